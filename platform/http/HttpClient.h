@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace mervosk::http {
+
+/// A request that did not succeed. what() is a short reason for the user, e.g. "HTTP 404",
+/// "connect timed out", "redirect to http://…", "https not supported".
+class HttpError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// A plain HTTP/1.1 client with one kept connection and a cookie jar that lasts as long as the object.
+/// One request at a time; not thread-safe. Addresses are UTF-8; they go on the wire in GBK.
+class HttpClient {
+public:
+    /// Body bytes as they arrive.
+    using BodySink = std::function<void(std::string_view piece)>;
+    /// Body bytes received so far in this request.
+    using WorkProgress = std::function<void(std::int64_t bytesSoFar)>;
+
+    HttpClient();
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    /// Limit in ms for connecting and for every single wait for incoming data; 0 = no limit.
+    void setReadTimeout(int milliseconds);
+    int readTimeout() const;
+
+    /// GET; the body is read to its end and thrown away. Throws HttpError unless the outcome is a success.
+    void get(std::string_view url);
+    /// GET with the body handed to `sink` piece by piece and `progress` told the count so far.
+    void get(std::string_view url, const BodySink& sink, const WorkProgress& progress);
+    /// HEAD; no body is read. Throws HttpError unless the outcome is a success.
+    void head(std::string_view url);
+
+    /// Content-Length of the last response, trimmed, as a decimal integer; -1 when missing or not a number.
+    std::int64_t contentLength() const;
+
+    /// Closes the kept connection, if any; the next request connects anew.
+    void disconnect();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace mervosk::http

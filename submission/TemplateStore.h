@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace mervosk::submission {
+
+/// A store failure. what() is a message for the user, in Simplified Chinese, naming the file.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// The link-template store: table seo_url of db1.mdb (Access or SQLite), read only, never written.
+/// Opened once at start-up; each run then opens, walks and closes the template list.
+/// Not thread-safe: one run uses it at a time.
+class TemplateStore {
+public:
+    /// `file` is the database file; nothing is opened yet.
+    explicit TemplateStore(std::filesystem::path file);
+    ~TemplateStore();
+    TemplateStore(const TemplateStore&) = delete;
+    TemplateStore& operator=(const TemplateStore&) = delete;
+
+    /// db1.mdb in the folder of the running executable.
+    static std::filesystem::path defaultFile();
+
+    const std::filesystem::path& file() const;
+
+    /// Opens the store. On failure it throws StoreError and stays closed.
+    void open();
+    bool isOpen() const;
+
+    /// Takes a fresh snapshot of `select * from [seo_url] order by id desc`; the current row is the first.
+    /// Opens the store first when it is closed. Throws StoreError.
+    void openTemplateList();
+    /// Exact number of rows of the snapshot.
+    std::int64_t count() const;
+    /// True past the last row, and at once for an empty list.
+    bool atEnd() const;
+    /// The p_url text of the current row (UTF-8). Throws StoreError for a Null value or a missing
+    /// p_url column; the position is unchanged either way.
+    std::string currentTemplate() const;
+    /// Moves to the following row, or past the last one.
+    void next();
+    /// Drops the snapshot; the store stays open.
+    void closeTemplateList();
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace mervosk::submission

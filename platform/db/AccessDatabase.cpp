@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "platform/db/AccessDatabase.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/db/AccessHandle.h"
+#include "platform/db/AccessTable.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RowOrder.h"
+
+namespace mervosk::db {
+namespace {
+
+// A damaged table definition can state any row count; reserve no more than this up front.
+constexpr std::size_t largestReservation = 1 << 20;
+
+}  // namespace
+
+AccessDatabase::AccessDatabase(const std::filesystem::path& file)
+    : m_file(file), m_handle(std::make_unique<AccessHandle>(file)) {}
+
+AccessDatabase::~AccessDatabase() = default;
+
+TableSnapshot AccessDatabase::readTableDescending(std::string_view table, std::string_view keyColumn) {
+    // libmdb keeps the last page and the catalogue it read; a fresh handle sees the file as it is now.
+    m_handle = std::make_unique<AccessHandle>(m_file);
+    MdbCatalogEntry* entry = m_handle->findTable(table);
+    if (entry == nullptr) {
+        throw DbError::noSuchTable(m_file, table);
+    }
+    AccessTable rows(*m_handle, *entry);
+    TableSnapshot snapshot(rows.columnNames());
+    const auto key = snapshot.findColumn(keyColumn);
+    if (!key) {
+        throw DbError::noSuchColumn(m_file, table, keyColumn);
+    }
+    snapshot.reserveRows(std::min(rows.statedRowCount(), largestReservation));
+    std::vector<Value> row;
+    while (rows.fetch(row)) {
+        snapshot.appendRow(row);
+    }
+    sortRowsDescending(snapshot, *key);
+    return snapshot;
+}
+
+}  // namespace mervosk::db

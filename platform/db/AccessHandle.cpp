@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "platform/db/AccessHandle.h"
+
+#include <string>
+
+#include "platform/db/DbError.h"
+
+namespace mervosk::db {
+
+AccessHandle::AccessHandle(const std::filesystem::path& file) : m_file(file) {
+    // MDB_NOFLAGS opens the file with fopen(..., "r"): libmdb cannot write through this handle.
+    m_mdb = mdb_open(file.string().c_str(), MDB_NOFLAGS);
+    if (m_mdb == nullptr) {
+        throw DbError::cannotRead(file, "文件已损坏，或不是能读取的 Access 格式");
+    }
+    if (mdb_read_catalog(m_mdb, MDB_TABLE) == nullptr) {
+        mdb_close(m_mdb);
+        m_mdb = nullptr;
+        throw DbError::cannotRead(file, "无法读取表目录，文件可能已损坏");
+    }
+}
+
+AccessHandle::~AccessHandle() { mdb_close(m_mdb); }
+
+bool AccessHandle::isJet3() const { return m_mdb->f->jet_version == MDB_VER_JET3; }
+
+MdbCatalogEntry* AccessHandle::findTable(std::string_view name) const {
+    const std::string wanted(name);
+    for (unsigned int i = 0; i < m_mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m_mdb->catalog, i));
+        if (entry->object_type == MDB_TABLE && g_ascii_strcasecmp(entry->object_name, wanted.c_str()) == 0) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace mervosk::db

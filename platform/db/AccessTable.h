@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include "platform/db/LibMdb.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/db/AccessHandle.h"
+#include "platform/db/Value.h"
+
+namespace mervosk::db {
+
+/// One table of an open Access file, read row by row in file order. Copy disabled.
+class AccessTable {
+public:
+    /// Throws DbError (CannotRead) when the table definition cannot be read.
+    AccessTable(const AccessHandle& handle, MdbCatalogEntry& entry);
+    ~AccessTable();
+    AccessTable(const AccessTable&) = delete;
+    AccessTable& operator=(const AccessTable&) = delete;
+
+    std::vector<std::string> columnNames() const;
+    /// The row count the table definition states; may be wrong in a file that was not closed properly.
+    std::size_t statedRowCount() const { return m_table->num_rows; }
+
+    /// Reads the next row, one value per column; false past the last row. Throws DbError (CannotRead).
+    bool fetch(std::vector<Value>& row);
+
+private:
+    Value readValue(const MdbColumn& column, const MdbField& field) const;
+    std::string readLongValue(const MdbField& field) const;
+    std::string readText(const char* bytes, std::size_t size) const;
+
+    const AccessHandle& m_handle;
+    MdbTableDef* m_table = nullptr;
+    std::vector<MdbField> m_fields;
+};
+
+}  // namespace mervosk::db

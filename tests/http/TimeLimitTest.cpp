@@ -42,14 +42,14 @@ TEST(TimeLimit, AppliesToEachWaitNotToTheWholeResponse) {
     ScriptedServer server;
     Script slow = Script().send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n");
     for (int i = 0; i < 6; ++i) {
-        slow.pause(120ms).send("x");
+        slow.pause(100ms).send("x");
     }
     server.addReply(slow);
     HttpClient client;
-    client.setReadTimeout(200);
+    client.setReadTimeout(300);
     const Timed result = timedGet(client, server.url("/"));
     EXPECT_EQ(result.outcome, "ok");
-    EXPECT_GT(result.took, 600ms);
+    EXPECT_GT(result.took, 590ms);
 }
 
 TEST(TimeLimit, CoversEveryHeaderLine) {

@@ -129,6 +129,14 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
     }
     ResponseReceiver receiver(noBody, delivery);
     bool anyByte = false;
+    bool headTaken = false;
+    // Cookies and the length count as soon as the head is in, whatever happens to the body.
+    const auto takeHeadOnce = [&] {
+        if (!headTaken && receiver.headDone()) {
+            headTaken = true;
+            takeHead(receiver.head(), url);
+        }
+    };
     try {
         while (!receiver.done()) {
             std::size_t received = 0;
@@ -148,12 +156,9 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
                 receiver.feedEnd();
                 break;
             }
-            const bool hadHead = receiver.headDone();
             anyByte = true;
             receiver.feed(std::string_view(m_buffer.data(), received));
-            if (!hadHead && receiver.headDone()) {
-                takeHead(receiver.head(), url);
-            }
+            takeHeadOnce();
             delivery.afterRead();
             if (delivery.failure() && receiver.bodyUntilClose()) {
                 // Reading a failed response to its end would only wait for the server to close.
@@ -162,6 +167,7 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
             }
         }
     } catch (const HttpError&) {
+        takeHeadOnce();
         if (!delivery.failure()) {
             throw;
         }

@@ -114,6 +114,15 @@ TEST_F(CookiesOnTheWire, FromAFailedResponseAreKept) {
     EXPECT_EQ(cookieLineOf(1), "Cookie: s=1");
 }
 
+TEST_F(CookiesOnTheWire, FromAResponseCutShortAreKept) {
+    server.addReply(Script()
+                        .send("HTTP/1.1 200 OK\r\nSet-Cookie: k=1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nab")
+                        .close());
+    EXPECT_EQ(attemptGet(client, server.url("/")), "connection closed inside chunked body");
+    EXPECT_EQ(attemptGet(client, server.url("/")), "ok");
+    EXPECT_EQ(cookieLineOf(1), "Cookie: k=1");
+}
+
 TEST_F(CookiesOnTheWire, LaterCookieReplacesEarlier) {
     server.addReply(Script::reply("HTTP/1.1 200 OK\r\nSet-Cookie: n=old\r\nContent-Length: 0\r\n\r\n"));
     server.addReply(Script::reply("HTTP/1.1 200 OK\r\nSet-Cookie: n=new\r\nContent-Length: 0\r\n\r\n"));

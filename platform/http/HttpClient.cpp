@@ -130,36 +130,50 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
     ResponseReceiver receiver(noBody, delivery);
     bool anyByte = false;
     bool headTaken = false;
-    while (!receiver.done()) {
-        std::size_t received = 0;
-        try {
-            received = m_connection.receive(m_buffer.data(), m_buffer.size(), limit());
-        } catch (const ConnectionLost&) {
-            if (mayReconnect && !anyByte) {
-                return false;
-            }
-            throw;
-        }
-        if (received == 0) {
-            if (mayReconnect && !anyByte) {
-                return false;
-            }
-            m_connection.close();
-            receiver.feedEnd();
-            break;
-        }
-        anyByte = true;
-        receiver.feed(std::string_view(m_buffer.data(), received));
-        if (receiver.headDone() && !headTaken) {
+    // Cookies and the length count as soon as the head is in, whatever happens to the body.
+    const auto takeHeadOnce = [&] {
+        if (!headTaken && receiver.headDone()) {
             headTaken = true;
             takeHead(receiver.head(), url);
         }
-        delivery.afterRead();
-        if (delivery.failure() && receiver.bodyUntilClose()) {
-            // Reading a failed response to its end would only wait for the server to close.
-            m_connection.close();
-            return true;
+    };
+    try {
+        while (!receiver.done()) {
+            std::size_t received = 0;
+            try {
+                received = m_connection.receive(m_buffer.data(), m_buffer.size(), limit());
+            } catch (const ConnectionLost&) {
+                if (mayReconnect && !anyByte) {
+                    return false;
+                }
+                throw;
+            }
+            if (received == 0) {
+                if (mayReconnect && !anyByte) {
+                    return false;
+                }
+                m_connection.close();
+                receiver.feedEnd();
+                break;
+            }
+            anyByte = true;
+            receiver.feed(std::string_view(m_buffer.data(), received));
+            takeHeadOnce();
+            delivery.afterRead();
+            if (delivery.failure() && receiver.bodyUntilClose()) {
+                // Reading a failed response to its end would only wait for the server to close.
+                m_connection.close();
+                return true;
+            }
         }
+    } catch (const HttpError&) {
+        takeHeadOnce();
+        if (!delivery.failure()) {
+            throw;
+        }
+        // The body of a failed response went wrong: its status stays the reason.
+        m_connection.close();
+        return true;
     }
     const int status = receiver.head().status;
     if (receiver.head().connectionClose || receiver.bodyUntilClose() || (status > 100 && status < 200)) {

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/http/UrlParts.h"
 
+#include <algorithm>
+
 #include "platform/http/HttpClient.h"
 #include "platform/text/Gbk.h"
 
@@ -31,17 +33,16 @@ std::string normalise(std::string_view address) {
 }
 
 std::uint16_t parsePort(std::string_view digits) {
-    if (digits.empty() || digits.size() > 5) {
-        throw HttpError(digits.empty() ? "port is not a number" : "port out of range");
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        throw HttpError("port is not a number");
     }
+    const std::size_t significant = std::min(digits.find_first_not_of('0'), digits.size());
+    digits.remove_prefix(significant);
     unsigned value = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') {
-            throw HttpError("port is not a number");
-        }
+    for (const char c : digits.substr(0, 6)) {
         value = value * 10 + static_cast<unsigned>(c - '0');
     }
-    if (value == 0 || value > 65535) {
+    if (value == 0 || value > 65535 || digits.size() > 5) {
         throw HttpError("port out of range");
     }
     return static_cast<std::uint16_t>(value);

@@ -21,7 +21,9 @@ using Rows = std::vector<std::vector<JetValue>>;
 
 const JetValue kNull = std::monostate{};
 
-JetValue text(std::string value) { return value; }
+JetValue text(std::string value) {
+    return value;
+}
 
 std::string repeat(const std::string& piece, std::size_t times) {
     std::string out;
@@ -36,12 +38,15 @@ std::string fileBytes(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Tables are built when a test runs, so that listing the tests stays quick.
 struct ReadBackCase {
     std::string name;
-    std::vector<JetTable> tables;
+    std::vector<JetTable> (*tables)();
 };
 
-std::ostream& operator<<(std::ostream& out, const ReadBackCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ReadBackCase& c) {
+    return out << c.name;
+}
 
 int libmdbType(JetType type) {
     switch (type) {
@@ -90,8 +95,8 @@ JetTable seoUrl(Rows rows) {
 Rows manyRows(int count) {
     Rows rows;
     for (int i = 1; i <= count; ++i) {
-        JetValue memo = i % 7 == 0 ? text("备注 " + std::to_string(i) + repeat("x", static_cast<std::size_t>(i % 300)))
-                                   : kNull;
+        JetValue memo =
+            i % 7 == 0 ? text("备注 " + std::to_string(i) + repeat("x", static_cast<std::size_t>(i % 300))) : kNull;
         rows.push_back({i, text("http://site" + std::to_string(i) + ".example/?u=@#$@#$"), memo});
     }
     return rows;
@@ -124,90 +129,147 @@ const std::string kChineseUrl = "http://例子.中国/提交?站点=@#$@#$";
 
 std::vector<ReadBackCase> readBackCases() {
     return {
-        {"OneRow", {seoUrl({{1, text("http://a.example/@#$@#$")}})}},
+        {"OneRow",
+         [] {
+             return std::vector<JetTable>{seoUrl({{1, text("http://a.example/@#$@#$")}})};
+         }},
         {"TextBeforeLong",
-         {{"seo_url", {{"p_url", JetType::Text}, {"id", JetType::Long}}, {{text("http://b/"), 2}, {text("c"), 1}}}}},
+         [] {
+             return std::vector<JetTable>{{"seo_url",
+                                           {{"p_url", JetType::Text}, {"id", JetType::Long}},
+                                           {{text("http://b/"), 2}, {text("c"), 1}}}};
+         }},
         {"MemoLongText",
-         {{"seo_url",
-           {{"extra", JetType::Memo}, {"id", JetType::Long}, {"p_url", JetType::Text}},
-           {{text("note"), 1, text("http://x/")}, {text("second"), 2, text("http://y/")}}}}},
+         [] {
+             return std::vector<JetTable>{
+                 {"seo_url",
+                  {{"extra", JetType::Memo}, {"id", JetType::Long}, {"p_url", JetType::Text}},
+                  {{text("note"), 1, text("http://x/")}, {text("second"), 2, text("http://y/")}}}};
+         }},
         {"LongsBetweenVariableColumns",
-         {{"t",
-           {{"a", JetType::Long}, {"s", JetType::Text}, {"b", JetType::Long}, {"m", JetType::Memo},
-            {"u", JetType::Text}},
-           {{1, text("one"), 2, text("memo"), text("three")}, {-5, text(""), 7, text(""), text("z")}}}}},
+         [] {
+             return std::vector<JetTable>{
+                 {"t",
+                  {{"a", JetType::Long},
+                   {"s", JetType::Text},
+                   {"b", JetType::Long},
+                   {"m", JetType::Memo},
+                   {"u", JetType::Text}},
+                  {{1, text("one"), 2, text("memo"), text("three")}, {-5, text(""), 7, text(""), text("z")}}}};
+         }},
         {"NullInEveryColumnType",
-         {{"seo_url",
-           {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}},
-           {{kNull, text("http://n/"), text("m")},
-            {2, kNull, text("m")},
-            {3, text("http://o/"), kNull},
-            {kNull, kNull, kNull},
-            {5, text("http://p/"), text("m")}}}}},
+         [] {
+             return std::vector<JetTable>{{"seo_url",
+                                           {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}},
+                                           {{kNull, text("http://n/"), text("m")},
+                                            {2, kNull, text("m")},
+                                            {3, text("http://o/"), kNull},
+                                            {kNull, kNull, kNull},
+                                            {5, text("http://p/"), text("m")}}}};
+         }},
         {"EmptyTextIsNotNull",
-         {{"seo_url",
-           {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}},
-           {{1, text(""), text("")}, {2, kNull, kNull}, {3, text(""), kNull}, {4, kNull, text("")}}}}},
+         [] {
+             return std::vector<JetTable>{
+                 {"seo_url",
+                  {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}},
+                  {{1, text(""), text("")}, {2, kNull, kNull}, {3, text(""), kNull}, {4, kNull, text("")}}}};
+         }},
         {"ChineseText",
-         {{"seo_url",
-           {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}},
-           {{1, text(kChineseUrl), text("全部外链已发布完成")},
-            {2, text("纯中文"), text(repeat("成功失败", 400))},
-            {3, text("一丁七"), text("一")},  // characters with a zero low byte
-            {4, text("café ü ñ"), text("mixed 中 a 文 b")},
-            {5, text(repeat("链", 255)), text(repeat("中", 3000))}}}}},
+         [] {
+             return std::vector<JetTable>{{"seo_url",
+                                           {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}},
+                                           {{1, text(kChineseUrl), text("全部外链已发布完成")},
+                                            {2, text("纯中文"), text(repeat("成功失败", 400))},
+                                            {3, text("一丁七"), text("一")},  // characters with a zero low byte
+                                            {4, text("café ü ñ"), text("mixed 中 a 文 b")},
+                                            {5, text(repeat("链", 255)), text(repeat("中", 3000))}}}};
+         }},
         {"TextsWithQuotesCommasAndLineBreaks",
-         {{"seo_url",
-           {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}},
-           {{1, text("a\"b"), text("x,y")}, {2, text("line1\nline2"), text("tab\there")}}}}},
-        {"EmptyTable", {seoUrl({})}},
+         [] {
+             return std::vector<JetTable>{
+                 {"seo_url",
+                  {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}},
+                  {{1, text("a\"b"), text("x,y")}, {2, text("line1\nline2"), text("tab\there")}}}};
+         }},
+        {"EmptyTable", [] { return std::vector<JetTable>{seoUrl({})}; }},
         {"TwentyThousandRows",
-         {{"seo_url", {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}}, manyRows(20000)}}},
+         [] {
+             return std::vector<JetTable>{{"seo_url",
+                                           {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}},
+                                           manyRows(20000)}};
+         }},
         {"LongMemos",
-         {{"seo_url",
-           {{"id", JetType::Long}, {"extra", JetType::Memo}},
-           {{1, text(repeat("a", 62))},
-            {2, text(repeat("b", 63))},
-            {3, text(repeat("c", 1500))},
-            {4, text(repeat("d", 6000))},
-            {5, text(repeat("e", 20000))},
-            {6, text(repeat("中", 2040))},
-            {7, text(repeat("文", 2041))},
-            {8, text(repeat("字", 5000))}}}}},
+         [] {
+             return std::vector<JetTable>{{"seo_url",
+                                           {{"id", JetType::Long}, {"extra", JetType::Memo}},
+                                           {{1, text(repeat("a", 62))},
+                                            {2, text(repeat("b", 63))},
+                                            {3, text(repeat("c", 1500))},
+                                            {4, text(repeat("d", 6000))},
+                                            {5, text(repeat("e", 20000))},
+                                            {6, text(repeat("中", 2040))},
+                                            {7, text(repeat("文", 2041))},
+                                            {8, text(repeat("字", 5000))}}}};
+         }},
         {"ExtremeLongs",
-         {seoUrl({{std::numeric_limits<std::int32_t>::min(), text("min")},
-                  {std::numeric_limits<std::int32_t>::max(), text("max")},
-                  {0, text("zero")},
-                  {-1, text("minus one")}})}},
-        {"TwentyColumns", {{"wide", wideColumns(), {wideRow(0), wideRow(1), wideRow(2), wideRow(3)}}}},
+         [] {
+             return std::vector<JetTable>{seoUrl({{std::numeric_limits<std::int32_t>::min(), text("min")},
+                                                  {std::numeric_limits<std::int32_t>::max(), text("max")},
+                                                  {0, text("zero")},
+                                                  {-1, text("minus one")}})};
+         }},
+        {"TwentyColumns",
+         [] {
+             return std::vector<JetTable>{{"wide", wideColumns(), {wideRow(0), wideRow(1), wideRow(2), wideRow(3)}}};
+         }},
         {"TwoTables",
-         {seoUrl({{1, text("http://a/")}, {2, text("http://b/")}}),
-          {"others", {{"name", JetType::Text}, {"n", JetType::Long}}, {{text("x"), 1}}}}},
-        {"NoSeoUrlTable", {{"links", {{"id", JetType::Long}, {"url", JetType::Text}}, {{1, text("http://l/")}}}}},
+         [] {
+             return std::vector<JetTable>{
+                 seoUrl({{1, text("http://a/")}, {2, text("http://b/")}}),
+                 {"others", {{"name", JetType::Text}, {"n", JetType::Long}}, {{text("x"), 1}}}};
+         }},
+        {"NoSeoUrlTable",
+         [] {
+             return std::vector<JetTable>{
+                 {"links", {{"id", JetType::Long}, {"url", JetType::Text}}, {{1, text("http://l/")}}}};
+         }},
         {"MixedCaseNames",
-         {{"SEO_Url", {{"ID", JetType::Long}, {"P_Url", JetType::Text}, {"eXtra", JetType::Memo}},
-           {{1, text("http://m/"), text("c")}}}}},
-        {"ChineseNames", {{"模板", {{"编号", JetType::Long}, {"网址", JetType::Text}}, {{1, text("http://中/")}}}}},
+         [] {
+             return std::vector<JetTable>{{"SEO_Url",
+                                           {{"ID", JetType::Long}, {"P_Url", JetType::Text}, {"eXtra", JetType::Memo}},
+                                           {{1, text("http://m/"), text("c")}}}};
+         }},
+        {"ChineseNames",
+         [] {
+             return std::vector<JetTable>{
+                 {"模板", {{"编号", JetType::Long}, {"网址", JetType::Text}}, {{1, text("http://中/")}}}};
+         }},
         {"FiveTablesSomeEmpty",
-         {seoUrl({{1, text("http://a/")}}),
-          {"empty1", {{"x", JetType::Text}}, {}},
-          {"t3", {{"m", JetType::Memo}}, {{text("memo")}}},
-          {"empty2", {{"y", JetType::Long}}, {}},
-          {"t5", {{"n", JetType::Long}}, {{5}, {kNull}}}}},
+         [] {
+             return std::vector<JetTable>{seoUrl({{1, text("http://a/")}}),
+                                          {"empty1", {{"x", JetType::Text}}, {}},
+                                          {"t3", {{"m", JetType::Memo}}, {{text("memo")}}},
+                                          {"empty2", {{"y", JetType::Long}}, {}},
+                                          {"t5", {{"n", JetType::Long}}, {{5}, {kNull}}}};
+         }},
     };
 }
 
 class JetWriterReadBack : public testing::TestWithParam<ReadBackCase> {
-protected:
-    void SetUp() override { writeJet4File(m_file, GetParam().tables); }
+  protected:
+    void SetUp() override {
+        m_tables = GetParam().tables();
+        writeJet4File(m_file, m_tables);
+    }
 
+    std::vector<JetTable> m_tables;
     TempFolder m_folder;
     std::filesystem::path m_file = m_folder.path() / "db1.mdb";
 };
 
 TEST_P(JetWriterReadBack, LibmdbReadsEveryValue) {
     LibmdbFile mdb(m_file);
-    for (const JetTable& table : GetParam().tables) {
+    for (const JetTable& table : m_tables) {
         SCOPED_TRACE(table.name);
         const std::optional<ReadBackTable> read = mdb.readTable(table.name);
         ASSERT_TRUE(read.has_value());
@@ -226,7 +288,7 @@ TEST_P(JetWriterReadBack, LibmdbReadsEveryValue) {
 }
 
 TEST_P(JetWriterReadBack, MdbExportPrintsEveryRow) {
-    for (const JetTable& table : GetParam().tables) {
+    for (const JetTable& table : m_tables) {
         SCOPED_TRACE(table.name);
         const CommandOutput export_ =
             runCommand(std::string(MERVOSK_MDB_EXPORT) + " " + shellQuote(m_file) + " " + shellQuote(table.name));
@@ -237,7 +299,7 @@ TEST_P(JetWriterReadBack, MdbExportPrintsEveryRow) {
 
 TEST_P(JetWriterReadBack, MdbCountAndMdbTablesSeeEveryTable) {
     std::string names;
-    for (const JetTable& table : GetParam().tables) {
+    for (const JetTable& table : m_tables) {
         names += table.name + "\n";
         const CommandOutput count =
             runCommand(std::string(MERVOSK_MDB_COUNT) + " " + shellQuote(m_file) + " " + shellQuote(table.name));
@@ -247,13 +309,13 @@ TEST_P(JetWriterReadBack, MdbCountAndMdbTablesSeeEveryTable) {
     const CommandOutput tables = runCommand(std::string(MERVOSK_MDB_TABLES) + " -1 " + shellQuote(m_file));
     ASSERT_EQ(tables.exitCode, 0);
     EXPECT_EQ(tables.out, names);
-    EXPECT_EQ(LibmdbFile(m_file).userTables().size(), GetParam().tables.size());
+    EXPECT_EQ(LibmdbFile(m_file).userTables().size(), m_tables.size());
 }
 
 TEST_P(JetWriterReadBack, MdbSchemaDescribesEveryTable) {
     const CommandOutput schema = runCommand(std::string(MERVOSK_MDB_SCHEMA) + " " + shellQuote(m_file) + " 2>&1");
     ASSERT_EQ(schema.exitCode, 0);
-    for (const JetTable& table : GetParam().tables) {
+    for (const JetTable& table : m_tables) {
         EXPECT_NE(schema.out.find("CREATE TABLE [" + table.name + "]"), std::string::npos) << schema.out;
         for (const JetColumn& column : table.columns) {
             EXPECT_NE(schema.out.find("[" + column.name + "]"), std::string::npos) << column.name;
@@ -266,17 +328,19 @@ TEST_P(JetWriterReadBack, ReadingLeavesFileUnchanged) {
     const std::string before = fileBytes(m_file);
     {
         LibmdbFile mdb(m_file);
-        for (const JetTable& table : GetParam().tables) {
+        for (const JetTable& table : m_tables) {
             ASSERT_TRUE(mdb.readTable(table.name).has_value());
         }
     }
-    for (const JetTable& table : GetParam().tables) {
+    for (const JetTable& table : m_tables) {
         runCommand(std::string(MERVOSK_MDB_EXPORT) + " " + shellQuote(m_file) + " " + shellQuote(table.name));
     }
     EXPECT_TRUE(fileBytes(m_file) == before);
 }
 
-std::string caseName(const testing::TestParamInfo<ReadBackCase>& param) { return param.param.name; }
+std::string caseName(const testing::TestParamInfo<ReadBackCase>& param) {
+    return param.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, JetWriterReadBack, testing::ValuesIn(readBackCases()), caseName);
 

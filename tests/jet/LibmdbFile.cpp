@@ -41,7 +41,9 @@ LibmdbFile::LibmdbFile(const std::filesystem::path& file) : m_mdb(mdb_open(file.
     mdb_set_bind_size(m_mdb, kBindSize);
 }
 
-LibmdbFile::~LibmdbFile() { mdb_close(m_mdb); }
+LibmdbFile::~LibmdbFile() {
+    mdb_close(m_mdb);
+}
 
 std::vector<std::string> LibmdbFile::userTables() {
     if (mdb_read_catalog(m_mdb, MDB_TABLE) == nullptr) {

@@ -55,7 +55,8 @@ std::u16string utf8ToUcs2(std::string_view utf8) {
         if (code > 0xFFFF) {
             char name[16];
             std::snprintf(name, sizeof name, "U+%04lX", static_cast<unsigned long>(code));
-            throw std::runtime_error(std::string("character ") + name + " lies beyond U+FFFF, which Jet 4 text cannot hold");
+            throw std::runtime_error(std::string("character ") + name +
+                                     " lies beyond U+FFFF, which Jet 4 text cannot hold");
         }
         out.push_back(static_cast<char16_t>(code));
         i += length;

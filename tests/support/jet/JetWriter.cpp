@@ -27,9 +27,8 @@ constexpr std::size_t kFreeMapBitmapBytes = 64 - 5;
 
 // Jet compares names without regard to case, as libmdb does (ASCII only).
 std::string foldCase(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
     return name;
 }
 

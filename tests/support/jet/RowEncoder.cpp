@@ -101,7 +101,8 @@ std::vector<std::uint8_t> encodeRow(const TableLayout& layout, const std::vector
             }
         }
         if (!isNull) {
-            notNull[column.number / 8u] = static_cast<std::uint8_t>(notNull[column.number / 8u] | (1u << (column.number % 8u)));
+            notNull[column.number / 8u] =
+                static_cast<std::uint8_t>(notNull[column.number / 8u] | (1u << (column.number % 8u)));
         }
     }
     if (layout.varCount > 0) {

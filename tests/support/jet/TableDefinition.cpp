@@ -20,7 +20,9 @@ constexpr std::uint8_t kFixedFlag = 0x01;
 constexpr std::uint8_t kAlwaysSetFlag = 0x02;
 constexpr std::uint8_t kCompressedUnicode = 0x01;
 
-void appendZeros(std::vector<std::uint8_t>& out, std::size_t count) { out.insert(out.end(), count, 0); }
+void appendZeros(std::vector<std::uint8_t>& out, std::size_t count) {
+    out.insert(out.end(), count, 0);
+}
 
 void appendColumn(std::vector<std::uint8_t>& out, const ColumnLayout& column) {
     const bool textual = column.type == StoredType::Text || column.type == StoredType::Memo;
@@ -69,7 +71,9 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableLayout& layout, const
     return out;
 }
 
-std::size_t tableDefinitionPageCount(std::size_t bytes) { return bytes / kBytesPerPage + 1; }
+std::size_t tableDefinitionPageCount(std::size_t bytes) {
+    return bytes / kBytesPerPage + 1;
+}
 
 void writeTableDefinition(PageFile& file, const std::vector<std::uint32_t>& pages,
                           const std::vector<std::uint8_t>& definition) {

@@ -15,7 +15,6 @@ namespace mervosk::testsupport::jet {
 /// new LVAL pages, and returns the data pages. Throws std::runtime_error naming table, row and column
 /// when a value does not fit.
 std::vector<std::uint32_t> writeTableRows(PageFile& file, const TableLayout& layout,
-                                          const std::vector<std::vector<JetValue>>& rows,
-                                          std::uint32_t definitionPage);
+                                          const std::vector<std::vector<JetValue>>& rows, std::uint32_t definitionPage);
 
 }  // namespace mervosk::testsupport::jet

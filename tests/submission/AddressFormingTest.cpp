@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
         // In GBK "丂" is 0x81 0x40: its second byte is '@', which must not start a match.
         FormingCase{"NoMatchInsideDoubleByteCharacter", "丂#$@#$", "d", "丂#$@#$"},
         FormingCase{"ChineseAroundPlaceholder", "中@#$@#$文", "d", "中d文"}),
-    [](const testing::TestParamInfo<FormingCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<FormingCase>& p) { return std::string(p.param.name); });
 
 TEST(ProgressText, TotalStandsRightAfterTheFirstTwoCharacters) {
     EXPECT_EQ(progressText(25, 3), "共条25记录，当前第3条");

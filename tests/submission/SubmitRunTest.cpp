@@ -249,7 +249,7 @@ TEST_P(StoreFailureTest, RunStopsWithTheStoreMessageAndSubmitEnabled) {
 INSTANTIATE_TEST_SUITE_P(Cases, StoreFailureTest,
                          testing::Values(StoreFailureCase{"MissingFile", nullptr},
                                          StoreFailureCase{"NotADatabase", "just some text\n"}),
-                         [](const testing::TestParamInfo<StoreFailureCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<StoreFailureCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SubmitRunTest, MissingTableStopsTheRun) {
     writeTemplateDb(dbFile(), {server.url("/a")});

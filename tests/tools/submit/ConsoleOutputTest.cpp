@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonCase{"TruncatedSequenceReplaced", "a\xE4\xB8", "\"a\\ufffd\\ufffd\""},
                     JsonCase{"OverlongReplaced", "\xC0\xAF", "\"\\ufffd\\ufffd\""},
                     JsonCase{"SurrogateReplaced", "\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""}),
-    [](const testing::TestParamInfo<JsonCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<JsonCase>& p) { return std::string(p.param.name); });
 
 TEST(ConsoleLines, TabLineKeepsOneRowOnOneLine) {
     const submission::ResultRow row{7, "http://a.test/x\ty\nz", "失败", "HTTP 404"};
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionsCase{"UnknownOption", {"--fast", "d"}, false, "", false, ""},
                     OptionsCase{"DbWithoutFile", {"d", "--db"}, false, "", false, ""},
                     OptionsCase{"DbEmpty", {"--db=", "d"}, false, "", false, ""}),
-    [](const testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
 
 TEST(SubmitOptions, HelpNeedsNoDomain) { EXPECT_TRUE(parseSubmitOptions({"--help"}).help); }
 

@@ -417,5 +417,17 @@ TEST(TemplateStore, DefaultFileIsDb1BesideTheExecutable) {
     EXPECT_FALSE(store.isOpen());
 }
 
+TEST(TemplateStore, BundledSampleBesideTheExecutableHoldsPlaceholderTemplates) {
+    TemplateStore store(TemplateStore::defaultFile());
+    store.open();
+    store.openTemplateList();
+    EXPECT_GT(store.count(), 0);
+    for (; !store.atEnd(); store.next()) {
+        const std::string text = store.currentTemplate();
+        EXPECT_TRUE(text.starts_with("http://")) << text;
+        EXPECT_NE(text.find("@#$@#$"), std::string::npos) << text;
+    }
+}
+
 }  // namespace
 }  // namespace mervosk::submission

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace mervosk::tools {
+
+/// What mervosk-templates was asked to do.
+struct CommandLine {
+    enum class Command { Help, Export, Import };
+    Command command = Command::Help;
+    std::filesystem::path textFile;  ///< import only
+    std::filesystem::path database;
+    bool force = false;  ///< import only
+};
+
+/// Reads the arguments after the program name. Throws UsageError.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace mervosk::tools

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "tools/templates/TemplateFileWriter.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+#include "platform/db/PathText.h"
+#include "tools/templates/ToolError.h"
+
+namespace mervosk::tools {
+namespace {
+
+struct ConnectionCloser {
+    void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+class Writer {
+public:
+    explicit Writer(const std::filesystem::path& file) : m_file(file) {
+        sqlite3* raw = nullptr;
+        const std::string name = db::pathText(file);
+        const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        m_db.reset(raw);
+        check(rc);
+    }
+
+    void exec(const char* sql) { check(sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr)); }
+
+    void insertAll(const std::vector<std::string>& templates) {
+        sqlite3_stmt* raw = nullptr;
+        check(sqlite3_prepare_v2(m_db.get(), "insert into seo_url (id, p_url) values (?1, ?2)", -1, &raw, nullptr));
+        const std::unique_ptr<sqlite3_stmt, StatementFinalizer> insert(raw);
+        auto id = static_cast<sqlite3_int64>(templates.size());
+        for (const std::string& text : templates) {
+            check(sqlite3_bind_int64(raw, 1, id--));
+            check(sqlite3_bind_text(raw, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+            if (sqlite3_step(raw) != SQLITE_DONE) {
+                fail();
+            }
+            check(sqlite3_reset(raw));
+        }
+    }
+
+    void close() {
+        if (sqlite3_close(m_db.get()) != SQLITE_OK) {
+            fail();
+        }
+        (void)m_db.release();
+    }
+
+private:
+    void check(int rc) {
+        if (rc != SQLITE_OK) {
+            fail();
+        }
+    }
+    [[noreturn]] void fail() {
+        const char* reason = m_db ? sqlite3_errmsg(m_db.get()) : "out of memory";
+        throw ToolError("无法写入数据库文件 " + db::pathText(m_file) + "：" + reason);
+    }
+
+    std::filesystem::path m_file;
+    std::unique_ptr<sqlite3, ConnectionCloser> m_db;
+};
+
+}  // namespace
+
+void writeTemplateFile(const std::filesystem::path& file, const std::vector<std::string>& templates) {
+    Writer writer(file);
+    writer.exec("begin");
+    writer.exec("create table seo_url (id INTEGER PRIMARY KEY, p_url TEXT)");
+    writer.insertAll(templates);
+    writer.exec("commit");
+    writer.close();
+}
+
+}  // namespace mervosk::tools

@@ -97,13 +97,18 @@ TEST_F(SubmitRunTest, OutcomesRowsAndProgressInOrder) {
 TEST_F(SubmitRunTest, PlaceholderFormsOnTheWire) {
     useTemplates({server.url("/none"), server.url("/@#$@#$/?q=@#$@#$"), server.url("/?a=@#$@#$@#$")});
     run(" ");
-    EXPECT_EQ(targets(), (Calls{"GET /none HTTP/1.1", "GET / /?q=  HTTP/1.1", "GET /?a= @#$ HTTP/1.1"}));
+    const auto rows = window->rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2].url, server.url("/?a= @#$"));
+    // "#" starts a fragment, which stays off the wire.
+    EXPECT_EQ(targets(), (Calls{"GET /none HTTP/1.1", "GET / /?q=  HTTP/1.1", "GET /?a= @ HTTP/1.1"}));
 }
 
 TEST_F(SubmitRunTest, DomainHoldingThePlaceholderIsInsertedOnce) {
     useTemplates({server.url("/?q=@#$@#$")});
     run("@#$@#$");
-    EXPECT_EQ(targets(), (Calls{"GET /?q=@#$@#$ HTTP/1.1"}));
+    ASSERT_EQ(window->rows().size(), 1u);
+    EXPECT_EQ(window->rows()[0].url, server.url("/?q=@#$@#$"));
 }
 
 TEST_F(SubmitRunTest, EmptyTableGivesOnlyTheNotice) {

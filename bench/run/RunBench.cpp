@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+//
+// A submission run of N templates (default 10,000) against a loopback keep-alive server, through
+// mervosk-submit, beside curl fetching the same N addresses; then the run's own cost per template
+// (everything but the request), from the same run in-process against the bare client.
+// Usage: mervosk-bench-run [--templates N]; MERVOSK_BENCH_SMALL=1 makes N small.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/http/ChildProcess.h"
+#include "platform/http/HttpClient.h"
+#include "platform/os/ExecutableDir.h"
+#include "submission/AddressForming.h"
+#include "submission/SubmitProc.h"
+
+namespace {
+
+using mervosk::bench::ChildProcess;
+namespace fs = std::filesystem;
+
+constexpr const char* kDomain = "bench.example";
+
+struct Timing {
+    double seconds = 0;
+    double cpuSeconds = 0;
+    std::size_t successes = 0;
+};
+
+// Counts rows and does nothing else, so the in-process run costs only what the run itself does.
+class NullWindow : public mervosk::submission::RunWindow {
+public:
+    std::string domainText() override { return kDomain; }
+    void AddResultRow(const mervosk::submission::ResultRow& row) override {
+        m_successes += row.status == mervosk::submission::kStatusSuccess ? 1 : 0;
+    }
+    void SetProgressText(const std::string&) override {}
+    void setSubmitEnabled(bool) override {}
+    void showCompletionNotice(const std::string&) override {}
+    void showStoreError(const std::string& message) override {
+        std::fprintf(stderr, "store: %s\n", message.c_str());
+    }
+    void showInformation(const std::string&, const std::string&) override {}
+    void showPlainMessage(const std::string&) override {}
+    std::size_t successes() const { return m_successes; }
+
+private:
+    std::size_t m_successes = 0;
+};
+
+double seconds(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+std::vector<std::string> writeTemplates(const fs::path& file, unsigned port, std::size_t count) {
+    std::ofstream out(file);
+    std::vector<std::string> addresses;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string linkTemplate =
+            "http://127.0.0.1:" + std::to_string(port) + "/t/" + std::to_string(i) + "?site=@#$@#$";
+        out << linkTemplate << '\n';
+        addresses.push_back(mervosk::submission::formAddress(linkTemplate, kDomain));
+    }
+    return addresses;
+}
+
+Timing runTool(const fs::path& submit, const fs::path& db) {
+    const auto start = std::chrono::steady_clock::now();
+    ChildProcess child({submit.string(), "--db", db.string(), kDomain}, true);
+    Timing timing;
+    for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
+        timing.successes += line.find("\t成功\t") != std::string::npos ? 1 : 0;
+    }
+    const ChildProcess::Usage usage = child.wait();
+    timing.seconds = seconds(start);
+    timing.cpuSeconds = usage.cpuSeconds;
+    return timing;
+}
+
+Timing runCurl(const fs::path& folder, const std::vector<std::string>& addresses) {
+    const fs::path config = folder / "curl.cfg";
+    {
+        std::ofstream out(config);
+        for (const auto& address : addresses) {
+            out << "url = \"" << address << "\"\noutput = \"/dev/null\"\n";
+        }
+    }
+    const auto start = std::chrono::steady_clock::now();
+    ChildProcess curl({"curl", "--silent", "--show-error", "--fail", "--config", config.string()}, false);
+    const ChildProcess::Usage usage = curl.wait();
+    Timing timing{seconds(start), usage.cpuSeconds, usage.exitStatus == 0 ? addresses.size() : 0};
+    if (usage.exitStatus == 127) {
+        throw std::runtime_error("curl not found");
+    }
+    return timing;
+}
+
+double inProcessRun(const fs::path& db, std::size_t expected) {
+    auto window = std::make_shared<NullWindow>();
+    const auto start = std::chrono::steady_clock::now();
+    mervosk::submission::SubmitProc({std::make_shared<mervosk::submission::TemplateStore>(db), window,
+                                     std::make_shared<mervosk::submission::RunHandle>()});
+    const double elapsed = seconds(start);
+    if (window->successes() != expected) {
+        std::fprintf(stderr, "in-process run: %zu of %zu succeeded\n", window->successes(), expected);
+    }
+    return elapsed;
+}
+
+double bareClient(const std::vector<std::string>& addresses) {
+    mervosk::http::HttpClient client;
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& address : addresses) {
+        client.setReadTimeout(mervosk::submission::kRunReadTimeoutMs);
+        client.get(address);
+    }
+    return seconds(start);
+}
+
+void printRow(const char* what, std::size_t n, const Timing& t) {
+    std::printf("%-22s %9zu %9.3f %13.0f %14.1f %9zu\n", what, n, t.seconds, static_cast<double>(n) / t.seconds,
+                t.cpuSeconds * 1e6 / static_cast<double>(n), t.successes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::size_t templates = 10000;
+    if (const char* small = std::getenv("MERVOSK_BENCH_SMALL"); small && std::strcmp(small, "1") == 0) {
+        templates = 300;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--templates") == 0) {
+        templates = std::strtoul(argv[2], nullptr, 10);
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: mervosk-bench-run [--templates N]\n");
+        return 2;
+    }
+    // The tool's notice goes to the shared stderr; keep our table in step with it.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    try {
+        const fs::path bin = mervosk::os::executableDir();
+        const fs::path folder = fs::temp_directory_path() / ("mervosk-bench-run-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        ChildProcess server({(bin / "mervosk-bench-http-server").string()}, true);
+        const unsigned port = static_cast<unsigned>(std::stoul(server.readLine()));
+
+        const auto addresses = writeTemplates(folder / "templates.txt", port, templates);
+        const fs::path db = folder / "db1.mdb";
+        ChildProcess import({(bin / "mervosk-templates").string(), "import", "--force",
+                             (folder / "templates.txt").string(), db.string()},
+                            false);
+        if (import.wait().exitStatus != 0) {
+            throw std::runtime_error("mervosk-templates import failed");
+        }
+
+        std::printf("%-22s %9s %9s %13s %14s %9s\n", "client", "templates", "seconds", "templates/s", "CPU us/template",
+                    "succeeded");
+        const Timing ours = runTool(bin / "mervosk-submit", db);
+        printRow("mervosk-submit", templates, ours);
+        const Timing curl = runCurl(folder, addresses);
+        printRow("curl", templates, curl);
+        std::printf("%-22s speed %.2fx curl, CPU per template %.2fx curl\n", "ratio", curl.seconds / ours.seconds,
+                    ours.cpuSeconds / curl.cpuSeconds);
+
+        // Best of three each, alternating, to keep loopback noise out of the difference.
+        double run = 1e9;
+        double bare = 1e9;
+        for (int i = 0; i < 3; ++i) {
+            run = std::min(run, inProcessRun(db, templates));
+            bare = std::min(bare, bareClient(addresses));
+        }
+        std::printf("%-22s %.2f us per template (run %.3f s, bare client %.3f s; goal under 20 us)\n",
+                    "run's own overhead", (run - bare) * 1e6 / static_cast<double>(templates), run, bare);
+        server.terminate();
+        fs::remove_all(folder);
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mervosk-bench-run: %s\n", e.what());
+        return 1;
+    }
+}

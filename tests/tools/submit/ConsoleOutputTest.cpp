@@ -88,3 +88,46 @@ TEST(SubmitOptions, HelpNeedsNoDomain) { EXPECT_TRUE(parseSubmitOptions({"--help
 
 }  // namespace
 }  // namespace mervosk::tools
+
+namespace mervosk::tools {
+namespace {
+
+std::string contentOf(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text.push_back(static_cast<char>(c));
+    }
+    return text;
+}
+
+TEST(ConsoleRunWindow, ProgressIsRewrittenInPlaceAndClearedAroundRows) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ConsoleRunWindow window("d", false, out, err, true);
+    window.AddResultRow({1, "http://a/", "成功", ""});
+    window.SetProgressText("共条2记录，当前第1条");
+    window.AddResultRow({2, "http://b/", "失败", "HTTP 500"});
+    window.SetProgressText("共条2记录，当前第2条");
+    window.showCompletionNotice("  全部外链已发布完成    ");
+    EXPECT_EQ(contentOf(out), "1\thttp://a/\t成功\t\n2\thttp://b/\t失败\tHTTP 500\n");
+    EXPECT_EQ(contentOf(err),
+              "\r共条2记录，当前第1条\x1b[K\r\x1b[K\r共条2记录，当前第2条\x1b[K\n  全部外链已发布完成    \n");
+    std::fclose(out);
+    std::fclose(err);
+}
+
+TEST(ConsoleRunWindow, NoProgressWhenStderrIsNoTerminal) {
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ConsoleRunWindow window("d", true, out, err, false);
+    window.SetProgressText("共条1记录，当前第1条");
+    window.showStoreError("找不到数据库文件：x");
+    EXPECT_EQ(contentOf(err), "找不到数据库文件：x\n");
+    EXPECT_TRUE(window.storeFailed());
+    std::fclose(out);
+    std::fclose(err);
+}
+
+}  // namespace
+}  // namespace mervosk::tools

@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/submission/TemplateDb.h"
+#include "tests/support/http/ScriptedServer.h"
+
+extern char** environ;
+
+namespace mervosk::submission {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::Script;
+using testsupport::ScriptedServer;
+
+struct ToolResult {
+    int exitCode = -1;  // -1: ended by a signal
+    int signal = 0;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+// Runs the tool with stdout and stderr into files of `dir`; `whileRunning` may signal it.
+ToolResult runTool(const std::filesystem::path& tool, const std::vector<std::string>& args,
+                   const std::filesystem::path& dir, const std::function<void(pid_t)>& whileRunning = {}) {
+    const auto outFile = dir / "out.txt";
+    const auto errFile = dir / "err.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> all{tool.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& arg : all) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        throw std::runtime_error("cannot start " + tool.string());
+    }
+    if (whileRunning) {
+        whileRunning(pid);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ToolResult result;
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    result.out = readFile(outFile);
+    result.err = readFile(errFile);
+    return result;
+}
+
+class SubmitToolTest : public testing::Test {
+protected:
+    std::filesystem::path db() const { return m_dir.path() / "db1.mdb"; }
+    ToolResult submit(const std::vector<std::string>& args) { return runTool(MERVOSK_SUBMIT_PATH, args, m_dir.path()); }
+
+    TempDir m_dir;
+    ScriptedServer server;
+};
+
+const char* const kNotice = "  全部外链已发布完成    ";
+
+TEST_F(SubmitToolTest, PrintsOneTabLinePerTemplateInRunOrder) {
+    writeTemplateDb(db(), {server.url("/a?d=@#$@#$"), server.url("/b"), std::nullopt});
+    server.addReply(Script::ok());
+    server.addReply(Script::reply("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+    const ToolResult result = submit({"--db", db().string(), "d.com"});
+    EXPECT_EQ(result.exitCode, 0);
+    const auto out = lines(result.out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0], "1\t" + server.url("/a?d=d.com") + "\t成功\t");
+    EXPECT_EQ(out[1], "2\t" + server.url("/b") + "\t失败\tHTTP 404");
+    EXPECT_EQ(out[2].rfind("3\t\t失败\t", 0), 0u) << out[2];
+    EXPECT_NE(out[2].find("Null"), std::string::npos) << out[2];
+    // stderr is no terminal here: no progress, only the notice.
+    EXPECT_EQ(result.err, std::string(kNotice) + "\n");
+}
+
+TEST_F(SubmitToolTest, JsonLinesCarryTheFourFields) {
+    writeTemplateDb(db(), {server.url("/q?d=@#$@#$")});
+    const ToolResult result = submit({"--json", "--db", db().string(), "a\"b\\中"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "{\"seq\": 1, \"url\": \"" + server.url("/q?d=a\\\"b\\\\中") +
+                              "\", \"status\": \"成功\", \"detail\": \"\"}\n");
+}
+
+struct RefusalCase {
+    const char* name;
+    std::vector<std::string> args;
+    int exitCode;
+    const char* errContains;
+};
+
+class SubmitToolRefusalTest : public SubmitToolTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(SubmitToolRefusalTest, RefusesWithoutSending) {
+    writeTemplateDb(db(), {server.url("/a")});
+    std::vector<std::string> args = GetParam().args;
+    for (auto& arg : args) {
+        if (arg == "DB") {
+            arg = db().string();
+        }
+    }
+    const ToolResult result = submit(args);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode);
+    EXPECT_NE(result.err.find(GetParam().errContains), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(server.connectionCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitToolRefusalTest,
+    testing::Values(RefusalCase{"EmptyDomain", {"--db", "DB", ""}, 2, "请输入要提交的域名."},
+                    RefusalCase{"NoDomain", {"--db", "DB"}, 2, "DOMAIN"},
+                    RefusalCase{"UnknownOption", {"--db", "DB", "--fast", "d"}, 2, "--fast"},
+                    RefusalCase{"MissingStore", {"--db", "/nonexistent/db1.mdb", "d"}, 1, "/nonexistent/db1.mdb"}),
+    [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
+
+TEST_F(SubmitToolTest, StoreWithoutTheTableExitsOne) {
+    std::ofstream(db(), std::ios::binary) << "not a database at all";
+    const ToolResult result = submit({"--db", db().string(), "d"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(db().string()), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(kNotice), std::string::npos);
+}
+
+TEST_F(SubmitToolTest, HelpExplainsAndExitsZero) {
+    const ToolResult result = submit({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    for (const char* word : {"--db", "--json", "DOMAIN", "成功", "失败", "Exit status"}) {
+        EXPECT_NE(result.out.find(word), std::string::npos) << word;
+    }
+}
+
+TEST_F(SubmitToolTest, DefaultStoreLiesBesideTheExecutableNotInTheWorkingFolder) {
+    const auto home = m_dir.path() / "工具 folder";
+    std::filesystem::create_directories(home);
+    const auto tool = home / "mervosk-submit";
+    std::filesystem::copy_file(MERVOSK_SUBMIT_PATH, tool);
+    writeTemplateDb(home / "db1.mdb", {server.url("/beside")});
+    writeTemplateDb(db(), {server.url("/working-folder")});
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir.path());
+    const ToolResult result = runTool(tool, {"d"}, m_dir.path());
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{"1\t" + server.url("/beside") + "\t成功\t"}));
+}
+
+TEST_F(SubmitToolTest, InterruptEndsARunAtOnce) {
+    ScriptedServer silent;
+    silent.setDefaultReply(Script::silence());
+    writeTemplateDb(db(), {silent.url("/a"), silent.url("/b")});
+    std::chrono::steady_clock::time_point signalled;
+    const ToolResult result = runTool(MERVOSK_SUBMIT_PATH, {"--db", db().string(), "d"}, m_dir.path(), [&](pid_t pid) {
+        ASSERT_TRUE(silent.waitForRequests(1));
+        signalled = std::chrono::steady_clock::now();
+        kill(pid, SIGINT);
+    });
+    const auto afterSignal = std::chrono::steady_clock::now() - signalled;
+    EXPECT_EQ(result.signal, SIGINT);
+    EXPECT_LT(afterSignal, 1s);
+    EXPECT_EQ(result.out, "");
+}
+
+}  // namespace
+}  // namespace mervosk::submission

@@ -59,7 +59,7 @@ public:
         if (!m_templateColumn) {
             throw StoreError(db::DbError::noSuchColumn(m_file, templateTable, templateColumn).what());
         }
-        const db::Value& value = rows.at(m_position, *m_templateColumn);
+        const db::ValueView value = rows.at(m_position, *m_templateColumn);
         if (value.isNull()) {
             throw StoreError("数据库 " + fileText() + " 的表 seo_url 第 " + std::to_string(m_position + 1) +
                              " 行的 p_url 为空值 (Null)");

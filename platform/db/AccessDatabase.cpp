@@ -2,7 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/db/AccessDatabase.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/db/AccessHandle.h"
@@ -11,13 +10,6 @@
 #include "platform/db/RowOrder.h"
 
 namespace mervosk::db {
-namespace {
-
-// A damaged table definition can state any row count; reserve no more than this up front.
-constexpr std::size_t largestReservation = 1 << 20;
-
-}  // namespace
-
 AccessDatabase::AccessDatabase(const std::filesystem::path& file)
     : m_file(file), m_handle(std::make_unique<AccessHandle>(file)) {}
 
@@ -36,8 +28,7 @@ TableSnapshot AccessDatabase::readTableDescending(std::string_view table, std::s
     if (!key) {
         throw DbError::noSuchColumn(m_file, table, keyColumn);
     }
-    snapshot.reserveRows(std::min(rows.statedRowCount(), largestReservation));
-    std::vector<Value> row;
+    std::vector<ValueView> row;
     while (rows.fetch(row)) {
         snapshot.appendRow(row);
     }

@@ -39,6 +39,7 @@ AccessTable::AccessTable(const AccessHandle& handle, MdbCatalogEntry& entry) : m
         throw DbError::cannotRead(handle.file(), "无法读取表 " + std::string(entry.object_name) + " 的列");
     }
     m_fields.resize(m_table->num_cols);
+    m_scratch.resize(m_table->num_cols);
     mdb_rewind_table(m_table);
 }
 
@@ -52,7 +53,7 @@ std::vector<std::string> AccessTable::columnNames() const {
     return names;
 }
 
-bool AccessTable::fetch(std::vector<Value>& row) {
+bool AccessTable::fetch(std::vector<ValueView>& row) {
     if (m_table->num_cols == 0 || mdb_fetch_row(m_table) == 0) {
         return false;
     }
@@ -69,14 +70,14 @@ bool AccessTable::fetch(std::vector<Value>& row) {
     for (unsigned int i = 0; i < m_table->num_cols; ++i) {
         const MdbField& field = m_fields[i];
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(m_table->columns, field.colnum));
-        row[i] = readValue(*column, field);
+        row[i] = readValue(*column, field, m_scratch[i]);
     }
     return true;
 }
 
-Value AccessTable::readValue(const MdbColumn& column, const MdbField& field) const {
+ValueView AccessTable::readValue(const MdbColumn& column, const MdbField& field, std::string& scratch) const {
     if (column.col_type == MDB_BOOL) {
-        return Value::integer(field.is_null ? 0 : 1);  // a Yes/No keeps its value in the null mask
+        return ValueView::integer(field.is_null ? 0 : 1);  // a Yes/No keeps its value in the null mask
     }
     if (field.is_null) {
         return {};
@@ -86,44 +87,47 @@ Value AccessTable::readValue(const MdbColumn& column, const MdbField& field) con
     const auto size = static_cast<std::size_t>(field.siz);
     switch (column.col_type) {
         case MDB_BYTE:
-            return Value::integer(at[0]);
+            return ValueView::integer(at[0]);
         case MDB_INT:
-            return Value::integer(static_cast<std::int16_t>(le16(at)));
+            return ValueView::integer(static_cast<std::int16_t>(le16(at)));
         case MDB_LONGINT:
         case MDB_COMPLEX:
-            return Value::integer(static_cast<std::int32_t>(le32(at)));
+            return ValueView::integer(static_cast<std::int32_t>(le32(at)));
         case MDB_FLOAT: {
             float f = 0;
             const std::uint32_t bits = le32(at);
             std::memcpy(&f, &bits, sizeof f);
-            return Value::real(f);
+            return ValueView::real(f);
         }
         case MDB_DOUBLE:
         case MDB_DATETIME: {
             double d = 0;
             const std::uint64_t bits = le64(at);
             std::memcpy(&d, &bits, sizeof d);
-            return Value::real(d);
+            return ValueView::real(d);
         }
         case MDB_MONEY:
-            return Value::real(static_cast<double>(static_cast<std::int64_t>(le64(at))) / 10000.0);
+            return ValueView::real(static_cast<double>(static_cast<std::int64_t>(le64(at))) / 10000.0);
         case MDB_NUMERIC: {
             char* text = mdb_numeric_to_string(mdb, field.start, column.col_scale, column.col_prec);
             double d = 0;
             std::from_chars(text, text + std::strlen(text), d);
             g_free(text);
-            return Value::real(d);
+            return ValueView::real(d);
         }
         case MDB_TEXT:
-            return Value::text(readText(reinterpret_cast<const char*>(at), size));
+            scratch = readText(reinterpret_cast<const char*>(at), size);
+            return ValueView::text(scratch);
         case MDB_MEMO: {
             const std::string raw = readLongValue(field);
-            return Value::text(readText(raw.data(), raw.size()));
+            scratch = readText(raw.data(), raw.size());
+            return ValueView::text(scratch);
         }
         case MDB_OLE:
-            return Value::binary(readLongValue(field));
+            scratch = readLongValue(field);
+            return ValueView::binary(scratch);
         default:
-            return Value::binary(std::string(reinterpret_cast<const char*>(at), size));
+            return ValueView::binary(std::string_view(reinterpret_cast<const char*>(at), size));
     }
 }
 

@@ -11,16 +11,16 @@
 namespace mervosk::db {
 namespace {
 
-int rank(Value::Kind kind) {
+int rank(ValueView::Kind kind) {
     switch (kind) {
-        case Value::Kind::Null:
+        case ValueView::Kind::Null:
             return 0;
-        case Value::Kind::Integer:
-        case Value::Kind::Real:
+        case ValueView::Kind::Integer:
+        case ValueView::Kind::Real:
             return 1;
-        case Value::Kind::Text:
+        case ValueView::Kind::Text:
             return 2;
-        case Value::Kind::Binary:
+        case ValueView::Kind::Binary:
             return 3;
     }
     return 0;
@@ -51,9 +51,9 @@ int compareIntegerWithReal(std::int64_t i, double d) {
     return fraction > 0 ? -1 : (fraction < 0 ? 1 : 0);
 }
 
-int compareNumbers(const Value& a, const Value& b) {
-    const bool aInt = a.kind() == Value::Kind::Integer;
-    const bool bInt = b.kind() == Value::Kind::Integer;
+int compareNumbers(const ValueView& a, const ValueView& b) {
+    const bool aInt = a.kind() == ValueView::Kind::Integer;
+    const bool bInt = b.kind() == ValueView::Kind::Integer;
     if (aInt && bInt) {
         return threeWay(a.integerValue(), b.integerValue());
     }
@@ -73,7 +73,7 @@ int compareNumbers(const Value& a, const Value& b) {
 
 }  // namespace
 
-int compareValues(const Value& a, const Value& b) {
+int compareValues(const ValueView& a, const ValueView& b) {
     const int ra = rank(a.kind());
     const int rb = rank(b.kind());
     if (ra != rb) {

@@ -55,7 +55,7 @@ TableSnapshot SqliteDatabase::readTableDescending(std::string_view table, std::s
         columns.push_back(rows.columnName(i));
     }
     TableSnapshot snapshot(std::move(columns));
-    std::vector<Value> row(static_cast<std::size_t>(width));
+    std::vector<ValueView> row(static_cast<std::size_t>(width));
     while (rows.step()) {
         for (int i = 0; i < width; ++i) {
             row[static_cast<std::size_t>(i)] = rows.value(i);

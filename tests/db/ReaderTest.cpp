@@ -51,11 +51,11 @@ TEST_P(ReaderTest, SnapshotKeepsColumnsKindsAndNulls) {
     EXPECT_EQ(table.columns(), (std::vector<std::string>{"id", "p_url", "note"}));
     ASSERT_EQ(table.rowCount(), 3u);
 
-    EXPECT_EQ(table.at(0, 0).kind(), Value::Kind::Integer);
+    EXPECT_EQ(table.at(0, 0).kind(), ValueView::Kind::Integer);
     EXPECT_EQ(table.at(0, 0).integerValue(), 3);
-    EXPECT_EQ(table.at(0, 1).kind(), Value::Kind::Text);
+    EXPECT_EQ(table.at(0, 1).kind(), ValueView::Kind::Text);
     EXPECT_EQ(table.at(0, 1).bytes(), "中");
-    EXPECT_EQ(table.at(0, 2).kind(), Value::Kind::Text);
+    EXPECT_EQ(table.at(0, 2).kind(), ValueView::Kind::Text);
     EXPECT_EQ(table.at(0, 2).bytes(), "");
 
     EXPECT_EQ(table.at(1, 0).integerValue(), 2);
@@ -63,7 +63,7 @@ TEST_P(ReaderTest, SnapshotKeepsColumnsKindsAndNulls) {
     EXPECT_EQ(table.at(1, 2).bytes(), "memo");
 
     EXPECT_EQ(table.at(2, 0).integerValue(), 1);
-    EXPECT_EQ(table.at(2, 1).kind(), Value::Kind::Text);
+    EXPECT_EQ(table.at(2, 1).kind(), ValueView::Kind::Text);
     EXPECT_EQ(table.at(2, 1).bytes(), "");
     EXPECT_TRUE(table.at(2, 2).isNull());
 }

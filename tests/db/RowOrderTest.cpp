@@ -14,8 +14,8 @@ namespace {
 
 struct OrderCase {
     const char* name;
-    Value smaller;
-    Value larger;
+    ValueView smaller;
+    ValueView larger;
 };
 
 class CompareValuesTest : public testing::TestWithParam<OrderCase> {};
@@ -30,54 +30,54 @@ constexpr std::int64_t big = std::numeric_limits<std::int64_t>::max();
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, CompareValuesTest,
-    testing::Values(OrderCase{"NullBeforeNumber", Value(), Value::integer(-100)},
-                    OrderCase{"NumbersByValue", Value::integer(9), Value::integer(10)},
-                    OrderCase{"NegativeNumbers", Value::integer(-10), Value::integer(-9)},
-                    OrderCase{"IntegerAndReal", Value::integer(2), Value::real(2.5)},
-                    OrderCase{"RealAndInteger", Value::real(-2.5), Value::integer(-2)},
-                    OrderCase{"LargeIntegerAgainstItsRoundedReal", Value::integer(big - 1), Value::real(9.3e18)},
-                    OrderCase{"NumberBeforeText", Value::integer(100), Value::text("1")},
-                    OrderCase{"TextsByBytes", Value::text("10"), Value::text("9")},
-                    OrderCase{"UpperBeforeLower", Value::text("B"), Value::text("a")},
-                    OrderCase{"ChineseAfterAscii", Value::text("z"), Value::text("中")},
-                    OrderCase{"EmptyTextBeforeText", Value::text(""), Value::text("a")},
-                    OrderCase{"NullBeforeEmptyText", Value(), Value::text("")},
-                    OrderCase{"TextBeforeBinary", Value::text("zzz"), Value::binary("a")}),
+    testing::Values(OrderCase{"NullBeforeNumber", ValueView(), ValueView::integer(-100)},
+                    OrderCase{"NumbersByValue", ValueView::integer(9), ValueView::integer(10)},
+                    OrderCase{"NegativeNumbers", ValueView::integer(-10), ValueView::integer(-9)},
+                    OrderCase{"IntegerAndReal", ValueView::integer(2), ValueView::real(2.5)},
+                    OrderCase{"RealAndInteger", ValueView::real(-2.5), ValueView::integer(-2)},
+                    OrderCase{"LargeIntegerAgainstItsRoundedReal", ValueView::integer(big - 1), ValueView::real(9.3e18)},
+                    OrderCase{"NumberBeforeText", ValueView::integer(100), ValueView::text("1")},
+                    OrderCase{"TextsByBytes", ValueView::text("10"), ValueView::text("9")},
+                    OrderCase{"UpperBeforeLower", ValueView::text("B"), ValueView::text("a")},
+                    OrderCase{"ChineseAfterAscii", ValueView::text("z"), ValueView::text("中")},
+                    OrderCase{"EmptyTextBeforeText", ValueView::text(""), ValueView::text("a")},
+                    OrderCase{"NullBeforeEmptyText", ValueView(), ValueView::text("")},
+                    OrderCase{"TextBeforeBinary", ValueView::text("zzz"), ValueView::binary("a")}),
     [](const testing::TestParamInfo<OrderCase>& p) { return std::string(p.param.name); });
 
-TEST(CompareValues, IntegerEqualsTheSameReal) { EXPECT_EQ(compareValues(Value::integer(3), Value::real(3.0)), 0); }
+TEST(CompareValues, IntegerEqualsTheSameReal) { EXPECT_EQ(compareValues(ValueView::integer(3), ValueView::real(3.0)), 0); }
 
 TEST(SortRowsDescending, LargestFirstNullsLastEqualKeysKeepTheirOrder) {
     TableSnapshot table({"id", "tag"});
-    const std::vector<std::pair<Value, std::string>> rows = {
-        {Value(), "n1"}, {Value::integer(2), "a"}, {Value::integer(10), "b"}, {Value::integer(2), "c"},
-        {Value(), "n2"}, {Value::integer(9), "d"}, {Value::integer(2), "e"},
+    const std::vector<std::pair<ValueView, std::string>> rows = {
+        {ValueView(), "n1"}, {ValueView::integer(2), "a"}, {ValueView::integer(10), "b"}, {ValueView::integer(2), "c"},
+        {ValueView(), "n2"}, {ValueView::integer(9), "d"}, {ValueView::integer(2), "e"},
     };
     for (const auto& [id, tag] : rows) {
-        std::vector<Value> row{id, Value::text(tag)};
+        const std::vector<ValueView> row{id, ValueView::text(tag)};
         table.appendRow(row);
     }
     sortRowsDescending(table, 0);
     std::vector<std::string> tags;
     for (std::size_t i = 0; i < table.rowCount(); ++i) {
-        tags.push_back(table.at(i, 1).bytes());
+        tags.emplace_back(table.at(i, 1).bytes());
     }
     EXPECT_EQ(tags, (std::vector<std::string>{"b", "d", "a", "c", "e", "n1", "n2"}));
 }
 
-TEST(Value, KeepsNullApartFromEmptyText) {
-    EXPECT_TRUE(Value().isNull());
-    EXPECT_FALSE(Value::text("").isNull());
-    EXPECT_EQ(Value::text("").toText(), "");
-    EXPECT_THROW((void)Value().toText(), std::logic_error);
+TEST(ValueView, KeepsNullApartFromEmptyText) {
+    EXPECT_TRUE(ValueView().isNull());
+    EXPECT_FALSE(ValueView::text("").isNull());
+    EXPECT_EQ(ValueView::text("").toText(), "");
+    EXPECT_THROW((void)ValueView().toText(), std::logic_error);
 }
 
-TEST(Value, NumbersReadAsText) {
-    EXPECT_EQ(Value::integer(-42).toText(), "-42");
-    EXPECT_EQ(Value::real(2.5).toText(), "2.5");
-    EXPECT_EQ(Value::real(0.1).toText(), "0.1");
-    EXPECT_TRUE(Value::real(1).isNumber());
-    EXPECT_FALSE(Value::text("1").isNumber());
+TEST(ValueView, NumbersReadAsText) {
+    EXPECT_EQ(ValueView::integer(-42).toText(), "-42");
+    EXPECT_EQ(ValueView::real(2.5).toText(), "2.5");
+    EXPECT_EQ(ValueView::real(0.1).toText(), "0.1");
+    EXPECT_TRUE(ValueView::real(1).isNumber());
+    EXPECT_FALSE(ValueView::text("1").isNumber());
 }
 
 }  // namespace

@@ -156,6 +156,9 @@ TEST_F(TemplatesToolTest, FailedImportLeavesTheOldFileAndNoTemporaryFile) {
     writeFileBytes(m_folder / "bad.txt", "\xFF\n");
     EXPECT_EQ(run({"import", "--force", "bad.txt", "db1.mdb"}).exitCode, 1);
     EXPECT_EQ(run({"import", "--force", "missing.txt", "db1.mdb"}).exitCode, 1);
+    const auto noFolder = run({"import", "old.txt", "no such folder/db1.mdb"});
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_NE(noFolder.err.find("找不到文件夹"), std::string::npos) << noFolder.err;
     EXPECT_EQ(readFileBytes(m_folder / "db1.mdb"), before);
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"bad.txt", "db1.mdb", "old.txt"}));
 }

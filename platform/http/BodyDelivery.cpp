@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "platform/http/BodyDelivery.h"
+
+#include "platform/http/Outcome.h"
+
+namespace mervosk::http {
+
+BodyDelivery::BodyDelivery(const HttpClient::BodySink* sink, const HttpClient::WorkProgress* progress)
+    : m_sink(sink && *sink ? sink : nullptr), m_progress(progress && *progress ? progress : nullptr) {}
+
+void BodyDelivery::onHead(const ResponseHead& head) {
+    m_headSeen = true;
+    m_failure = failureOf(head);
+}
+
+void BodyDelivery::onBody(std::string_view piece) {
+    if (m_failure) {
+        return;
+    }
+    m_count += static_cast<std::int64_t>(piece.size());
+    if (m_sink) {
+        (*m_sink)(piece);
+    }
+}
+
+void BodyDelivery::afterRead() {
+    if (!m_progress || !m_headSeen || m_failure || m_count == m_notified) {
+        return;
+    }
+    m_notified = m_count;
+    (*m_progress)(m_count);
+}
+
+}  // namespace mervosk::http

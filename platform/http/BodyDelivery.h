@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/http/HttpClient.h"
+#include "platform/http/ResponseListener.h"
+
+namespace mervosk::http {
+
+/// Judges the final head and routes the body: to the caller's sink when the response is a success,
+/// otherwise nowhere. Counts body bytes and tells the progress callback after every read.
+class BodyDelivery : public ResponseListener {
+public:
+    /// `sink` and `progress` may be null (the body is then thrown away, or no progress is told).
+    BodyDelivery(const HttpClient::BodySink* sink, const HttpClient::WorkProgress* progress);
+
+    void onHead(const ResponseHead& head) override;
+    void onBody(std::string_view piece) override;
+
+    /// After each read from the connection: one progress notification once the head is in (the body bytes
+    /// that came with it, possibly none), then one whenever the count has grown.
+    void afterRead();
+
+    /// Why the request fails, once the head is in; nothing for a success.
+    const std::optional<std::string>& failure() const { return m_failure; }
+
+private:
+    const HttpClient::BodySink* m_sink;
+    const HttpClient::WorkProgress* m_progress;
+    bool m_headSeen = false;
+    std::optional<std::string> m_failure;
+    std::int64_t m_count = 0;
+    std::int64_t m_notified = -1;
+};
+
+}  // namespace mervosk::http

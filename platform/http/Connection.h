@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+namespace mervosk::http {
+
+/// One TCP connection driven on the owner's io_context, so that every wait can carry its own time limit.
+/// A limit of zero means no limit. Failures throw HttpError (ConnectionLost when the peer dropped us).
+class Connection {
+public:
+    explicit Connection(boost::asio::io_context& io);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    /// Resolves `host` (no limit) and connects to it within `limit`, trying each address in turn.
+    /// Closes an earlier connection first.
+    void open(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit);
+    bool isOpen() const { return m_socket.is_open(); }
+    void close() noexcept;
+
+    /// Sends all of `bytes`; sending has no limit.
+    void send(std::string_view bytes);
+    /// Waits up to `limit` for incoming bytes and returns how many arrived; 0 when the peer closed.
+    std::size_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit);
+
+private:
+    boost::asio::io_context& m_io;
+    boost::asio::ip::tcp::socket m_socket;
+    boost::asio::steady_timer m_timer;
+};
+
+}  // namespace mervosk::http

@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "platform/http/CookieJar.h"
+
+#include <algorithm>
+
+namespace mervosk::http {
+namespace {
+
+std::string_view trim(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return out;
+}
+
+// The directory of the request path, as cookies without a Path attribute get it.
+std::string defaultPath(std::string_view requestPath) {
+    if (requestPath.empty() || requestPath.front() != '/') {
+        return "/";
+    }
+    const std::size_t lastSlash = requestPath.rfind('/');
+    return lastSlash == 0 ? std::string("/") : std::string(requestPath.substr(0, lastSlash));
+}
+
+}  // namespace
+
+void CookieJar::take(std::string_view setCookie, std::string_view host, std::string_view requestPath) {
+    const std::size_t pairEnd = setCookie.find(';');
+    const std::string_view pair = setCookie.substr(0, pairEnd);
+    const std::size_t equals = pair.find('=');
+    if (equals == std::string_view::npos) {
+        return;
+    }
+    Cookie cookie{std::string(trim(pair.substr(0, equals))), std::string(trim(pair.substr(equals + 1))),
+                  lower(host), defaultPath(requestPath)};
+    if (cookie.name.empty()) {
+        return;
+    }
+
+    std::string_view attributes = pairEnd == std::string_view::npos ? std::string_view() : setCookie.substr(pairEnd + 1);
+    while (!attributes.empty()) {
+        const std::size_t end = attributes.find(';');
+        const std::string_view attribute = attributes.substr(0, end);
+        attributes = end == std::string_view::npos ? std::string_view() : attributes.substr(end + 1);
+
+        const std::size_t eq = attribute.find('=');
+        const std::string key = lower(trim(attribute.substr(0, eq)));
+        std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(attribute.substr(eq + 1));
+        if (key == "domain" && !value.empty()) {
+            if (value.front() == '.') {
+                value.remove_prefix(1);
+            }
+            if (value.empty()) {
+                continue;
+            }
+            const std::string domain = lower(value);
+            if (lower(host).find(domain) == std::string::npos) {
+                return;
+            }
+            cookie.domain = domain;
+        } else if (key == "path" && !value.empty() && value.front() == '/') {
+            cookie.path = std::string(value);
+        }
+    }
+    if (cookie.domain.empty()) {
+        return;  // an empty domain would match every host
+    }
+
+    for (Cookie& kept : m_cookies) {
+        if (kept.name == cookie.name && kept.domain == cookie.domain && kept.path == cookie.path) {
+            kept.value = std::move(cookie.value);
+            return;
+        }
+    }
+    m_cookies.push_back(std::move(cookie));
+}
+
+std::string CookieJar::headerFor(std::string_view host, std::string_view path) const {
+    std::string header;
+    if (m_cookies.empty()) {
+        return header;
+    }
+    const std::string requestHost = lower(host);
+    for (const Cookie& cookie : m_cookies) {
+        if (requestHost.find(cookie.domain) == std::string::npos || path.substr(0, cookie.path.size()) != cookie.path) {
+            continue;
+        }
+        if (!header.empty()) {
+            header.append("; ");
+        }
+        header.append(cookie.name).append("=").append(cookie.value);
+    }
+    return header;
+}
+
+}  // namespace mervosk::http

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "platform/http/Outcome.h"
+
+#include <limits>
+#include <string_view>
+
+#include "platform/text/Gbk.h"
+
+namespace mervosk::http {
+namespace {
+
+// Reasons are shown to the user, so the wire bytes become UTF-8; bytes that are not GBK become "?".
+std::string readable(std::string_view gbk) {
+    try {
+        return text::gbkToUtf8(gbk);
+    } catch (const text::ConversionError&) {
+        std::string out;
+        for (const char c : gbk) {
+            out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+        }
+        return out;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> failureOf(const ResponseHead& head) {
+    const bool success = head.status >= 200 && head.status <= 299;
+    if (head.location && (success || (head.status >= 300 && head.status <= 399))) {
+        return "redirect to " + readable(*head.location);
+    }
+    if (!success) {
+        return "HTTP " + std::to_string(head.status);
+    }
+    return std::nullopt;
+}
+
+std::int64_t contentLengthOf(const ResponseHead& head) {
+    if (!head.contentLength) {
+        return -1;
+    }
+    std::string_view value = *head.contentLength;
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!value.empty() && blank(value.front())) {
+        value.remove_prefix(1);
+    }
+    while (!value.empty() && blank(value.back())) {
+        value.remove_suffix(1);
+    }
+    bool negative = false;
+    if (!value.empty() && (value.front() == '-' || value.front() == '+')) {
+        negative = value.front() == '-';
+        value.remove_prefix(1);
+    }
+    if (value.empty()) {
+        return -1;
+    }
+    std::int64_t result = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        const int digit = c - '0';
+        if (result > (std::numeric_limits<std::int64_t>::max() - digit) / 10) {
+            return -1;
+        }
+        result = result * 10 + digit;
+    }
+    return negative ? -result : result;
+}
+
+}  // namespace mervosk::http

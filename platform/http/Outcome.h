@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/http/ResponseHead.h"
+
+namespace mervosk::http {
+
+/// Why a final response head makes the request fail, or nothing when it may succeed: any status outside
+/// 200..299 fails ("HTTP 404"), and so does any Location header ("redirect to <address>").
+/// Redirections are never followed.
+std::optional<std::string> failureOf(const ResponseHead& head);
+
+/// The Content-Length value trimmed of blanks as a decimal integer (an optional sign allowed);
+/// -1 when missing, not a number or too large.
+std::int64_t contentLengthOf(const ResponseHead& head);
+
+}  // namespace mervosk::http

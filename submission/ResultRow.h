@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace mervosk::submission {
+
+inline constexpr const char* kStatusSuccess = "成功";
+inline constexpr const char* kStatusFailure = "失败";
+
+/// One template's outcome, as a run reports it. Crosses threads by value.
+struct ResultRow {
+    std::int32_t sequence = 0;  ///< 1-based within its run
+    std::string url;            ///< the formed address; empty when the template could not be read
+    std::string status;         ///< kStatusSuccess or kStatusFailure
+    std::string reason;         ///< short reason of a failure, e.g. "HTTP 404"; empty on success
+};
+
+}  // namespace mervosk::submission

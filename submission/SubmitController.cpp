@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/SubmitController.h"
+
+#include <exception>
+#include <thread>
+#include <utility>
+
+#include "submission/RunTexts.h"
+
+namespace mervosk::submission {
+
+SubmitController::SubmitController(std::shared_ptr<TemplateStore> store, std::shared_ptr<RunWindow> window,
+                                   ThreadStarter startThread)
+    : m_store(std::move(store)), m_window(std::move(window)), m_startThread(std::move(startThread)) {}
+
+void SubmitController::detachedThread(std::function<void()> body) { std::thread(std::move(body)).detach(); }
+
+void SubmitController::Button1Click() {
+    // A text of spaces is a domain; only no text at all is refused.
+    if (m_window->domainText().empty()) {
+        m_window->showInformation(kEmptyDomainMessage, kInformationCaption);
+        return;
+    }
+    m_window->setSubmitEnabled(false);
+    RunSetup setup{m_store, m_window, std::make_shared<RunHandle>(), m_readTimeoutMs};
+    try {
+        m_startThread([setup] { SubmitProc(setup); });
+    } catch (const std::exception&) {
+        m_window->showPlainMessage(kThreadStartFailedMessage);
+        return;
+    }
+    m_submitThread = setup.handle;
+}
+
+void SubmitController::FormClose() {
+    if (m_submitThread) {
+        m_submitThread->abandon();
+    }
+}
+
+}  // namespace mervosk::submission

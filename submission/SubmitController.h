@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "submission/SubmitProc.h"
+
+namespace mervosk::submission {
+
+/// The Submit button's logic and the abandoning of a run, free of window code. Lives on the GUI thread.
+class SubmitController {
+public:
+    /// Starts `body` on a new detached thread; throws when no thread can be started.
+    using ThreadStarter = std::function<void(std::function<void()> body)>;
+
+    SubmitController(std::shared_ptr<TemplateStore> store, std::shared_ptr<RunWindow> window,
+                     ThreadStarter startThread = detachedThread);
+
+    /// Refuses an empty domain with a message; otherwise disables Submit and starts a run on its own
+    /// thread. Returns at once. When no thread can be started, "error" is shown and Submit stays disabled.
+    void Button1Click();
+    /// Abandons the latest run, if any, without waiting for it.
+    void FormClose();
+
+    /// The latest run's handle; empty until the first run starts.
+    const std::shared_ptr<RunHandle>& SubmitThread() const { return m_submitThread; }
+
+    /// Limit used by the runs started from now on (tests use a short one).
+    void setReadTimeout(int milliseconds) { m_readTimeoutMs = milliseconds; }
+
+    static void detachedThread(std::function<void()> body);
+
+private:
+    std::shared_ptr<TemplateStore> m_store;
+    std::shared_ptr<RunWindow> m_window;
+    ThreadStarter m_startThread;
+    std::shared_ptr<RunHandle> m_submitThread;
+    int m_readTimeoutMs = kRunReadTimeoutMs;
+};
+
+}  // namespace mervosk::submission

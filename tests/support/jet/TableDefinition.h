@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tests/support/jet/PageFile.h"
+#include "tests/support/jet/TableLayout.h"
+
+namespace mervosk::testsupport::jet {
+
+struct TableFacts {
+    std::uint32_t rowCount = 0;
+    std::uint32_t usageMap = 0;  // address (page << 8 | row) of the map of the table's data pages
+    std::uint32_t freeMap = 0;   // address of the map of its pages with free space
+};
+
+/// The table definition (TDEF) as it runs from offset 8 of its first page on: counts, map
+/// addresses, one 25-byte entry per column, the column names in UCS-2. The table has no index.
+std::vector<std::uint8_t> encodeTableDefinition(const TableLayout& layout, const TableFacts& facts);
+
+/// Pages that a definition of `bytes` needs. A definition never ends exactly at a page end,
+/// because libmdb then steps to the next page of the chain.
+std::size_t tableDefinitionPageCount(std::size_t bytes);
+
+/// Writes `definition` over `pages` (type 0x02), each page pointing at the next.
+void writeTableDefinition(PageFile& file, const std::vector<std::uint32_t>& pages,
+                          const std::vector<std::uint8_t>& definition);
+
+}  // namespace mervosk::testsupport::jet

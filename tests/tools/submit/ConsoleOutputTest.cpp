@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include <gtest/gtest.h>
+
+#include "tools/submit/ConsoleRunWindow.h"
+#include "tools/submit/JsonText.h"
+#include "tools/submit/SubmitOptions.h"
+
+namespace mervosk::tools {
+namespace {
+
+struct JsonCase {
+    const char* name;
+    std::string input;
+    std::string expected;
+};
+
+class JsonStringTest : public testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonStringTest, EscapesToValidJson) { EXPECT_EQ(jsonString(GetParam().input), GetParam().expected); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonStringTest,
+    testing::Values(JsonCase{"Plain", "http://a.test/?q=1", "\"http://a.test/?q=1\""},
+                    JsonCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+                    JsonCase{"ControlCharacters", std::string("a\tb\nc\rd\x01" "e\x7f", 10),
+                             "\"a\\tb\\nc\\rd\\u0001e\\u007f\""},
+                    JsonCase{"NulByte", std::string("a\0b", 3), "\"a\\u0000b\""},
+                    JsonCase{"ChineseKept", "成功", "\"成功\""},
+                    JsonCase{"FourByteKept", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+                    JsonCase{"InvalidByteReplaced", "a\xB3\xC9z", "\"a\\ufffd\\ufffdz\""},
+                    JsonCase{"TruncatedSequenceReplaced", "a\xE4\xB8", "\"a\\ufffd\\ufffd\""},
+                    JsonCase{"OverlongReplaced", "\xC0\xAF", "\"\\ufffd\\ufffd\""},
+                    JsonCase{"SurrogateReplaced", "\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""}),
+    [](const testing::TestParamInfo<JsonCase>& p) { return std::string(p.param.name); });
+
+TEST(ConsoleLines, TabLineKeepsOneRowOnOneLine) {
+    const submission::ResultRow row{7, "http://a.test/x\ty\nz", "失败", "HTTP 404"};
+    EXPECT_EQ(ConsoleRunWindow::tabLine(row), "7\thttp://a.test/x\\ty\\nz\t失败\tHTTP 404");
+}
+
+TEST(ConsoleLines, JsonLineHasTheFourFields) {
+    const submission::ResultRow row{1, "http://a.test/\"", "成功", ""};
+    EXPECT_EQ(ConsoleRunWindow::jsonLine(row),
+              "{\"seq\": 1, \"url\": \"http://a.test/\\\"\", \"status\": \"成功\", \"detail\": \"\"}");
+}
+
+struct OptionsCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool valid;
+    std::string domain;
+    bool json;
+    std::string db;
+};
+
+class SubmitOptionsTest : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(SubmitOptionsTest, ParsesOrRefuses) {
+    const OptionsCase& c = GetParam();
+    if (!c.valid) {
+        EXPECT_THROW(parseSubmitOptions(c.args), UsageError);
+        return;
+    }
+    const SubmitOptions options = parseSubmitOptions(c.args);
+    EXPECT_EQ(options.domain, c.domain);
+    EXPECT_EQ(options.json, c.json);
+    EXPECT_EQ(options.dbFile.value_or(""), c.db);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitOptionsTest,
+    testing::Values(OptionsCase{"DomainOnly", {"d.com"}, true, "d.com", false, ""},
+                    OptionsCase{"AllOptions", {"--json", "--db", "x y.mdb", "d.com"}, true, "d.com", true, "x y.mdb"},
+                    OptionsCase{"DbWithEquals", {"--db=a.mdb", "d"}, true, "d", false, "a.mdb"},
+                    OptionsCase{"OptionsAfterDomain", {"d", "--json"}, true, "d", true, ""},
+                    OptionsCase{"EmptyDomainIsParsed", {""}, true, "", false, ""},
+                    OptionsCase{"SpaceDomain", {" "}, true, " ", false, ""},
+                    OptionsCase{"DashDomainAfterDoubleDash", {"--", "-d"}, true, "-d", false, ""},
+                    OptionsCase{"NoDomain", {}, false, "", false, ""},
+                    OptionsCase{"TwoDomains", {"a", "b"}, false, "", false, ""},
+                    OptionsCase{"UnknownOption", {"--fast", "d"}, false, "", false, ""},
+                    OptionsCase{"DbWithoutFile", {"d", "--db"}, false, "", false, ""},
+                    OptionsCase{"DbEmpty", {"--db=", "d"}, false, "", false, ""}),
+    [](const testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
+
+TEST(SubmitOptions, HelpNeedsNoDomain) { EXPECT_TRUE(parseSubmitOptions({"--help"}).help); }
+
+}  // namespace
+}  // namespace mervosk::tools

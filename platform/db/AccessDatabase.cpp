@@ -7,6 +7,7 @@
 #include "platform/db/AccessHandle.h"
 #include "platform/db/AccessTable.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PlainName.h"
 #include "platform/db/RowOrder.h"
 
 namespace mervosk::db {
@@ -16,6 +17,8 @@ AccessDatabase::AccessDatabase(const std::filesystem::path& file)
 AccessDatabase::~AccessDatabase() = default;
 
 TableSnapshot AccessDatabase::readTableDescending(std::string_view table, std::string_view keyColumn) {
+    requirePlainName(table);
+    requirePlainName(keyColumn);
     // libmdb keeps the last page and the catalogue it read; a fresh handle sees the file as it is now.
     m_handle = std::make_unique<AccessHandle>(m_file);
     MdbCatalogEntry* entry = m_handle->findTable(table);

@@ -140,6 +140,7 @@ TEST(AccessReader, DamagedFilesFailWithoutCrashing) {
     const std::vector<std::pair<std::string, std::string>> damaged = {
         {"header-only.mdb", bytes.substr(0, 4096)},
         {"half.mdb", bytes.substr(0, bytes.size() / 2)},
+        {"page-and-a-bit.mdb", bytes.substr(0, 4096 + 100)},
         {"scrambled.mdb", bytes.substr(0, 0x20) + std::string(bytes.size() - 0x20, '\x5a')},
     };
     for (const auto& [name, content] : damaged) {
@@ -147,7 +148,9 @@ TEST(AccessReader, DamagedFilesFailWithoutCrashing) {
         testsupport::writeFileBytes(file, content);
         try {
             openDatabase(file)->readTableDescending("seo_url", "id");
+            ADD_FAILURE() << name << " was read";
         } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::CannotRead) << name;
             EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
         }
     }

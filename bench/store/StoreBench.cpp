@@ -47,7 +47,9 @@ double peakResidentMebibytes() {
 double cpuMilliseconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    const auto ms = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
     return ms(usage.ru_utime) + ms(usage.ru_stime);
 }
 
@@ -126,15 +128,18 @@ bool runMeasurement(const std::string& file, Figures& figures) {
            figures.peakMebibytes > 0;
 }
 
-std::vector<std::pair<testsupport::JetValue, testsupport::JetValue>> templateRows(int rows) {
+// Ids ascending in file order, as a table filled by AutoNumber holds them, or shuffled (the Access reader
+// then really sorts).
+std::vector<std::pair<testsupport::JetValue, testsupport::JetValue>> templateRows(int rows, bool shuffled) {
     std::vector<std::pair<testsupport::JetValue, testsupport::JetValue>> result;
     result.reserve(static_cast<std::size_t>(rows));
     for (int i = 1; i <= rows; ++i) {
-        std::string url = "http://www.example.com/links/" + std::to_string(i) + "/submit?url=@#$@#$&from=bench";
+        const int id = shuffled ? static_cast<int>((static_cast<long long>(i) * 7919) % rows) + 1 : i;
+        std::string url = "http://www.example.com/links/" + std::to_string(id) + "/submit?url=@#$@#$&from=bench";
         if (i % 10 == 0) {
             url += "&标题=外链发布";
         }
-        result.emplace_back(i, std::move(url));
+        result.emplace_back(id, std::move(url));
     }
     return result;
 }
@@ -154,34 +159,38 @@ int main(int argc, char** argv) {
     const int rows = (small != nullptr && std::strcmp(small, "1") == 0) ? 5000 : 100000;
 
     testsupport::TempFolder folder;
-    const auto table = testsupport::templateTable(templateRows(rows));
-    std::printf("Template store: open the list, count, walk every template (%d rows; best and median wall time "
-                "of %d runs, best processor time; peak resident size of the process)\n",
-                rows, repetitions);
-    std::printf("%-8s %8s %10s %12s %10s %10s  %s\n", "format", "rows", "best ms", "median ms", "cpu ms", "peak MiB",
-                "goal");
+    std::printf(
+        "Template store: open the list, count, walk every template (%d rows; best and median wall time "
+        "of %d runs, best processor time; peak resident size of the process)\n",
+        rows, repetitions);
+    std::printf("%-8s %-9s %8s %10s %12s %10s %10s  %s\n", "format", "ids", "rows", "best ms", "median ms", "cpu ms",
+                "peak MiB", "goal");
     bool allMet = true;
-    for (const auto format : {testsupport::FixtureFormat::Access, testsupport::FixtureFormat::Sqlite}) {
-        const std::string name = testsupport::formatName(format);
-        const auto file = folder / (name + ".mdb");
-        try {
-            testsupport::writeFixtureDb(format, file, {table});
-        } catch (const std::exception& e) {
-            std::printf("%-8s cannot write the fixture: %s\n", name.c_str(), e.what());
-            allMet = false;
-            continue;
+    for (const bool shuffled : {false, true}) {
+        const auto table = testsupport::templateTable(templateRows(rows, shuffled));
+        for (const auto format : {testsupport::FixtureFormat::Access, testsupport::FixtureFormat::Sqlite}) {
+            const std::string name = testsupport::formatName(format);
+            const char* ids = shuffled ? "shuffled" : "in order";
+            const auto file = folder / (name + (shuffled ? "-shuffled" : "") + ".mdb");
+            try {
+                testsupport::writeFixtureDb(format, file, {table});
+            } catch (const std::exception& e) {
+                std::printf("%-8s %-9s cannot write the fixture: %s\n", name.c_str(), ids, e.what());
+                allMet = false;
+                continue;
+            }
+            Figures figures;
+            if (!runMeasurement(file.string(), figures) || figures.count != rows) {
+                std::printf("%-8s %-9s measurement failed\n", name.c_str(), ids);
+                allMet = false;
+                continue;
+            }
+            const bool met = figures.best < goalMilliseconds && figures.peakMebibytes < goalMebibytes;
+            allMet = allMet && met;
+            std::printf("%-8s %-9s %8lld %10.1f %12.1f %10.1f %10.1f  %s\n", name.c_str(), ids, figures.count,
+                        figures.best, figures.median, figures.cpu, figures.peakMebibytes,
+                        met ? "met (< 200 ms, < 64 MiB)" : "MISSED (< 200 ms, < 64 MiB)");
         }
-        Figures figures;
-        if (!runMeasurement(file.string(), figures) || figures.count != rows) {
-            std::printf("%-8s measurement failed\n", name.c_str());
-            allMet = false;
-            continue;
-        }
-        const bool met = figures.best < goalMilliseconds && figures.peakMebibytes < goalMebibytes;
-        allMet = allMet && met;
-        std::printf("%-8s %8lld %10.1f %12.1f %10.1f %10.1f  %s\n", name.c_str(), figures.count, figures.best,
-                    figures.median, figures.cpu, figures.peakMebibytes,
-                    met ? "met (< 200 ms, < 64 MiB)" : "MISSED (< 200 ms, < 64 MiB)");
     }
     return allMet ? 0 : 1;
 }

@@ -116,13 +116,11 @@ ValueView AccessTable::readValue(const MdbColumn& column, const MdbField& field,
             return ValueView::real(d);
         }
         case MDB_TEXT:
-            scratch = readText(reinterpret_cast<const char*>(at), size);
+            readText({reinterpret_cast<const char*>(at), size}, scratch);
             return ValueView::text(scratch);
-        case MDB_MEMO: {
-            const std::string raw = readLongValue(field);
-            scratch = readText(raw.data(), raw.size());
+        case MDB_MEMO:
+            readText(readLongValue(field), scratch);
             return ValueView::text(scratch);
-        }
         case MDB_OLE:
             scratch = readLongValue(field);
             return ValueView::binary(scratch);
@@ -174,15 +172,15 @@ std::string AccessTable::readLongValue(const MdbField& field) const {
     return data;
 }
 
-std::string AccessTable::readText(const char* bytes, std::size_t size) const {
+void AccessTable::readText(std::string_view raw, std::string& utf8) const {
     if (!m_handle.isJet3()) {
-        return jet4TextToUtf8({bytes, size});
+        decodeJet4Text(raw, utf8);
+        return;
     }
     // Jet 3 keeps text in the file's code page; libmdb converts it with iconv.
-    std::string out(size * 4 + 1, '\0');
-    const int written = mdb_unicode2ascii(m_handle.get(), bytes, size, out.data(), out.size());
-    out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
-    return out;
+    utf8.assign(raw.size() * 4 + 1, '\0');
+    const int written = mdb_unicode2ascii(m_handle.get(), raw.data(), raw.size(), utf8.data(), utf8.size());
+    utf8.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
 }
 
 }  // namespace mervosk::db

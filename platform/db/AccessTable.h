@@ -32,7 +32,7 @@ private:
     /// Texts are decoded into `scratch`, which the view then refers to.
     ValueView readValue(const MdbColumn& column, const MdbField& field, std::string& scratch) const;
     std::string readLongValue(const MdbField& field) const;
-    std::string readText(const char* bytes, std::size_t size) const;
+    void readText(std::string_view raw, std::string& utf8) const;
 
     const AccessHandle& m_handle;
     MdbTableDef* m_table = nullptr;

@@ -91,12 +91,28 @@ int compareValues(const ValueView& a, const ValueView& b) {
 }
 
 void sortRowsDescending(TableSnapshot& table, std::size_t keyColumn) {
-    std::vector<std::size_t> order(table.rowCount());
+    const std::size_t rows = table.rowCount();
+    const auto key = [&](std::size_t row) { return table.at(row, keyColumn); };
+    // Files often hold their rows by id already, either way round: spare those the sort.
+    bool descending = true;
+    bool strictlyAscending = true;
+    for (std::size_t row = 1; row < rows && (descending || strictlyAscending); ++row) {
+        const int order = compareValues(key(row - 1), key(row));
+        descending = descending && order >= 0;
+        strictlyAscending = strictlyAscending && order < 0;
+    }
+    if (descending) {
+        return;
+    }
+    std::vector<std::size_t> order(rows);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        return compareValues(table.at(x, keyColumn), table.at(y, keyColumn)) > 0;
-    });
-    table.reorderRows(order);
+    if (strictlyAscending) {
+        std::reverse(order.begin(), order.end());
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t x, std::size_t y) { return compareValues(key(x), key(y)) > 0; });
+    }
+    table.reorderRows(std::move(order));
 }
 
 }  // namespace mervosk::db

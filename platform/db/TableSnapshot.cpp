@@ -32,7 +32,8 @@ std::optional<std::size_t> TableSnapshot::findColumn(std::string_view name) cons
 }
 
 ValueView TableSnapshot::at(std::size_t row, std::size_t column) const {
-    const Cell& c = cell(row * m_columns.size() + column);
+    const std::size_t stored = m_rowOrder.empty() ? row : m_rowOrder[row];
+    const Cell& c = cell(stored * m_columns.size() + column);
     switch (c.kind) {
         case ValueView::Kind::Null:
             return {};
@@ -53,9 +54,8 @@ void TableSnapshot::appendRow(std::span<const ValueView> row) {
         throw std::logic_error("row width differs from the column count");
     }
     for (const ValueView& value : row) {
-        Cell cell;
+        Cell cell{};
         cell.kind = value.kind();
-        cell.integer = 0;
         switch (value.kind()) {
             case ValueView::Kind::Null:
                 break;
@@ -110,20 +110,16 @@ const char* TableSnapshot::store(std::string_view bytes) {
     return at;
 }
 
-void TableSnapshot::reorderRows(const std::vector<std::size_t>& order) {
+void TableSnapshot::reorderRows(std::vector<std::size_t> order) {
     if (order.size() != m_rowCount) {
         throw std::logic_error("row order of the wrong length");
     }
-    const std::size_t width = m_columns.size();
-    std::vector<std::unique_ptr<Cell[]>> oldBlocks = std::move(m_cellBlocks);
-    m_cellBlocks.clear();
-    m_cellCount = 0;
-    for (const std::size_t old : order) {
-        for (std::size_t column = 0; column < width; ++column) {
-            const std::size_t index = old * width + column;
-            pushCell(oldBlocks[index >> cellBlockShift][index & (cellsPerBlock - 1)]);
+    if (!m_rowOrder.empty()) {
+        for (std::size_t& old : order) {
+            old = m_rowOrder[old];
         }
     }
+    m_rowOrder = std::move(order);
 }
 
 }  // namespace mervosk::db

@@ -36,7 +36,8 @@ public:
     /// Copies one value per column.
     void appendRow(std::span<const ValueView> row);
     /// Puts the rows in the order given: order[i] is the old index of the new row i, each old index once.
-    void reorderRows(const std::vector<std::size_t>& order);
+    /// Only the order is kept; the cells stay where they are.
+    void reorderRows(std::vector<std::size_t> order);
 
 private:
     struct Cell {
@@ -45,8 +46,8 @@ private:
             double real;
             const char* bytes;  // of a text or binary value, in one of m_byteBlocks
         };
-        std::uint32_t size = 0;
-        ValueView::Kind kind = ValueView::Kind::Null;
+        std::uint32_t size;
+        ValueView::Kind kind;
     };
 
     static constexpr std::size_t cellBlockShift = 13;  // 8192 cells of 16 bytes to a block
@@ -66,6 +67,7 @@ private:
     std::size_t m_byteBlockUsed = 0;
     std::size_t m_byteBlockSize = 0;  // of m_byteBlocks.back()
     std::size_t m_rowCount = 0;
+    std::vector<std::size_t> m_rowOrder;  // empty: rows in the order appended
 };
 
 }  // namespace mervosk::db

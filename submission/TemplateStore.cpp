@@ -120,22 +120,40 @@ std::filesystem::path TemplateStore::defaultFile() {
     }
 }
 
-const std::filesystem::path& TemplateStore::file() const { return m_impl->file(); }
+const std::filesystem::path& TemplateStore::file() const {
+    return m_impl->file();
+}
 
-void TemplateStore::open() { m_impl->open(); }
+void TemplateStore::open() {
+    m_impl->open();
+}
 
-bool TemplateStore::isOpen() const { return m_impl->isOpen(); }
+bool TemplateStore::isOpen() const {
+    return m_impl->isOpen();
+}
 
-void TemplateStore::openTemplateList() { m_impl->openTemplateList(); }
+void TemplateStore::openTemplateList() {
+    m_impl->openTemplateList();
+}
 
-std::int64_t TemplateStore::count() const { return m_impl->count(); }
+std::int64_t TemplateStore::count() const {
+    return m_impl->count();
+}
 
-bool TemplateStore::atEnd() const { return m_impl->atEnd(); }
+bool TemplateStore::atEnd() const {
+    return m_impl->atEnd();
+}
 
-std::string TemplateStore::currentTemplate() const { return m_impl->currentTemplate(); }
+std::string TemplateStore::currentTemplate() const {
+    return m_impl->currentTemplate();
+}
 
-void TemplateStore::next() { m_impl->next(); }
+void TemplateStore::next() {
+    m_impl->next();
+}
 
-void TemplateStore::closeTemplateList() { m_impl->closeTemplateList(); }
+void TemplateStore::closeTemplateList() {
+    m_impl->closeTemplateList();
+}
 
 }  // namespace mervosk::submission

@@ -48,9 +48,13 @@ AccessHandle::AccessHandle(const std::filesystem::path& file) : m_file(file) {
     }
 }
 
-AccessHandle::~AccessHandle() { mdb_close(m_mdb); }
+AccessHandle::~AccessHandle() {
+    mdb_close(m_mdb);
+}
 
-bool AccessHandle::isJet3() const { return m_mdb->f->jet_version == MDB_VER_JET3; }
+bool AccessHandle::isJet3() const {
+    return m_mdb->f->jet_version == MDB_VER_JET3;
+}
 
 MdbCatalogEntry* AccessHandle::findTable(std::string_view name) const {
     const std::string wanted(name);

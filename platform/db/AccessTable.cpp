@@ -22,9 +22,13 @@ std::uint32_t le32(const unsigned char* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
-std::uint64_t le64(const unsigned char* p) { return le32(p) | (static_cast<std::uint64_t>(le32(p + 4)) << 32); }
+std::uint64_t le64(const unsigned char* p) {
+    return le32(p) | (static_cast<std::uint64_t>(le32(p + 4)) << 32);
+}
 
 }  // namespace
 
@@ -43,7 +47,9 @@ AccessTable::AccessTable(const AccessHandle& handle, MdbCatalogEntry& entry) : m
     mdb_rewind_table(m_table);
 }
 
-AccessTable::~AccessTable() { mdb_free_tabledef(m_table); }
+AccessTable::~AccessTable() {
+    mdb_free_tabledef(m_table);
+}
 
 std::vector<std::string> AccessTable::columnNames() const {
     std::vector<std::string> names;

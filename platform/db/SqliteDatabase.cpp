@@ -19,8 +19,8 @@ TableSnapshot SqliteDatabase::readTableDescending(std::string_view table, std::s
     requirePlainName(table);
     requirePlainName(keyColumn);
 
-    SqliteStatement findTable(m_connection,
-                              "select 1 from sqlite_master where type in ('table', 'view') and name = ?1 collate nocase");
+    SqliteStatement findTable(
+        m_connection, "select 1 from sqlite_master where type in ('table', 'view') and name = ?1 collate nocase");
     findTable.bindText(1, table);
     if (!findTable.step()) {
         throw DbError::noSuchTable(m_file, table);

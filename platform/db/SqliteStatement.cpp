@@ -15,7 +15,9 @@ SqliteStatement::SqliteStatement(const SqliteConnection& connection, std::string
     }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_statement);
+}
 
 void SqliteStatement::bindText(int parameter, std::string_view text) {
     if (sqlite3_bind_text(m_statement, parameter, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
@@ -35,7 +37,9 @@ bool SqliteStatement::step() {
     m_connection.fail();
 }
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(m_statement); }
+int SqliteStatement::columnCount() const {
+    return sqlite3_column_count(m_statement);
+}
 
 std::string SqliteStatement::columnName(int column) const {
     const char* name = sqlite3_column_name(m_statement, column);

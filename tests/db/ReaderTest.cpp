@@ -96,7 +96,8 @@ TEST_P(ReaderTest, EachReadSeesTheFileAsItIsThen) {
     if (GetParam() == FixtureFormat::Sqlite) {
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(other, "insert into seo_url values (4, 'd', null)", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "insert into seo_url values (4, 'd', null)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
         sqlite3_close(other);
     } else {
         JetTable more = mixedTable();
@@ -116,7 +117,9 @@ TEST_P(ReaderTest, ReadingLeavesTheBytesAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, ReaderTest, testing::Values(FixtureFormat::Access, FixtureFormat::Sqlite),
-                         [](const testing::TestParamInfo<FixtureFormat>& p) { return testsupport::formatName(p.param); });
+                         [](const testing::TestParamInfo<FixtureFormat>& p) {
+                             return testsupport::formatName(p.param);
+                         });
 
 TEST(AccessReader, AceSignatureIsReadLikeJet4) {
     testsupport::TempFolder folder;

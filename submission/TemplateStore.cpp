@@ -59,7 +59,7 @@ public:
         if (!m_templateColumn) {
             throw StoreError(db::DbError::noSuchColumn(m_file, templateTable, templateColumn).what());
         }
-        const db::Value& value = rows.at(m_position, *m_templateColumn);
+        const db::ValueView value = rows.at(m_position, *m_templateColumn);
         if (value.isNull()) {
             throw StoreError("数据库 " + fileText() + " 的表 seo_url 第 " + std::to_string(m_position + 1) +
                              " 行的 p_url 为空值 (Null)");
@@ -120,22 +120,40 @@ std::filesystem::path TemplateStore::defaultFile() {
     }
 }
 
-const std::filesystem::path& TemplateStore::file() const { return m_impl->file(); }
+const std::filesystem::path& TemplateStore::file() const {
+    return m_impl->file();
+}
 
-void TemplateStore::open() { m_impl->open(); }
+void TemplateStore::open() {
+    m_impl->open();
+}
 
-bool TemplateStore::isOpen() const { return m_impl->isOpen(); }
+bool TemplateStore::isOpen() const {
+    return m_impl->isOpen();
+}
 
-void TemplateStore::openTemplateList() { m_impl->openTemplateList(); }
+void TemplateStore::openTemplateList() {
+    m_impl->openTemplateList();
+}
 
-std::int64_t TemplateStore::count() const { return m_impl->count(); }
+std::int64_t TemplateStore::count() const {
+    return m_impl->count();
+}
 
-bool TemplateStore::atEnd() const { return m_impl->atEnd(); }
+bool TemplateStore::atEnd() const {
+    return m_impl->atEnd();
+}
 
-std::string TemplateStore::currentTemplate() const { return m_impl->currentTemplate(); }
+std::string TemplateStore::currentTemplate() const {
+    return m_impl->currentTemplate();
+}
 
-void TemplateStore::next() { m_impl->next(); }
+void TemplateStore::next() {
+    m_impl->next();
+}
 
-void TemplateStore::closeTemplateList() { m_impl->closeTemplateList(); }
+void TemplateStore::closeTemplateList() {
+    m_impl->closeTemplateList();
+}
 
 }  // namespace mervosk::submission

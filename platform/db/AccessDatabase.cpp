@@ -2,28 +2,23 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/db/AccessDatabase.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/db/AccessHandle.h"
 #include "platform/db/AccessTable.h"
 #include "platform/db/DbError.h"
+#include "platform/db/PlainName.h"
 #include "platform/db/RowOrder.h"
 
 namespace mervosk::db {
-namespace {
-
-// A damaged table definition can state any row count; reserve no more than this up front.
-constexpr std::size_t largestReservation = 1 << 20;
-
-}  // namespace
-
 AccessDatabase::AccessDatabase(const std::filesystem::path& file)
     : m_file(file), m_handle(std::make_unique<AccessHandle>(file)) {}
 
 AccessDatabase::~AccessDatabase() = default;
 
 TableSnapshot AccessDatabase::readTableDescending(std::string_view table, std::string_view keyColumn) {
+    requirePlainName(table);
+    requirePlainName(keyColumn);
     // libmdb keeps the last page and the catalogue it read; a fresh handle sees the file as it is now.
     m_handle = std::make_unique<AccessHandle>(m_file);
     MdbCatalogEntry* entry = m_handle->findTable(table);
@@ -36,8 +31,7 @@ TableSnapshot AccessDatabase::readTableDescending(std::string_view table, std::s
     if (!key) {
         throw DbError::noSuchColumn(m_file, table, keyColumn);
     }
-    snapshot.reserveRows(std::min(rows.statedRowCount(), largestReservation));
-    std::vector<Value> row;
+    std::vector<ValueView> row;
     while (rows.fetch(row)) {
         snapshot.appendRow(row);
     }

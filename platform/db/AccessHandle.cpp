@@ -2,13 +2,40 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/db/AccessHandle.h"
 
+#include <array>
+#include <cstdint>
+#include <fstream>
 #include <string>
+#include <system_error>
 
 #include "platform/db/DbError.h"
 
 namespace mervosk::db {
 
+namespace {
+
+// libmdb reports a cut-off file on stderr page by page; a whole number of pages, with the catalogue's
+// page among them, is checked here first.
+void requireWholePages(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::array<char, 0x15> head{};
+    in.read(head.data(), head.size());
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!in || ec) {
+        throw DbError::cannotRead(file, "无法读取文件头");
+    }
+    const std::uintmax_t pageSize = head[0x14] == MDB_VER_JET3 ? 2048 : 4096;
+    constexpr std::uintmax_t catalogPage = 2;
+    if (size % pageSize != 0 || size < (catalogPage + 1) * pageSize) {
+        throw DbError::cannotRead(file, "文件不完整，可能已损坏");
+    }
+}
+
+}  // namespace
+
 AccessHandle::AccessHandle(const std::filesystem::path& file) : m_file(file) {
+    requireWholePages(file);
     // MDB_NOFLAGS opens the file with fopen(..., "r"): libmdb cannot write through this handle.
     m_mdb = mdb_open(file.string().c_str(), MDB_NOFLAGS);
     if (m_mdb == nullptr) {
@@ -21,9 +48,13 @@ AccessHandle::AccessHandle(const std::filesystem::path& file) : m_file(file) {
     }
 }
 
-AccessHandle::~AccessHandle() { mdb_close(m_mdb); }
+AccessHandle::~AccessHandle() {
+    mdb_close(m_mdb);
+}
 
-bool AccessHandle::isJet3() const { return m_mdb->f->jet_version == MDB_VER_JET3; }
+bool AccessHandle::isJet3() const {
+    return m_mdb->f->jet_version == MDB_VER_JET3;
+}
 
 MdbCatalogEntry* AccessHandle::findTable(std::string_view name) const {
     const std::string wanted(name);

@@ -22,9 +22,13 @@ std::uint32_t le32(const unsigned char* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t le16(const unsigned char* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
-std::uint64_t le64(const unsigned char* p) { return le32(p) | (static_cast<std::uint64_t>(le32(p + 4)) << 32); }
+std::uint64_t le64(const unsigned char* p) {
+    return le32(p) | (static_cast<std::uint64_t>(le32(p + 4)) << 32);
+}
 
 }  // namespace
 
@@ -39,10 +43,13 @@ AccessTable::AccessTable(const AccessHandle& handle, MdbCatalogEntry& entry) : m
         throw DbError::cannotRead(handle.file(), "无法读取表 " + std::string(entry.object_name) + " 的列");
     }
     m_fields.resize(m_table->num_cols);
+    m_scratch.resize(m_table->num_cols);
     mdb_rewind_table(m_table);
 }
 
-AccessTable::~AccessTable() { mdb_free_tabledef(m_table); }
+AccessTable::~AccessTable() {
+    mdb_free_tabledef(m_table);
+}
 
 std::vector<std::string> AccessTable::columnNames() const {
     std::vector<std::string> names;
@@ -52,7 +59,7 @@ std::vector<std::string> AccessTable::columnNames() const {
     return names;
 }
 
-bool AccessTable::fetch(std::vector<Value>& row) {
+bool AccessTable::fetch(std::vector<ValueView>& row) {
     if (m_table->num_cols == 0 || mdb_fetch_row(m_table) == 0) {
         return false;
     }
@@ -69,14 +76,14 @@ bool AccessTable::fetch(std::vector<Value>& row) {
     for (unsigned int i = 0; i < m_table->num_cols; ++i) {
         const MdbField& field = m_fields[i];
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(m_table->columns, field.colnum));
-        row[i] = readValue(*column, field);
+        row[i] = readValue(*column, field, m_scratch[i]);
     }
     return true;
 }
 
-Value AccessTable::readValue(const MdbColumn& column, const MdbField& field) const {
+ValueView AccessTable::readValue(const MdbColumn& column, const MdbField& field, std::string& scratch) const {
     if (column.col_type == MDB_BOOL) {
-        return Value::integer(field.is_null ? 0 : 1);  // a Yes/No keeps its value in the null mask
+        return ValueView::integer(field.is_null ? 0 : 1);  // a Yes/No keeps its value in the null mask
     }
     if (field.is_null) {
         return {};
@@ -86,44 +93,45 @@ Value AccessTable::readValue(const MdbColumn& column, const MdbField& field) con
     const auto size = static_cast<std::size_t>(field.siz);
     switch (column.col_type) {
         case MDB_BYTE:
-            return Value::integer(at[0]);
+            return ValueView::integer(at[0]);
         case MDB_INT:
-            return Value::integer(static_cast<std::int16_t>(le16(at)));
+            return ValueView::integer(static_cast<std::int16_t>(le16(at)));
         case MDB_LONGINT:
         case MDB_COMPLEX:
-            return Value::integer(static_cast<std::int32_t>(le32(at)));
+            return ValueView::integer(static_cast<std::int32_t>(le32(at)));
         case MDB_FLOAT: {
             float f = 0;
             const std::uint32_t bits = le32(at);
             std::memcpy(&f, &bits, sizeof f);
-            return Value::real(f);
+            return ValueView::real(f);
         }
         case MDB_DOUBLE:
         case MDB_DATETIME: {
             double d = 0;
             const std::uint64_t bits = le64(at);
             std::memcpy(&d, &bits, sizeof d);
-            return Value::real(d);
+            return ValueView::real(d);
         }
         case MDB_MONEY:
-            return Value::real(static_cast<double>(static_cast<std::int64_t>(le64(at))) / 10000.0);
+            return ValueView::real(static_cast<double>(static_cast<std::int64_t>(le64(at))) / 10000.0);
         case MDB_NUMERIC: {
             char* text = mdb_numeric_to_string(mdb, field.start, column.col_scale, column.col_prec);
             double d = 0;
             std::from_chars(text, text + std::strlen(text), d);
             g_free(text);
-            return Value::real(d);
+            return ValueView::real(d);
         }
         case MDB_TEXT:
-            return Value::text(readText(reinterpret_cast<const char*>(at), size));
-        case MDB_MEMO: {
-            const std::string raw = readLongValue(field);
-            return Value::text(readText(raw.data(), raw.size()));
-        }
+            readText({reinterpret_cast<const char*>(at), size}, scratch);
+            return ValueView::text(scratch);
+        case MDB_MEMO:
+            readText(readLongValue(field), scratch);
+            return ValueView::text(scratch);
         case MDB_OLE:
-            return Value::binary(readLongValue(field));
+            scratch = readLongValue(field);
+            return ValueView::binary(scratch);
         default:
-            return Value::binary(std::string(reinterpret_cast<const char*>(at), size));
+            return ValueView::binary(std::string_view(reinterpret_cast<const char*>(at), size));
     }
 }
 
@@ -170,15 +178,15 @@ std::string AccessTable::readLongValue(const MdbField& field) const {
     return data;
 }
 
-std::string AccessTable::readText(const char* bytes, std::size_t size) const {
+void AccessTable::readText(std::string_view raw, std::string& utf8) const {
     if (!m_handle.isJet3()) {
-        return jet4TextToUtf8({bytes, size});
+        decodeJet4Text(raw, utf8);
+        return;
     }
     // Jet 3 keeps text in the file's code page; libmdb converts it with iconv.
-    std::string out(size * 4 + 1, '\0');
-    const int written = mdb_unicode2ascii(m_handle.get(), bytes, size, out.data(), out.size());
-    out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
-    return out;
+    utf8.assign(raw.size() * 4 + 1, '\0');
+    const int written = mdb_unicode2ascii(m_handle.get(), raw.data(), raw.size(), utf8.data(), utf8.size());
+    utf8.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
 }
 
 }  // namespace mervosk::db

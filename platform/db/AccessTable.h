@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/db/AccessHandle.h"
-#include "platform/db/Value.h"
+#include "platform/db/ValueView.h"
 
 namespace mervosk::db {
 
@@ -23,20 +23,21 @@ public:
     AccessTable& operator=(const AccessTable&) = delete;
 
     std::vector<std::string> columnNames() const;
-    /// The row count the table definition states; may be wrong in a file that was not closed properly.
-    std::size_t statedRowCount() const { return m_table->num_rows; }
 
-    /// Reads the next row, one value per column; false past the last row. Throws DbError (CannotRead).
-    bool fetch(std::vector<Value>& row);
+    /// Reads the next row, one value per column, valid until the next fetch; false past the last row.
+    /// Throws DbError (CannotRead).
+    bool fetch(std::vector<ValueView>& row);
 
 private:
-    Value readValue(const MdbColumn& column, const MdbField& field) const;
+    /// Texts are decoded into `scratch`, which the view then refers to.
+    ValueView readValue(const MdbColumn& column, const MdbField& field, std::string& scratch) const;
     std::string readLongValue(const MdbField& field) const;
-    std::string readText(const char* bytes, std::size_t size) const;
+    void readText(std::string_view raw, std::string& utf8) const;
 
     const AccessHandle& m_handle;
     MdbTableDef* m_table = nullptr;
     std::vector<MdbField> m_fields;
+    std::vector<std::string> m_scratch;  // one per column
 };
 
 }  // namespace mervosk::db

@@ -3,39 +3,9 @@
 #include "platform/db/JetText.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace mervosk::db {
 namespace {
-
-std::vector<char16_t> utf16Units(std::string_view raw) {
-    std::vector<char16_t> units;
-    units.reserve(raw.size());
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(raw[i]); };
-    if (raw.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
-        bool oneByte = true;
-        std::size_t i = 2;
-        while (i < raw.size()) {
-            if (byte(i) == 0) {
-                oneByte = !oneByte;
-                ++i;
-            } else if (oneByte) {
-                units.push_back(byte(i));
-                ++i;
-            } else if (i + 1 < raw.size()) {
-                units.push_back(static_cast<char16_t>(byte(i) | (byte(i + 1) << 8)));
-                i += 2;
-            } else {
-                break;
-            }
-        }
-        return units;
-    }
-    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-        units.push_back(static_cast<char16_t>(byte(i) | (byte(i + 1) << 8)));
-    }
-    return units;
-}
 
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
@@ -55,25 +25,75 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace
+// Turns UTF-16 code units into UTF-8, pairing surrogates.
+class Utf16ToUtf8 {
+public:
+    explicit Utf16ToUtf8(std::string& out) : m_out(out) {}
+    ~Utf16ToUtf8() { flushHigh(); }
+    Utf16ToUtf8(const Utf16ToUtf8&) = delete;
+    Utf16ToUtf8& operator=(const Utf16ToUtf8&) = delete;
 
-std::string jet4TextToUtf8(std::string_view raw) {
-    const std::vector<char16_t> units = utf16Units(raw);
-    std::string out;
-    out.reserve(units.size());
-    constexpr char32_t replacement = 0xFFFD;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const char16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((static_cast<char32_t>(u - 0xD800) << 10) | (units[i + 1] - 0xDC00)));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUtf8(out, replacement);
+    void add(char16_t unit) {
+        if (unit >= 0xDC00 && unit <= 0xDFFF && m_high != 0) {
+            appendUtf8(m_out, 0x10000 + ((static_cast<char32_t>(m_high - 0xD800) << 10) | (unit - 0xDC00)));
+            m_high = 0;
+            return;
+        }
+        flushHigh();
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            m_high = unit;
         } else {
-            appendUtf8(out, u);
+            appendUtf8(m_out, (unit >= 0xDC00 && unit <= 0xDFFF) ? replacement : unit);
         }
     }
-    return out;
+
+private:
+    static constexpr char32_t replacement = 0xFFFD;
+    void flushHigh() {
+        if (m_high != 0) {
+            appendUtf8(m_out, replacement);
+            m_high = 0;
+        }
+    }
+    std::string& m_out;
+    char16_t m_high = 0;
+};
+
+}  // namespace
+
+void decodeJet4Text(std::string_view raw, std::string& utf8) {
+    utf8.clear();
+    Utf16ToUtf8 decoder(utf8);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(raw[i]); };
+    const auto unitAt = [&](std::size_t i) { return static_cast<char16_t>(byte(i) | (byte(i + 1) << 8)); };
+    if (raw.size() >= 2 && byte(0) == 0xFF && byte(1) == 0xFE) {
+        bool oneByte = true;
+        std::size_t i = 2;
+        while (i < raw.size()) {
+            if (byte(i) == 0) {
+                oneByte = !oneByte;
+                ++i;
+            } else if (oneByte) {
+                decoder.add(byte(i));
+                ++i;
+            } else if (i + 1 < raw.size()) {
+                decoder.add(unitAt(i));
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+        decoder.add(unitAt(i));
+    }
+}
+
+std::string jet4TextToUtf8(std::string_view raw) {
+    std::string utf8;
+    decodeJet4Text(raw, utf8);
+    return utf8;
 }
 
 }  // namespace mervosk::db

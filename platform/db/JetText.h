@@ -7,9 +7,12 @@
 
 namespace mervosk::db {
 
-/// A text value of a Jet 4 or ACE file as UTF-8. The file holds UTF-16LE, possibly "compressed":
-/// it then starts with FF FE, and each 00 byte switches between one byte per character and two.
-/// An unpaired surrogate becomes U+FFFD; a lone final byte is dropped.
+/// Replaces `utf8` with a text value of a Jet 4 or ACE file, as UTF-8. The file holds UTF-16LE, possibly
+/// "compressed": it then starts with FF FE, and each 00 byte switches between one byte per character and two.
+/// An unpaired surrogate becomes U+FFFD; a lone final byte is dropped. Reuses the room `utf8` already has.
+void decodeJet4Text(std::string_view raw, std::string& utf8);
+
+/// The same, returning the text.
 std::string jet4TextToUtf8(std::string_view raw);
 
 }  // namespace mervosk::db

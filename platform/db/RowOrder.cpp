@@ -11,16 +11,16 @@
 namespace mervosk::db {
 namespace {
 
-int rank(Value::Kind kind) {
+int rank(ValueView::Kind kind) {
     switch (kind) {
-        case Value::Kind::Null:
+        case ValueView::Kind::Null:
             return 0;
-        case Value::Kind::Integer:
-        case Value::Kind::Real:
+        case ValueView::Kind::Integer:
+        case ValueView::Kind::Real:
             return 1;
-        case Value::Kind::Text:
+        case ValueView::Kind::Text:
             return 2;
-        case Value::Kind::Binary:
+        case ValueView::Kind::Binary:
             return 3;
     }
     return 0;
@@ -51,9 +51,9 @@ int compareIntegerWithReal(std::int64_t i, double d) {
     return fraction > 0 ? -1 : (fraction < 0 ? 1 : 0);
 }
 
-int compareNumbers(const Value& a, const Value& b) {
-    const bool aInt = a.kind() == Value::Kind::Integer;
-    const bool bInt = b.kind() == Value::Kind::Integer;
+int compareNumbers(const ValueView& a, const ValueView& b) {
+    const bool aInt = a.kind() == ValueView::Kind::Integer;
+    const bool bInt = b.kind() == ValueView::Kind::Integer;
     if (aInt && bInt) {
         return threeWay(a.integerValue(), b.integerValue());
     }
@@ -73,7 +73,7 @@ int compareNumbers(const Value& a, const Value& b) {
 
 }  // namespace
 
-int compareValues(const Value& a, const Value& b) {
+int compareValues(const ValueView& a, const ValueView& b) {
     const int ra = rank(a.kind());
     const int rb = rank(b.kind());
     if (ra != rb) {
@@ -91,12 +91,28 @@ int compareValues(const Value& a, const Value& b) {
 }
 
 void sortRowsDescending(TableSnapshot& table, std::size_t keyColumn) {
-    std::vector<std::size_t> order(table.rowCount());
+    const std::size_t rows = table.rowCount();
+    const auto key = [&](std::size_t row) { return table.at(row, keyColumn); };
+    // Files often hold their rows by id already, either way round: spare those the sort.
+    bool descending = true;
+    bool strictlyAscending = true;
+    for (std::size_t row = 1; row < rows && (descending || strictlyAscending); ++row) {
+        const int order = compareValues(key(row - 1), key(row));
+        descending = descending && order >= 0;
+        strictlyAscending = strictlyAscending && order < 0;
+    }
+    if (descending) {
+        return;
+    }
+    std::vector<std::size_t> order(rows);
     std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        return compareValues(table.at(x, keyColumn), table.at(y, keyColumn)) > 0;
-    });
-    table.reorderRows(order);
+    if (strictlyAscending) {
+        std::reverse(order.begin(), order.end());
+    } else {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t x, std::size_t y) { return compareValues(key(x), key(y)) > 0; });
+    }
+    table.reorderRows(std::move(order));
 }
 
 }  // namespace mervosk::db

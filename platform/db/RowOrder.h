@@ -5,14 +5,14 @@
 #include <cstddef>
 
 #include "platform/db/TableSnapshot.h"
-#include "platform/db/Value.h"
+#include "platform/db/ValueView.h"
 
 namespace mervosk::db {
 
 /// Orders two values the way SQLite does for a column without a collation:
 /// Null < numbers (compared by value, integers and reals together) < texts (by their bytes) < binary.
 /// Returns <0, 0 or >0.
-int compareValues(const Value& a, const Value& b);
+int compareValues(const ValueView& a, const ValueView& b);
 
 /// Sorts the rows by the value in `keyColumn`, largest first, so Nulls come last.
 /// Rows with equal keys keep their order.

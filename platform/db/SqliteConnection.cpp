@@ -23,6 +23,8 @@ std::string reasonFor(int code, const char* message) {
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
             return "文件已损坏或已加密（" + std::string(message) + "）";
+        case SQLITE_READONLY:
+            return "另一个程序未写完的改动需要先由能写入的程序恢复（" + std::string(message) + "）";
         case SQLITE_CANTOPEN:
         case SQLITE_PERM:
             return "无法打开文件（" + std::string(message) + "）";
@@ -46,7 +48,9 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) : m_file(f
     sqlite3_busy_timeout(m_db, busyWaitMilliseconds);
 }
 
-SqliteConnection::~SqliteConnection() { sqlite3_close(m_db); }
+SqliteConnection::~SqliteConnection() {
+    sqlite3_close(m_db);
+}
 
 void SqliteConnection::fail() const {
     throw DbError::cannotRead(m_file, reasonFor(sqlite3_errcode(m_db), sqlite3_errmsg(m_db)));

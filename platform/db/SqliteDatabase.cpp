@@ -2,29 +2,14 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/db/SqliteDatabase.h"
 
-#include <algorithm>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/db/DbError.h"
+#include "platform/db/PlainName.h"
 #include "platform/db/SqliteStatement.h"
 
 namespace mervosk::db {
-namespace {
-
-// Names go into the SQL text, so only plain identifiers are let through.
-void requirePlainName(std::string_view name) {
-    const auto plain = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    };
-    if (name.empty() || (name[0] >= '0' && name[0] <= '9') || !std::all_of(name.begin(), name.end(), plain)) {
-        throw std::invalid_argument("not a plain table or column name: " + std::string(name));
-    }
-}
-
-}  // namespace
-
 SqliteDatabase::SqliteDatabase(const std::filesystem::path& file) : m_file(file), m_connection(file) {
     SqliteStatement schema(m_connection, "select count(*) from sqlite_master");
     schema.step();
@@ -34,8 +19,8 @@ TableSnapshot SqliteDatabase::readTableDescending(std::string_view table, std::s
     requirePlainName(table);
     requirePlainName(keyColumn);
 
-    SqliteStatement findTable(m_connection,
-                              "select 1 from sqlite_master where type in ('table', 'view') and name = ?1 collate nocase");
+    SqliteStatement findTable(
+        m_connection, "select 1 from sqlite_master where type in ('table', 'view') and name = ?1 collate nocase");
     findTable.bindText(1, table);
     if (!findTable.step()) {
         throw DbError::noSuchTable(m_file, table);
@@ -55,7 +40,7 @@ TableSnapshot SqliteDatabase::readTableDescending(std::string_view table, std::s
         columns.push_back(rows.columnName(i));
     }
     TableSnapshot snapshot(std::move(columns));
-    std::vector<Value> row(static_cast<std::size_t>(width));
+    std::vector<ValueView> row(static_cast<std::size_t>(width));
     while (rows.step()) {
         for (int i = 0; i < width; ++i) {
             row[static_cast<std::size_t>(i)] = rows.value(i);

@@ -15,7 +15,9 @@ SqliteStatement::SqliteStatement(const SqliteConnection& connection, std::string
     }
 }
 
-SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_statement); }
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(m_statement);
+}
 
 void SqliteStatement::bindText(int parameter, std::string_view text) {
     if (sqlite3_bind_text(m_statement, parameter, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) !=
@@ -35,7 +37,9 @@ bool SqliteStatement::step() {
     m_connection.fail();
 }
 
-int SqliteStatement::columnCount() const { return sqlite3_column_count(m_statement); }
+int SqliteStatement::columnCount() const {
+    return sqlite3_column_count(m_statement);
+}
 
 std::string SqliteStatement::columnName(int column) const {
     const char* name = sqlite3_column_name(m_statement, column);
@@ -45,7 +49,7 @@ std::string SqliteStatement::columnName(int column) const {
 namespace {
 
 // SQLite gives no pointer for a text or blob only when it ran out of memory (or the value is empty).
-std::string copyBytes(sqlite3* db, const void* data, int size) {
+std::string_view bytesOf(sqlite3* db, const void* data, int size) {
     if (data == nullptr) {
         if (sqlite3_errcode(db) == SQLITE_NOMEM) {
             throw std::bad_alloc();
@@ -57,19 +61,19 @@ std::string copyBytes(sqlite3* db, const void* data, int size) {
 
 }  // namespace
 
-Value SqliteStatement::value(int column) const {
+ValueView SqliteStatement::value(int column) const {
     switch (sqlite3_column_type(m_statement, column)) {
         case SQLITE_INTEGER:
-            return Value::integer(sqlite3_column_int64(m_statement, column));
+            return ValueView::integer(sqlite3_column_int64(m_statement, column));
         case SQLITE_FLOAT:
-            return Value::real(sqlite3_column_double(m_statement, column));
+            return ValueView::real(sqlite3_column_double(m_statement, column));
         case SQLITE_TEXT: {
             const unsigned char* text = sqlite3_column_text(m_statement, column);
-            return Value::text(copyBytes(m_connection.handle(), text, sqlite3_column_bytes(m_statement, column)));
+            return ValueView::text(bytesOf(m_connection.handle(), text, sqlite3_column_bytes(m_statement, column)));
         }
         case SQLITE_BLOB: {
             const void* blob = sqlite3_column_blob(m_statement, column);
-            return Value::binary(copyBytes(m_connection.handle(), blob, sqlite3_column_bytes(m_statement, column)));
+            return ValueView::binary(bytesOf(m_connection.handle(), blob, sqlite3_column_bytes(m_statement, column)));
         }
         default:
             return {};

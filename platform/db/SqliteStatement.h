@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/db/SqliteConnection.h"
-#include "platform/db/Value.h"
+#include "platform/db/ValueView.h"
 
 struct sqlite3_stmt;
 
@@ -29,7 +29,8 @@ public:
     int columnCount() const;
     /// Columns count from 0.
     std::string columnName(int column) const;
-    Value value(int column) const;
+    /// Valid until the next step.
+    ValueView value(int column) const;
 
 private:
     const SqliteConnection& m_connection;

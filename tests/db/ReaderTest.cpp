@@ -51,11 +51,11 @@ TEST_P(ReaderTest, SnapshotKeepsColumnsKindsAndNulls) {
     EXPECT_EQ(table.columns(), (std::vector<std::string>{"id", "p_url", "note"}));
     ASSERT_EQ(table.rowCount(), 3u);
 
-    EXPECT_EQ(table.at(0, 0).kind(), Value::Kind::Integer);
+    EXPECT_EQ(table.at(0, 0).kind(), ValueView::Kind::Integer);
     EXPECT_EQ(table.at(0, 0).integerValue(), 3);
-    EXPECT_EQ(table.at(0, 1).kind(), Value::Kind::Text);
+    EXPECT_EQ(table.at(0, 1).kind(), ValueView::Kind::Text);
     EXPECT_EQ(table.at(0, 1).bytes(), "中");
-    EXPECT_EQ(table.at(0, 2).kind(), Value::Kind::Text);
+    EXPECT_EQ(table.at(0, 2).kind(), ValueView::Kind::Text);
     EXPECT_EQ(table.at(0, 2).bytes(), "");
 
     EXPECT_EQ(table.at(1, 0).integerValue(), 2);
@@ -63,7 +63,7 @@ TEST_P(ReaderTest, SnapshotKeepsColumnsKindsAndNulls) {
     EXPECT_EQ(table.at(1, 2).bytes(), "memo");
 
     EXPECT_EQ(table.at(2, 0).integerValue(), 1);
-    EXPECT_EQ(table.at(2, 1).kind(), Value::Kind::Text);
+    EXPECT_EQ(table.at(2, 1).kind(), ValueView::Kind::Text);
     EXPECT_EQ(table.at(2, 1).bytes(), "");
     EXPECT_TRUE(table.at(2, 2).isNull());
 }
@@ -96,7 +96,8 @@ TEST_P(ReaderTest, EachReadSeesTheFileAsItIsThen) {
     if (GetParam() == FixtureFormat::Sqlite) {
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-        EXPECT_EQ(sqlite3_exec(other, "insert into seo_url values (4, 'd', null)", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(other, "insert into seo_url values (4, 'd', null)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
         sqlite3_close(other);
     } else {
         JetTable more = mixedTable();
@@ -116,7 +117,9 @@ TEST_P(ReaderTest, ReadingLeavesTheBytesAsTheyWere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, ReaderTest, testing::Values(FixtureFormat::Access, FixtureFormat::Sqlite),
-                         [](const testing::TestParamInfo<FixtureFormat>& p) { return testsupport::formatName(p.param); });
+                         [](const testing::TestParamInfo<FixtureFormat>& p) {
+                             return testsupport::formatName(p.param);
+                         });
 
 TEST(AccessReader, AceSignatureIsReadLikeJet4) {
     testsupport::TempFolder folder;
@@ -140,6 +143,7 @@ TEST(AccessReader, DamagedFilesFailWithoutCrashing) {
     const std::vector<std::pair<std::string, std::string>> damaged = {
         {"header-only.mdb", bytes.substr(0, 4096)},
         {"half.mdb", bytes.substr(0, bytes.size() / 2)},
+        {"page-and-a-bit.mdb", bytes.substr(0, 4096 + 100)},
         {"scrambled.mdb", bytes.substr(0, 0x20) + std::string(bytes.size() - 0x20, '\x5a')},
     };
     for (const auto& [name, content] : damaged) {
@@ -147,7 +151,9 @@ TEST(AccessReader, DamagedFilesFailWithoutCrashing) {
         testsupport::writeFileBytes(file, content);
         try {
             openDatabase(file)->readTableDescending("seo_url", "id");
+            ADD_FAILURE() << name << " was read";
         } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), DbError::Kind::CannotRead) << name;
             EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
         }
     }

@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                     UriCase{"QueryAndFragmentSigns", "/a?b#c/db1.mdb", "file:///a%3Fb%23c/db1.mdb?mode=ro"},
                     UriCase{"Percent", "/100%/db1.mdb", "file:///100%25/db1.mdb?mode=ro"},
                     UriCase{"Chinese", "/外链/db1.mdb", "file:///%E5%A4%96%E9%93%BE/db1.mdb?mode=ro"},
-                    UriCase{"ParameterSigns", "/a&mode=rw;b=c/db1.mdb", "file:///a%26mode%3Drw%3Bb%3Dc/db1.mdb?mode=ro"}),
+                    UriCase{"ParameterSigns", "/a&mode=rw;b=c/db1.mdb",
+                            "file:///a%26mode%3Drw%3Bb%3Dc/db1.mdb?mode=ro"}),
     [](const testing::TestParamInfo<UriCase>& p) { return std::string(p.param.name); });
 
 TEST(SqliteUri, RelativePathBecomesAbsolute) {

@@ -59,7 +59,8 @@ std::vector<ListCase> listCases() {
     return {
         {"IdsOneTwoThreeComeThreeTwoOne", {templateTable({{1, "a"}, {2, "b"}, {3, "c"}})}, {"c", "b", "a"}},
         {"IdsInAnyFileOrderComeLargestFirst", {templateTable({{2, "b"}, {3, "c"}, {1, "a"}})}, {"c", "b", "a"}},
-        {"NumberIdsSortByValueNotText", {templateTable({{10, "ten"}, {9, "nine"}, {100, "hundred"}})},
+        {"NumberIdsSortByValueNotText",
+         {templateTable({{10, "ten"}, {9, "nine"}, {100, "hundred"}})},
          {"hundred", "ten", "nine"}},
         {"NegativeAndZeroIds", {templateTable({{0, "zero"}, {-5, "minus"}, {7, "seven"}})}, {"seven", "zero", "minus"}},
         {"TextIdsSortAsText",
@@ -75,25 +76,29 @@ std::vector<ListCase> listCases() {
          {JetTable{"seo_url", {{"id", JetType::Long}, {"url", JetType::Text}}, {{1, "a"}, {2, "b"}}}},
          {std::nullopt, std::nullopt}},
         {"ExtraColumnsAreIgnored",
-         {JetTable{"seo_url",
-                   {{"title", JetType::Text},
-                    {"id", JetType::Long},
-                    {"note", JetType::Memo},
-                    {"p_url", JetType::Text},
-                    {"hits", JetType::Long}},
-                   {{"t1", 1, "n1", "http://a.example.com/?q=@#$@#$", 5}, {null, 2, null, "http://b.example.org/", null}}}},
+         {JetTable{
+             "seo_url",
+             {{"title", JetType::Text},
+              {"id", JetType::Long},
+              {"note", JetType::Memo},
+              {"p_url", JetType::Text},
+              {"hits", JetType::Long}},
+             {{"t1", 1, "n1", "http://a.example.com/?q=@#$@#$", 5}, {null, 2, null, "http://b.example.org/", null}}}},
          {"http://b.example.org/", "http://a.example.com/?q=@#$@#$"}},
         {"ChineseTextComesBackExactly",
          {templateTable({{1, "http://www.example.com/搜索?词=@#$@#$&类=外链"}, {2, "中文，全角标点！"}})},
          {"中文，全角标点！", "http://www.example.com/搜索?词=@#$@#$&类=外链"}},
         {"LongMemoTemplatesComeBackWhole",
-         {JetTable{"seo_url", {{"id", JetType::Long}, {"p_url", JetType::Memo}}, {{1, longText}, {2, longChinese}, {3, ""}, {4, null}}}},
+         {JetTable{"seo_url",
+                   {{"id", JetType::Long}, {"p_url", JetType::Memo}},
+                   {{1, longText}, {2, longChinese}, {3, ""}, {4, null}}}},
          {std::nullopt, "", longChinese, longText}},
         {"NumberTemplateReadsAsItsText",
          {JetTable{"seo_url", {{"id", JetType::Long}, {"p_url", JetType::Long}}, {{1, 42}, {2, -7}}}},
          {"-7", "42"}},
         {"NamesMatchWithoutRegardToCase",
-         {JetTable{"SEO_URL", {{"ID", JetType::Long}, {"P_Url", JetType::Text}}, {{1, "a"}, {2, "b"}}}}, {"b", "a"}},
+         {JetTable{"SEO_URL", {{"ID", JetType::Long}, {"P_Url", JetType::Text}}, {{1, "a"}, {2, "b"}}}},
+         {"b", "a"}},
         {"OtherTablesAreLeftAlone",
          {JetTable{"seo_url_old", {{"id", JetType::Long}, {"p_url", JetType::Text}}, {{9, "old"}}},
           templateTable({{1, "new"}})},
@@ -275,9 +280,10 @@ TEST_P(TemplateStoreTest, ManyRowsAreCountedExactlyAndWalkedInOrder) {
     EXPECT_TRUE(store.atEnd());
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFormats, TemplateStoreTest,
-                         testing::Values(FixtureFormat::Access, FixtureFormat::Sqlite),
-                         [](const testing::TestParamInfo<FixtureFormat>& p) { return testsupport::formatName(p.param); });
+INSTANTIATE_TEST_SUITE_P(BothFormats, TemplateStoreTest, testing::Values(FixtureFormat::Access, FixtureFormat::Sqlite),
+                         [](const testing::TestParamInfo<FixtureFormat>& p) {
+                             return testsupport::formatName(p.param);
+                         });
 
 // SQLite-only: another program changing or holding the file.
 class SqliteSharingTest : public testing::Test {
@@ -399,11 +405,13 @@ TEST(TemplateStore, ReopeningTheListStartsAgainAtTheFirstRow) {
 TEST(TemplateStore, SqliteNumberAndRealTemplatesReadAsText) {
     TempFolder folder;
     const auto file = folder / "db1.mdb";
-    writeFixtureDb(FixtureFormat::Sqlite, file, {JetTable{"seo_url", {{"id", JetType::Long}, {"p_url", JetType::Long}}, {}}});
+    writeFixtureDb(FixtureFormat::Sqlite, file,
+                   {JetTable{"seo_url", {{"id", JetType::Long}, {"p_url", JetType::Long}}, {}}});
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "insert into seo_url values (1, 12), (2, 2.5), (3, x'616263')", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "insert into seo_url values (1, 12), (2, 2.5), (3, x'616263')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
     TemplateStore store(file);
     store.openTemplateList();

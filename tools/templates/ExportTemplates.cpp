@@ -18,7 +18,9 @@ void writeOut(std::FILE* out, const std::string& text) {
     }
 }
 
-std::string idText(const db::Value& id) { return id.isNull() ? "Null" : id.toText(); }
+std::string idText(const db::ValueView& id) {
+    return id.isNull() ? "Null" : id.toText();
+}
 
 }  // namespace
 
@@ -33,8 +35,9 @@ int exportTemplates(const std::filesystem::path& database, std::FILE* out, std::
         const std::size_t idColumn = *snapshot.findColumn("id");
         int exitCode = 0;
         for (std::size_t row = 0; row < snapshot.rowCount(); ++row) {
-            const db::Value& url = snapshot.at(row, *urlColumn);
-            const std::string where = "第 " + std::to_string(row + 1) + " 行（id " + idText(snapshot.at(row, idColumn)) + "）";
+            const db::ValueView url = snapshot.at(row, *urlColumn);
+            const std::string where =
+                "第 " + std::to_string(row + 1) + " 行（id " + idText(snapshot.at(row, idColumn)) + "）";
             if (url.isNull()) {
                 std::fprintf(err, "警告：%s的 p_url 为空值 (Null)，已跳过\n", where.c_str());
                 continue;

@@ -40,6 +40,10 @@ std::string readTextFile(const std::filesystem::path& file) {
 // Refuses to replace an Access file, or any file without `force`.
 void checkDestination(const std::filesystem::path& database, bool force) {
     std::error_code ec;
+    const auto folder = std::filesystem::absolute(database).parent_path();
+    if (!std::filesystem::is_directory(folder, ec)) {
+        throw ToolError("找不到文件夹：" + db::pathText(folder));
+    }
     const auto status = std::filesystem::symlink_status(database, ec);
     if (status.type() == std::filesystem::file_type::not_found) {
         return;
@@ -91,7 +95,7 @@ void importTemplates(const std::filesystem::path& textFile, const std::filesyste
 
     const auto temporary = temporaryBeside(database);
     try {
-        writeTemplateFile(temporary, lines.templates);
+        writeTemplateFile(temporary, lines.templates, database);
         std::error_code ec;
         std::filesystem::rename(temporary, database, ec);
         if (ec) {

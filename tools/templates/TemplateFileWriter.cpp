@@ -21,7 +21,7 @@ struct StatementFinalizer {
 
 class Writer {
 public:
-    explicit Writer(const std::filesystem::path& file) : m_file(file) {
+    Writer(const std::filesystem::path& file, const std::filesystem::path& shownName) : m_shownName(shownName) {
         sqlite3* raw = nullptr;
         const std::string name = db::pathText(file);
         const int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -61,17 +61,18 @@ private:
     }
     [[noreturn]] void fail() {
         const char* reason = m_db ? sqlite3_errmsg(m_db.get()) : "out of memory";
-        throw ToolError("无法写入数据库文件 " + db::pathText(m_file) + "：" + reason);
+        throw ToolError("无法写入数据库文件 " + db::pathText(m_shownName) + "：" + reason);
     }
 
-    std::filesystem::path m_file;
+    std::filesystem::path m_shownName;
     std::unique_ptr<sqlite3, ConnectionCloser> m_db;
 };
 
 }  // namespace
 
-void writeTemplateFile(const std::filesystem::path& file, const std::vector<std::string>& templates) {
-    Writer writer(file);
+void writeTemplateFile(const std::filesystem::path& file, const std::vector<std::string>& templates,
+                       const std::filesystem::path& shownName) {
+    Writer writer(file, shownName);
     writer.exec("begin");
     writer.exec("create table seo_url (id INTEGER PRIMARY KEY, p_url TEXT)");
     writer.insertAll(templates);

@@ -16,9 +16,9 @@ TEST(CommandLine, ReadsExport) {
 }
 
 TEST(CommandLine, ReadsImportWithForceAnywhere) {
-    for (const auto& arguments : std::vector<std::vector<std::string>>{
-             {"import", "--force", "t.txt", "db1.mdb"}, {"--force", "import", "t.txt", "db1.mdb"},
-             {"import", "t.txt", "db1.mdb", "-f"}}) {
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{"import", "--force", "t.txt", "db1.mdb"},
+                                                                       {"--force", "import", "t.txt", "db1.mdb"},
+                                                                       {"import", "t.txt", "db1.mdb", "-f"}}) {
         const CommandLine line = parseCommandLine(arguments);
         EXPECT_EQ(line.command, CommandLine::Command::Import);
         EXPECT_EQ(line.textFile, "t.txt");

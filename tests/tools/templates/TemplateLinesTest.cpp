@@ -24,18 +24,23 @@ TEST_P(TemplateLinesTest, SplitsIntoTemplates) {
     EXPECT_EQ(lines.emptyLinesSkipped, GetParam().emptySkipped);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, TemplateLinesTest,
-    testing::Values(LinesCase{"Empty", "", {}, 0}, LinesCase{"LineFeeds", "a\nb\n", {"a", "b"}, 0},
-                    LinesCase{"CrLf", "a\r\nb\r\n", {"a", "b"}, 0},
-                    LinesCase{"NoFinalLineEnd", "a\nb", {"a", "b"}, 0},
-                    LinesCase{"Bom", "\xEF\xBB\xBF" "a\n", {"a"}, 0},
-                    LinesCase{"EmptyLinesSkipped", "\n\na\r\n\r\nb\n\n", {"a", "b"}, 4},
-                    LinesCase{"SpacesKept", "  a b  \n \n", {"  a b  ", " "}, 0},
-                    LinesCase{"ChineseAndPlaceholder", "http://例子.example.com/?q=@#$@#$\n",
-                              {"http://例子.example.com/?q=@#$@#$"}, 0},
-                    LinesCase{"BomOnly", "\xEF\xBB\xBF", {}, 0}),
-    [](const testing::TestParamInfo<LinesCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, TemplateLinesTest,
+                         testing::Values(LinesCase{"Empty", "", {}, 0}, LinesCase{"LineFeeds", "a\nb\n", {"a", "b"}, 0},
+                                         LinesCase{"CrLf", "a\r\nb\r\n", {"a", "b"}, 0},
+                                         LinesCase{"NoFinalLineEnd", "a\nb", {"a", "b"}, 0},
+                                         LinesCase{"Bom",
+                                                   "\xEF\xBB\xBF"
+                                                   "a\n",
+                                                   {"a"},
+                                                   0},
+                                         LinesCase{"EmptyLinesSkipped", "\n\na\r\n\r\nb\n\n", {"a", "b"}, 4},
+                                         LinesCase{"SpacesKept", "  a b  \n \n", {"  a b  ", " "}, 0},
+                                         LinesCase{"ChineseAndPlaceholder",
+                                                   "http://例子.example.com/?q=@#$@#$\n",
+                                                   {"http://例子.example.com/?q=@#$@#$"},
+                                                   0},
+                                         LinesCase{"BomOnly", "\xEF\xBB\xBF", {}, 0}),
+                         [](const testing::TestParamInfo<LinesCase>& p) { return std::string(p.param.name); });
 
 TEST(TemplateLines, InvalidUtf8NamesFileAndLine) {
     try {

@@ -57,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
     Lists, RoundTripTest,
     testing::Values(RoundTripCase{"Plain", "http://www.example.com/?q=@#$@#$\nhttp://example.org/@#$@#$/x\n",
                                   "http://www.example.com/?q=@#$@#$\nhttp://example.org/@#$@#$/x\n"},
-                    RoundTripCase{"WindowsLineEndsAndBom", "\xEF\xBB\xBF" "a\r\nb\r\n", "a\nb\n"},
+                    RoundTripCase{"WindowsLineEndsAndBom",
+                                  "\xEF\xBB\xBF"
+                                  "a\r\nb\r\n",
+                                  "a\nb\n"},
                     RoundTripCase{"NoFinalLineEnd", "a\nb", "a\nb\n"},
                     RoundTripCase{"EmptyLinesDropped", "\na\n\n\nb\n\n", "a\nb\n"},
                     RoundTripCase{"ChineseAndSpaces", "http://搜索.example.net/?词=@#$@#$ 外链\n  indented\n",
@@ -156,6 +159,9 @@ TEST_F(TemplatesToolTest, FailedImportLeavesTheOldFileAndNoTemporaryFile) {
     writeFileBytes(m_folder / "bad.txt", "\xFF\n");
     EXPECT_EQ(run({"import", "--force", "bad.txt", "db1.mdb"}).exitCode, 1);
     EXPECT_EQ(run({"import", "--force", "missing.txt", "db1.mdb"}).exitCode, 1);
+    const auto noFolder = run({"import", "old.txt", "no such folder/db1.mdb"});
+    EXPECT_EQ(noFolder.exitCode, 1);
+    EXPECT_NE(noFolder.err.find("找不到文件夹"), std::string::npos) << noFolder.err;
     EXPECT_EQ(readFileBytes(m_folder / "db1.mdb"), before);
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"bad.txt", "db1.mdb", "old.txt"}));
 }
@@ -166,7 +172,8 @@ TEST_F(TemplatesToolTest, UnwritableFolderFailsCleanly) {
     }
     std::filesystem::create_directory(m_folder / "locked");
     writeFileBytes(m_folder / "list.txt", "a\n");
-    std::filesystem::permissions(m_folder / "locked", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(m_folder / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const auto result = run({"import", "list.txt", "locked/db1.mdb"});
     std::filesystem::permissions(m_folder / "locked", std::filesystem::perms::owner_all);
     EXPECT_EQ(result.exitCode, 1);
@@ -220,15 +227,15 @@ TEST_P(UsageTest, WrongCommandLineExitsWithTwo) {
     EXPECT_EQ(result.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, UsageTest,
-    testing::Values(UsageCase{"Nothing", {}}, UsageCase{"UnknownCommand", {"list", "db1.mdb"}},
-                    UsageCase{"UnknownOption", {"export", "--all", "db1.mdb"}},
-                    UsageCase{"ExportWithoutFile", {"export"}}, UsageCase{"ExportTwoFiles", {"export", "a", "b"}},
-                    UsageCase{"ExportWithForce", {"export", "--force", "db1.mdb"}},
-                    UsageCase{"ImportOneFile", {"import", "list.txt"}},
-                    UsageCase{"ImportThreeFiles", {"import", "a", "b", "c"}}),
-    [](const testing::TestParamInfo<UsageCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(CommandLines, UsageTest,
+                         testing::Values(UsageCase{"Nothing", {}}, UsageCase{"UnknownCommand", {"list", "db1.mdb"}},
+                                         UsageCase{"UnknownOption", {"export", "--all", "db1.mdb"}},
+                                         UsageCase{"ExportWithoutFile", {"export"}},
+                                         UsageCase{"ExportTwoFiles", {"export", "a", "b"}},
+                                         UsageCase{"ExportWithForce", {"export", "--force", "db1.mdb"}},
+                                         UsageCase{"ImportOneFile", {"import", "list.txt"}},
+                                         UsageCase{"ImportThreeFiles", {"import", "a", "b", "c"}}),
+                         [](const testing::TestParamInfo<UsageCase>& p) { return std::string(p.param.name); });
 
 TEST_F(TemplatesToolTest, HelpExplainsBothCommands) {
     const auto result = run({"--help"});

@@ -20,7 +20,7 @@
 
 #include "submission/TemplateStore.h"
 #include "tests/db/fixture/FixtureDb.h"
-#include "tests/db/fixture/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
 
 extern char** environ;
 

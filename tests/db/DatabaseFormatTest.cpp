@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/db/DbError.h"
-#include "tests/db/fixture/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
 
 namespace mervosk::db {
 namespace {

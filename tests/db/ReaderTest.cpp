@@ -9,7 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/OpenDatabase.h"
 #include "tests/db/fixture/FixtureDb.h"
-#include "tests/db/fixture/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
 
 namespace mervosk::db {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "tests/jet/CommandOutput.h"
 #include "tests/jet/LibmdbFile.h"
-#include "tests/jet/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
 #include "tests/support/jet/JetWriter.h"
 
 namespace mervosk::testsupport {

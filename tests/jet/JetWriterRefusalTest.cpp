@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/jet/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
 #include "tests/support/jet/JetWriter.h"
 
 namespace mervosk::testsupport {

@@ -16,6 +16,8 @@ struct FormingCase {
     const char* expected;
 };
 
+void PrintTo(const FormingCase& c, std::ostream* os) { *os << c.name; }
+
 class AddressFormingTest : public testing::TestWithParam<FormingCase> {};
 
 TEST_P(AddressFormingTest, FormsTheAddress) {

@@ -237,6 +237,8 @@ struct StoreFailureCase {
     const char* fileContent;  // nullptr: no file at all
 };
 
+void PrintTo(const StoreFailureCase& c, std::ostream* os) { *os << c.name; }
+
 class StoreFailureTest : public SubmitRunTest, public testing::WithParamInterface<StoreFailureCase> {};
 
 TEST_P(StoreFailureTest, RunStopsWithTheStoreMessageAndSubmitEnabled) {

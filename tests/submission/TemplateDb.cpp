@@ -4,7 +4,6 @@
 
 #include "tests/db/fixture/FixtureDb.h"
 
-#include <random>
 
 namespace mervosk::submission {
 
@@ -16,17 +15,6 @@ void writeTemplateDb(const std::filesystem::path& file, const std::vector<std::o
         rows.emplace_back(count - i, text ? testsupport::JetValue(*text) : testsupport::JetValue());
     }
     testsupport::writeFixtureDb(testsupport::FixtureFormat::Sqlite, file, {testsupport::templateTable(rows)});
-}
-
-TempDir::TempDir() {
-    std::random_device random;
-    m_path = std::filesystem::temp_directory_path() / ("mervosk-run-" + std::to_string(random()));
-    std::filesystem::create_directories(m_path);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
 }
 
 }  // namespace mervosk::submission

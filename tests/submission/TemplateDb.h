@@ -7,23 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files/TempFolder.h"
+
 namespace mervosk::submission {
+
+using TempDir = testsupport::TempFolder;
 
 /// Writes an SQLite template store whose run order is `templates` (first = highest id);
 /// std::nullopt gives a Null p_url. Replaces any file at `file`.
 void writeTemplateDb(const std::filesystem::path& file, const std::vector<std::optional<std::string>>& templates);
-
-/// A temporary folder, removed with everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 }  // namespace mervosk::submission

@@ -12,7 +12,7 @@
 
 #include "platform/os/ExecutableDir.h"
 #include "tests/db/fixture/FixtureDb.h"
-#include "tests/db/fixture/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
 
 namespace mervosk::submission {
 namespace {

@@ -15,6 +15,8 @@ struct JsonCase {
     std::string expected;
 };
 
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
+
 class JsonStringTest : public testing::TestWithParam<JsonCase> {};
 
 TEST_P(JsonStringTest, EscapesToValidJson) { EXPECT_EQ(jsonString(GetParam().input), GetParam().expected); }
@@ -53,6 +55,8 @@ struct OptionsCase {
     bool json;
     std::string db;
 };
+
+void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
 
 class SubmitOptionsTest : public testing::TestWithParam<OptionsCase> {};
 

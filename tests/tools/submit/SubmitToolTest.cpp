@@ -35,13 +35,6 @@ struct ToolResult {
     std::string err;
 };
 
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
@@ -84,8 +77,8 @@ ToolResult runTool(const std::filesystem::path& tool, const std::vector<std::str
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
     }
-    result.out = readFile(outFile);
-    result.err = readFile(errFile);
+    result.out = testsupport::readFileBytes(outFile);
+    result.err = testsupport::readFileBytes(errFile);
     return result;
 }
 
@@ -130,6 +123,8 @@ struct RefusalCase {
     int exitCode;
     const char* errContains;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class SubmitToolRefusalTest : public SubmitToolTest, public testing::WithParamInterface<RefusalCase> {};
 

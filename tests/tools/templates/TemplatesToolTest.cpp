@@ -10,7 +10,7 @@
 
 #include "submission/TemplateStore.h"
 #include "tests/db/fixture/FixtureDb.h"
-#include "tests/db/fixture/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
 #include "tests/tools/templates/ToolRun.h"
 
 namespace mervosk::tools {

@@ -8,7 +8,7 @@
 
 #include <stdexcept>
 
-#include "tests/db/fixture/TempFolder.h"
+#include "tests/support/files/TempFolder.h"
 
 namespace mervosk::testsupport {
 

@@ -5,25 +5,25 @@
 namespace mervosk::tools {
 
 const char* const kSubmitUsage =
-    "用法: mervosk-submit [--db FILE] [--json] DOMAIN\n"
+    "用法：\n"
+    "  mervosk-submit [--db FILE] [--json] DOMAIN\n"
+    "      把 DOMAIN 填入模板库中每个链接模板的占位符 @#$@#$ 处，按 id 从大到小的顺序，\n"
+    "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒），每处理完一个模板\n"
+    "      就在标准输出上写一行结果。\n"
     "\n"
-    "Puts DOMAIN in place of the placeholder @#$@#$ in every link template of the store, requests each\n"
-    "address once with HTTP GET (5 s limit for connecting and for every wait for data), newest template\n"
-    "first, and prints one line per template as soon as it is done.\n"
+    "选项：\n"
+    "  --db FILE   模板库（Access .mdb 或 SQLite 文件）；默认为本程序所在文件夹中的 db1.mdb\n"
+    "  --json      每行一个 JSON 对象：{\"seq\": 1, \"url\": \"...\", \"status\": \"成功\", \"detail\": \"...\"}\n"
+    "              不加此项时，每行以 TAB 分隔：序号、地址、状态（成功 或 失败）、原因\n"
+    "              （地址中的 TAB、CR、LF 写作 \\t、\\r、\\n）\n"
+    "  --help      显示本说明\n"
+    "  --          其后的参数都当作 DOMAIN（用于以 - 开头的域名）\n"
     "\n"
-    "Options:\n"
-    "  --db FILE   the template store (Access .mdb or SQLite); default: db1.mdb beside this program\n"
-    "  --json      one JSON object per line: {\"seq\": 1, \"url\": \"...\", \"status\": \"成功\", \"detail\": \"...\"}\n"
-    "              instead of TAB-separated lines: seq, address, status (成功 or 失败), reason\n"
-    "              (in those lines a TAB, CR or LF inside the address shows as \\t, \\r, \\n)\n"
-    "  --help      this text\n"
-    "  --          ends the options (for a DOMAIN that starts with '-')\n"
+    "DOMAIN 原样填入：不去空格，不编码。标准错误输出是终端时，进度在其上原地刷新；\n"
+    "全部完成后，完成提示写到标准错误输出。按 Ctrl-C 立即结束。\n"
     "\n"
-    "DOMAIN is inserted exactly as given: not trimmed, not encoded. The progress text goes to stderr\n"
-    "when stderr is a terminal; the completion notice goes to stderr at the end. Ctrl-C stops at once.\n"
-    "\n"
-    "Exit status: 0 the run completed (whatever the outcomes), 1 the store could not be opened or read,\n"
-    "2 usage error or empty DOMAIN (nothing is sent).\n";
+    "退出码：0 全部模板已处理（不论各个结果如何）；1 模板库无法打开或读取；\n"
+    "2 命令行用法错误或 DOMAIN 为空（不发送任何请求）。\n";
 
 SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     SubmitOptions options;
@@ -39,15 +39,15 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
             options.json = true;
         } else if (!optionsEnded && arg == "--db") {
             if (i + 1 == args.size()) {
-                throw UsageError("--db needs a FILE");
+                throw UsageError("--db 需要一个参数：模板库文件 FILE");
             }
             options.dbFile = args[++i];
         } else if (!optionsEnded && arg.rfind("--db=", 0) == 0) {
             options.dbFile = arg.substr(5);
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            throw UsageError("unknown option " + arg);
+            throw UsageError("未知选项：" + arg);
         } else if (domain) {
-            throw UsageError("only one DOMAIN may be given");
+            throw UsageError("只能给出一个 DOMAIN");
         } else {
             domain = arg;
         }
@@ -56,10 +56,10 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
         return options;
     }
     if (!domain) {
-        throw UsageError("DOMAIN is missing");
+        throw UsageError("缺少 DOMAIN");
     }
     if (options.dbFile && options.dbFile->empty()) {
-        throw UsageError("--db needs a FILE");
+        throw UsageError("--db 需要一个参数：模板库文件 FILE");
     }
     options.domain = *domain;
     return options;

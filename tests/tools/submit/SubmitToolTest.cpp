@@ -162,7 +162,7 @@ TEST_F(SubmitToolTest, StoreWithoutTheTableExitsOne) {
 TEST_F(SubmitToolTest, HelpExplainsAndExitsZero) {
     const ToolResult result = submit({"--help"});
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* word : {"--db", "--json", "DOMAIN", "成功", "失败", "Exit status"}) {
+    for (const char* word : {"--db", "--json", "DOMAIN", "成功", "失败", "退出码"}) {
         EXPECT_NE(result.out.find(word), std::string::npos) << word;
     }
 }

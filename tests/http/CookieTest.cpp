@@ -27,6 +27,8 @@ struct JarCase {
     std::string header;
 };
 
+void PrintTo(const JarCase& c, std::ostream* os) { *os << c.name; }
+
 class CookieMatching : public testing::TestWithParam<JarCase> {};
 
 TEST_P(CookieMatching, SendsWhatMatches) {

@@ -31,6 +31,8 @@ struct LargeCase {
     std::string tail;
 };
 
+void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
+
 class ThrownAwayBody : public testing::TestWithParam<LargeCase> {};
 
 TEST_P(ThrownAwayBody, IsNotHeldInMemory) {

@@ -19,6 +19,8 @@ struct OutcomeCase {
     std::string outcome;  // "ok" or the reason
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
 // A header line of exactly `length` characters, CR LF not counted.
 std::string headerLine(std::size_t length) { return "X-Long: " + std::string(length - 8, 'a') + "\r\n"; }
 

@@ -39,6 +39,8 @@ struct ProgressCase {
     std::vector<std::int64_t> progress;
 };
 
+void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
+
 class Progress : public testing::TestWithParam<ProgressCase> {};
 
 TEST_P(Progress, CountsBodyBytesPerRead) {
@@ -129,6 +131,8 @@ struct HeadCase {
     std::string headers;
     std::int64_t contentLength;
 };
+
+void PrintTo(const HeadCase& c, std::ostream* os) { *os << c.name; }
 
 class HeadRequest : public testing::TestWithParam<HeadCase> {};
 

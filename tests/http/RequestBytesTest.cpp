@@ -46,6 +46,8 @@ struct WireCase {
     std::string target;  // GBK bytes
 };
 
+void PrintTo(const WireCase& c, std::ostream* os) { *os << c.name; }
+
 class RequestOnTheWire : public testing::TestWithParam<WireCase> {};
 
 TEST_P(RequestOnTheWire, IsExactlyTheseBytes) {
@@ -107,6 +109,8 @@ struct RefusedCase {
     std::string address;  // "<port>" is replaced by the server's port
     std::string reason;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class AddressRefusedUnsent : public testing::TestWithParam<RefusedCase> {};
 

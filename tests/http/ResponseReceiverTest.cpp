@@ -29,6 +29,8 @@ struct ParseCase {
     std::string body;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 // Feeds `pieces` in order and reports what the listener saw.
 Collector receive(const std::vector<std::string_view>& pieces, bool endsByClose) {
     Collector collector;

@@ -18,6 +18,8 @@ struct ErrorCase {
     std::string connect;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
 class SocketErrorReason : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(SocketErrorReason, IsShortAndClear) {

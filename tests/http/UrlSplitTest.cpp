@@ -17,6 +17,8 @@ struct SplitCase {
     std::string target;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
+
 class UrlSplit : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(UrlSplit, GivesSchemeHostPortAndTarget) {
@@ -63,6 +65,8 @@ struct BadCase {
     std::string address;
     std::string reason;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
 class UrlSplitRefuses : public testing::TestWithParam<BadCase> {};
 

@@ -14,7 +14,9 @@ struct LineCase {
     bool accepted;
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HeaderLineLimit : public testing::TestWithParam<LineCase> {};
 

@@ -31,7 +31,9 @@ struct LargeCase {
     std::string tail;
 };
 
-void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LargeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ThrownAwayBody : public testing::TestWithParam<LargeCase> {};
 
@@ -53,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     Framings, ThrownAwayBody,
     testing::Values(LargeCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", kChunk, "0\r\n\r\n"},
                     LargeCase{"ContentLength",
-                              "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPiece * kPieces) + "\r\n\r\n",
+                              "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPiece* kPieces) + "\r\n\r\n",
                               std::string(kPiece, 'l'), ""},
                     LargeCase{"UntilClose", "HTTP/1.1 200 OK\r\n\r\n", std::string(kPiece, 'u'), ""}),
     [](const testing::TestParamInfo<LargeCase>& row) { return row.param.name; });

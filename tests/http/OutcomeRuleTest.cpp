@@ -13,7 +13,9 @@ struct LengthCase {
     std::int64_t value;
 };
 
-void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ContentLengthValue : public testing::TestWithParam<LengthCase> {};
 

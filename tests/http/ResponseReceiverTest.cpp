@@ -29,7 +29,9 @@ struct ParseCase {
     std::string body;
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Feeds `pieces` in order and reports what the listener saw.
 Collector receive(const std::vector<std::string_view>& pieces, bool endsByClose) {
@@ -84,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 100 Continue\r\nX: y\r\n\r\n"
                   "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nnop",
                   false, 404, "nop"},
-        ParseCase{"UntilClose", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nbody until close", true, 200,
-                  "body until close"},
+        ParseCase{"UntilClose", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nbody until close", true, 200, "body until close"},
         ParseCase{"CutShortOfContentLength", "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\npartial", true, 200,
                   "partial"},
         ParseCase{"NoReasonPhrase", "HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok", false, 200, "ok"},
@@ -102,7 +103,9 @@ struct CutCase {
     std::string body;
     bool cutBodyFails;
 };
-void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ResponseCut : public testing::TestWithParam<CutCase> {};
 
@@ -123,13 +126,13 @@ TEST_P(ResponseCut, AtEveryByteIsJudgedByWhatCame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Responses, ResponseCut,
-    testing::Values(CutCase{"ContentLength", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n", "abcdef", false},
-                    CutCase{"UntilClose", "HTTP/1.1 200 OK\r\n\r\n", "abcdef", false},
-                    CutCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
-                            "3\r\nabc\r\n0\r\n\r\n", true}),
-    [](const testing::TestParamInfo<CutCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Responses, ResponseCut,
+                         testing::Values(CutCase{"ContentLength", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n",
+                                                 "abcdef", false},
+                                         CutCase{"UntilClose", "HTTP/1.1 200 OK\r\n\r\n", "abcdef", false},
+                                         CutCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                                                 "3\r\nabc\r\n0\r\n\r\n", true}),
+                         [](const testing::TestParamInfo<CutCase>& row) { return row.param.name; });
 
 TEST(ResponseReceiver, BodyStaysOutOfTheLineCheck) {
     // 40000 body bytes without a line break arrive together with the head.

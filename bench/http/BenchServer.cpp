@@ -27,13 +27,14 @@ public:
     explicit Session(tcp::socket socket) : m_socket(std::move(socket)) {}
 
     void read() {
-        m_socket.async_read_some(boost::asio::buffer(m_buffer), [self = shared_from_this()](error_code ec, std::size_t n) {
-            if (ec) {
-                return;
-            }
-            self->m_pending.append(self->m_buffer.data(), n);
-            self->answer();
-        });
+        m_socket.async_read_some(boost::asio::buffer(m_buffer),
+                                 [self = shared_from_this()](error_code ec, std::size_t n) {
+                                     if (ec) {
+                                         return;
+                                     }
+                                     self->m_pending.append(self->m_buffer.data(), n);
+                                     self->answer();
+                                 });
     }
 
 private:

@@ -13,7 +13,7 @@ namespace mervosk::bench {
 class ChildProcess {
 public:
     struct Usage {
-        int exitStatus = -1;   // -1 when it did not exit normally
+        int exitStatus = -1;    // -1 when it did not exit normally
         double cpuSeconds = 0;  // user + system
     };
 

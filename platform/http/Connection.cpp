@@ -14,7 +14,9 @@ using boost::system::error_code;
 
 Connection::Connection(boost::asio::io_context& io) : m_io(io), m_socket(io), m_timer(io) {}
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 void Connection::close() noexcept {
     error_code ignored;

@@ -43,13 +43,14 @@ void CookieJar::take(std::string_view setCookie, std::string_view host, std::str
     if (equals == std::string_view::npos) {
         return;
     }
-    Cookie cookie{std::string(trim(pair.substr(0, equals))), std::string(trim(pair.substr(equals + 1))),
-                  lower(host), defaultPath(requestPath)};
+    Cookie cookie{std::string(trim(pair.substr(0, equals))), std::string(trim(pair.substr(equals + 1))), lower(host),
+                  defaultPath(requestPath)};
     if (cookie.name.empty()) {
         return;
     }
 
-    std::string_view attributes = pairEnd == std::string_view::npos ? std::string_view() : setCookie.substr(pairEnd + 1);
+    std::string_view attributes =
+        pairEnd == std::string_view::npos ? std::string_view() : setCookie.substr(pairEnd + 1);
     while (!attributes.empty()) {
         const std::size_t end = attributes.find(';');
         const std::string_view attribute = attributes.substr(0, end);

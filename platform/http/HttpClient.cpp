@@ -193,20 +193,32 @@ HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {}
 
 HttpClient::~HttpClient() = default;
 
-void HttpClient::setReadTimeout(int milliseconds) { m_impl->readTimeout = milliseconds; }
+void HttpClient::setReadTimeout(int milliseconds) {
+    m_impl->readTimeout = milliseconds;
+}
 
-int HttpClient::readTimeout() const { return m_impl->readTimeout; }
+int HttpClient::readTimeout() const {
+    return m_impl->readTimeout;
+}
 
-void HttpClient::get(std::string_view url) { m_impl->perform("GET", url, nullptr, nullptr); }
+void HttpClient::get(std::string_view url) {
+    m_impl->perform("GET", url, nullptr, nullptr);
+}
 
 void HttpClient::get(std::string_view url, const BodySink& sink, const WorkProgress& progress) {
     m_impl->perform("GET", url, &sink, &progress);
 }
 
-void HttpClient::head(std::string_view url) { m_impl->perform("HEAD", url, nullptr, nullptr); }
+void HttpClient::head(std::string_view url) {
+    m_impl->perform("HEAD", url, nullptr, nullptr);
+}
 
-std::int64_t HttpClient::contentLength() const { return m_impl->contentLength; }
+std::int64_t HttpClient::contentLength() const {
+    return m_impl->contentLength;
+}
 
-void HttpClient::disconnect() { m_impl->disconnect(); }
+void HttpClient::disconnect() {
+    m_impl->disconnect();
+}
 
 }  // namespace mervosk::http

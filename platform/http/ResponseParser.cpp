@@ -36,7 +36,9 @@ ResponseParser::ResponseParser(bool noBody, ResponseListener& listener) : m_list
     skip(noBody);
 }
 
-void ResponseParser::on_response_impl(int code, string_view, int, error_code&) { m_head.status = code; }
+void ResponseParser::on_response_impl(int code, string_view, int, error_code&) {
+    m_head.status = code;
+}
 
 void ResponseParser::on_field_impl(boost::beast::http::field name, string_view, string_view value, error_code&) {
     using boost::beast::http::field;

@@ -44,8 +44,8 @@ private:
     ResponseListener& m_listener;
     std::optional<ResponseParser> m_parser;
     HeaderLineGuard m_guard;
-    std::string m_pending;        // bytes given but not yet taken by the parser
-    std::size_t m_scanned = 0;    // how much of m_pending the guard has seen
+    std::string m_pending;      // bytes given but not yet taken by the parser
+    std::size_t m_scanned = 0;  // how much of m_pending the guard has seen
     bool m_statusLineChecked = false;
     bool m_headDone = false;
     bool m_done = false;

@@ -45,8 +45,8 @@ std::string readFailureReason(const boost::system::error_code& ec) {
 }
 
 bool isConnectionLost(const boost::system::error_code& ec) {
-    return ec == asioerror::connection_reset || ec == asioerror::broken_pipe ||
-           ec == asioerror::connection_aborted || ec == asioerror::not_connected || ec == asioerror::shut_down;
+    return ec == asioerror::connection_reset || ec == asioerror::broken_pipe || ec == asioerror::connection_aborted ||
+           ec == asioerror::not_connected || ec == asioerror::shut_down;
 }
 
 }  // namespace mervosk::http

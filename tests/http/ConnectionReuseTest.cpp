@@ -125,6 +125,10 @@ struct ConnectionHeaderCase {
     std::size_t connections;  // after two requests
 };
 
+void PrintTo(const ConnectionHeaderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ConnectionHeader : public testing::TestWithParam<ConnectionHeaderCase> {};
 
 TEST_P(ConnectionHeader, DecidesReuse) {

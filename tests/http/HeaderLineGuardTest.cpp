@@ -14,6 +14,10 @@ struct LineCase {
     bool accepted;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HeaderLineLimit : public testing::TestWithParam<LineCase> {};
 
 TEST_P(HeaderLineLimit, AllowsAtMost16384Characters) {

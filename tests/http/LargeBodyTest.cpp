@@ -31,6 +31,10 @@ struct LargeCase {
     std::string tail;
 };
 
+void PrintTo(const LargeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ThrownAwayBody : public testing::TestWithParam<LargeCase> {};
 
 TEST_P(ThrownAwayBody, IsNotHeldInMemory) {
@@ -51,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     Framings, ThrownAwayBody,
     testing::Values(LargeCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", kChunk, "0\r\n\r\n"},
                     LargeCase{"ContentLength",
-                              "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPiece * kPieces) + "\r\n\r\n",
+                              "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kPiece* kPieces) + "\r\n\r\n",
                               std::string(kPiece, 'l'), ""},
                     LargeCase{"UntilClose", "HTTP/1.1 200 OK\r\n\r\n", std::string(kPiece, 'u'), ""}),
     [](const testing::TestParamInfo<LargeCase>& row) { return row.param.name; });

@@ -13,6 +13,10 @@ struct LengthCase {
     std::int64_t value;
 };
 
+void PrintTo(const LengthCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ContentLengthValue : public testing::TestWithParam<LengthCase> {};
 
 TEST_P(ContentLengthValue, IsTrimmedDecimalOrMinusOne) {

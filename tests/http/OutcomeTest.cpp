@@ -19,8 +19,14 @@ struct OutcomeCase {
     std::string outcome;  // "ok" or the reason
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // A header line of exactly `length` characters, CR LF not counted.
-std::string headerLine(std::size_t length) { return "X-Long: " + std::string(length - 8, 'a') + "\r\n"; }
+std::string headerLine(std::size_t length) {
+    return "X-Long: " + std::string(length - 8, 'a') + "\r\n";
+}
 
 const std::string kEmpty200 = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
 
@@ -47,10 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"Status204WithoutLength", Script::reply("HTTP/1.1 204 No Content\r\n\r\n"), "ok"},
         OutcomeCase{"Status299", Script::reply(status(299)), "ok"},
         OutcomeCase{"Chunked",
-                    Script::reply("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"),
+                    Script::reply(
+                        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"),
                     "ok"},
-        OutcomeCase{"ChunkedWithTrailer",
-                    Script::reply("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\nX-T: 1\r\n\r\n"), "ok"},
+        OutcomeCase{
+            "ChunkedWithTrailer",
+            Script::reply("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n0\r\nX-T: 1\r\n\r\n"), "ok"},
         OutcomeCase{"UntilClose", Script().send("HTTP/1.1 200 OK\r\n\r\nall of it").close(), "ok"},
         OutcomeCase{"Http10UntilClose", Script().send("HTTP/1.0 200 OK\r\n\r\nold").close(), "ok"},
         OutcomeCase{"CloseBeforeContentLengthReached",
@@ -81,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Script::reply("HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\nerror: failed"), "ok"},
         OutcomeCase{"HeaderLineOfExactlyTheLimit",
                     Script::reply("HTTP/1.1 200 OK\r\n" + headerLine(16384) + "Content-Length: 0\r\n\r\n"), "ok"},
-        OutcomeCase{"GbkInHeaders", Script::reply("HTTP/1.1 200 \xB3\xC9\xB9\xA6\r\nX-T: \xD6\xD0\r\n"
-                                                  "Content-Length: 0\r\n\r\n"),
+        OutcomeCase{"GbkInHeaders",
+                    Script::reply("HTTP/1.1 200 \xB3\xC9\xB9\xA6\r\nX-T: \xD6\xD0\r\n"
+                                  "Content-Length: 0\r\n\r\n"),
                     "ok"}),
     [](const testing::TestParamInfo<OutcomeCase>& row) { return row.param.name; });
 
@@ -107,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"Status200WithLocation", Script::reply(status(200, "Location: http://x.test/\r\n")),
                     "redirect to http://x.test/"},
         OutcomeCase{"Status201WithLocation", Script::reply(status(201, "Location: /made\r\n")), "redirect to /made"},
-        OutcomeCase{"Status204WithLocation", Script::reply("HTTP/1.1 204 No\r\nLocation: /n\r\n\r\n"), "redirect to /n"},
+        OutcomeCase{"Status204WithLocation", Script::reply("HTTP/1.1 204 No\r\nLocation: /n\r\n\r\n"),
+                    "redirect to /n"},
         OutcomeCase{"Status400", Script::reply(status(400)), "HTTP 400"},
         OutcomeCase{"Status404", Script::reply("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"),
                     "HTTP 404"},
@@ -117,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"Status503UntilClose", Script().send("HTTP/1.1 503 Busy\r\n\r\nbusy").hold(), "HTTP 503"},
         OutcomeCase{"Status599", Script::reply(status(599)), "HTTP 599"},
         OutcomeCase{"Status600", Script::reply(status(600)), "HTTP 600"},
-        OutcomeCase{"Status404AfterInterim100", Script::reply("HTTP/1.1 100 Continue\r\n\r\n" + status(404)), "HTTP 404"},
+        OutcomeCase{"Status404AfterInterim100", Script::reply("HTTP/1.1 100 Continue\r\n\r\n" + status(404)),
+                    "HTTP 404"},
         OutcomeCase{"HeaderLineOneOverTheLimit",
                     Script::reply("HTTP/1.1 200 OK\r\n" + headerLine(16385) + "Content-Length: 0\r\n\r\n"),
                     "header line too long"},

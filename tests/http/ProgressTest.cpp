@@ -39,6 +39,10 @@ struct ProgressCase {
     std::vector<std::int64_t> progress;
 };
 
+void PrintTo(const ProgressCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Progress : public testing::TestWithParam<ProgressCase> {};
 
 TEST_P(Progress, CountsBodyBytesPerRead) {
@@ -63,15 +67,19 @@ INSTANTIATE_TEST_SUITE_P(
                          .send("defg")
                          .pause(100ms)
                          .send("hij"),
-                     "abcdefghij", {3, 7, 10}},
+                     "abcdefghij",
+                     {3, 7, 10}},
         ProgressCase{"NothingWithTheHead",
-                     Script().send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n").pause(100ms).send("data"), "data",
+                     Script().send("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n").pause(100ms).send("data"),
+                     "data",
                      {0, 4}},
-        ProgressCase{"AllWithTheHead", Script::reply("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nwhole"), "whole",
-                     {5}},
+        ProgressCase{
+            "AllWithTheHead", Script::reply("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nwhole"), "whole", {5}},
         ProgressCase{"ZeroLength", Script::reply("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"), "", {0}},
         ProgressCase{"HeadInPieces",
-                     Script().send("HTTP/1.1 200 OK\r\n").pause(100ms).send("Content-Length: 2\r\n\r\nok"), "ok", {2}},
+                     Script().send("HTTP/1.1 200 OK\r\n").pause(100ms).send("Content-Length: 2\r\n\r\nok"),
+                     "ok",
+                     {2}},
         ProgressCase{"ChunkedCountsOnlyBody",
                      Script()
                          .send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n")
@@ -79,14 +87,19 @@ INSTANTIATE_TEST_SUITE_P(
                          .send("2\r\nde\r\n")
                          .pause(100ms)
                          .send("0\r\n\r\n"),
-                     "abcde", {3, 5}},
+                     "abcde",
+                     {3, 5}},
         ProgressCase{"UntilClose",
-                     Script().send("HTTP/1.1 200 OK\r\n\r\nab").pause(100ms).send("cd").pause(100ms).close(), "abcd",
+                     Script().send("HTTP/1.1 200 OK\r\n\r\nab").pause(100ms).send("cd").pause(100ms).close(),
+                     "abcd",
                      {2, 4}},
         ProgressCase{"AfterInterim100",
-                     Script().send("HTTP/1.1 100 Continue\r\n\r\n").pause(100ms).send(
-                         "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nxyz"),
-                     "xyz", {3}}),
+                     Script()
+                         .send("HTTP/1.1 100 Continue\r\n\r\n")
+                         .pause(100ms)
+                         .send("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nxyz"),
+                     "xyz",
+                     {3}}),
     [](const testing::TestParamInfo<ProgressCase>& row) { return row.param.name; });
 
 TEST(Progress, FailedResponseGivesNeitherBodyNorProgress) {
@@ -129,6 +142,10 @@ struct HeadCase {
     std::string headers;
     std::int64_t contentLength;
 };
+
+void PrintTo(const HeadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HeadRequest : public testing::TestWithParam<HeadCase> {};
 

@@ -46,6 +46,10 @@ struct WireCase {
     std::string target;  // GBK bytes
 };
 
+void PrintTo(const WireCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RequestOnTheWire : public testing::TestWithParam<WireCase> {};
 
 TEST_P(RequestOnTheWire, IsExactlyTheseBytes) {
@@ -58,19 +62,19 @@ TEST_P(RequestOnTheWire, IsExactlyTheseBytes) {
               expectedRequest("GET", GetParam().target, "127.0.0.1:" + std::to_string(server.port())));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, RequestOnTheWire,
-    testing::Values(WireCase{"NoPath", "", "/"}, WireCase{"Root", "/", "/"},
-                    WireCase{"PathAndQuery", "/a/b.php?x=1&y=two", "/a/b.php?x=1&y=two"},
-                    WireCase{"BackslashesBecomeSlashes", "\\a\\b?c\\d", "/a/b?c/d"},
-                    WireCase{"FragmentDropped", "/page?q=1#section", "/page?q=1"},
-                    WireCase{"SpacesUnencoded", "/a b?q=c d", "/a b?q=c d"},
-                    WireCase{"PercentLeftAlone", "/%E4%B8%AD?%20", "/%E4%B8%AD?%20"},
-                    WireCase{"ChineseInGbk", "/中文?q=成功", "/\xD6\xD0\xCE\xC4?q=\xB3\xC9\xB9\xA6"},
-                    // 乗 is 0x81 0x5C in GBK: its second byte is not a backslash.
-                    WireCase{"GbkSecondByte5CUntouched", "/乗\\x", "/\x81\x5C/x"},
-                    WireCase{"DomainWithSpace", "/?d= example.com", "/?d= example.com"}),
-    [](const testing::TestParamInfo<WireCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Addresses, RequestOnTheWire,
+                         testing::Values(WireCase{"NoPath", "", "/"}, WireCase{"Root", "/", "/"},
+                                         WireCase{"PathAndQuery", "/a/b.php?x=1&y=two", "/a/b.php?x=1&y=two"},
+                                         WireCase{"BackslashesBecomeSlashes", "\\a\\b?c\\d", "/a/b?c/d"},
+                                         WireCase{"FragmentDropped", "/page?q=1#section", "/page?q=1"},
+                                         WireCase{"SpacesUnencoded", "/a b?q=c d", "/a b?q=c d"},
+                                         WireCase{"PercentLeftAlone", "/%E4%B8%AD?%20", "/%E4%B8%AD?%20"},
+                                         WireCase{"ChineseInGbk", "/中文?q=成功",
+                                                  "/\xD6\xD0\xCE\xC4?q=\xB3\xC9\xB9\xA6"},
+                                         // 乗 is 0x81 0x5C in GBK: its second byte is not a backslash.
+                                         WireCase{"GbkSecondByte5CUntouched", "/乗\\x", "/\x81\x5C/x"},
+                                         WireCase{"DomainWithSpace", "/?d= example.com", "/?d= example.com"}),
+                         [](const testing::TestParamInfo<WireCase>& row) { return row.param.name; });
 
 TEST(RequestOnTheWire, HeadUsesTheSameHeaders) {
     ScriptedServer server;
@@ -108,6 +112,10 @@ struct RefusedCase {
     std::string reason;
 };
 
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class AddressRefusedUnsent : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(AddressRefusedUnsent, WithReason) {
@@ -125,19 +133,20 @@ TEST_P(AddressRefusedUnsent, WithReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, AddressRefusedUnsent,
-    testing::Values(
-        RefusedCase{"Https", "https://127.0.0.1:<port>/", "https not supported"},
-        RefusedCase{"HttpsAnyCase", "HtTpS://127.0.0.1:<port>/", "https not supported"},
-        RefusedCase{"Ftp", "ftp://127.0.0.1:<port>/", "scheme \"ftp\" not supported"},
-        RefusedCase{"PortNotANumber", "http://127.0.0.1:<port>x/", "port is not a number"},
-        RefusedCase{"Empty", "", "empty address"},
-        RefusedCase{"NoSchemeAndHost", "127.0.0.1:<port>/a", "address has no scheme and host"},
-        RefusedCase{"PathOnly", "/index.html", "address has no scheme and host"},
-        RefusedCase{"NoHost", "http:///a", "address has no host"},
-        RefusedCase{"CharacterOutsideGbk", "http://127.0.0.1:<port>/\xF0\x9F\x98\x80", "address has a character GBK cannot hold"},
-        RefusedCase{"InvalidUtf8", "http://127.0.0.1:<port>/\xC3", "address has a character GBK cannot hold"},
-        RefusedCase{"LineBreakWouldAddHeaders", "http://127.0.0.1:<port>/a\r\nX-Injected: 1",
-                    "address contains a line break"}),
+    testing::Values(RefusedCase{"Https", "https://127.0.0.1:<port>/", "https not supported"},
+                    RefusedCase{"HttpsAnyCase", "HtTpS://127.0.0.1:<port>/", "https not supported"},
+                    RefusedCase{"Ftp", "ftp://127.0.0.1:<port>/", "scheme \"ftp\" not supported"},
+                    RefusedCase{"PortNotANumber", "http://127.0.0.1:<port>x/", "port is not a number"},
+                    RefusedCase{"Empty", "", "empty address"},
+                    RefusedCase{"NoSchemeAndHost", "127.0.0.1:<port>/a", "address has no scheme and host"},
+                    RefusedCase{"PathOnly", "/index.html", "address has no scheme and host"},
+                    RefusedCase{"NoHost", "http:///a", "address has no host"},
+                    RefusedCase{"CharacterOutsideGbk", "http://127.0.0.1:<port>/\xF0\x9F\x98\x80",
+                                "address has a character GBK cannot hold"},
+                    RefusedCase{"InvalidUtf8", "http://127.0.0.1:<port>/\xC3",
+                                "address has a character GBK cannot hold"},
+                    RefusedCase{"LineBreakWouldAddHeaders", "http://127.0.0.1:<port>/a\r\nX-Injected: 1",
+                                "address contains a line break"}),
     [](const testing::TestParamInfo<RefusedCase>& row) { return row.param.name; });
 
 }  // namespace

@@ -29,6 +29,10 @@ struct ParseCase {
     std::string body;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 // Feeds `pieces` in order and reports what the listener saw.
 Collector receive(const std::vector<std::string_view>& pieces, bool endsByClose) {
     Collector collector;
@@ -82,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 100 Continue\r\nX: y\r\n\r\n"
                   "HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nnop",
                   false, 404, "nop"},
-        ParseCase{"UntilClose", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nbody until close", true, 200,
-                  "body until close"},
+        ParseCase{"UntilClose", "HTTP/1.0 200 OK\r\nServer: x\r\n\r\nbody until close", true, 200, "body until close"},
         ParseCase{"CutShortOfContentLength", "HTTP/1.1 200 OK\r\nContent-Length: 50\r\n\r\npartial", true, 200,
                   "partial"},
         ParseCase{"NoReasonPhrase", "HTTP/1.1 200\r\nContent-Length: 2\r\n\r\nok", false, 200, "ok"},
@@ -91,6 +94,45 @@ INSTANTIATE_TEST_SUITE_P(
                   "HTTP/1.1 200 OK\r\nContent-Length: 20000\r\n\r\n" + std::string(20000, '\x01'), false, 200,
                   std::string(20000, '\x01')}),
     [](const testing::TestParamInfo<ParseCase>& row) { return row.param.name; });
+
+// The connection ends after every possible byte: before the head is complete that is a failure; after it a
+// body by Content-Length counts as whole, a chunked one only when its last chunk came.
+struct CutCase {
+    const char* name;
+    std::string head;
+    std::string body;
+    bool cutBodyFails;
+};
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ResponseCut : public testing::TestWithParam<CutCase> {};
+
+TEST_P(ResponseCut, AtEveryByteIsJudgedByWhatCame) {
+    const std::string all = GetParam().head + GetParam().body;
+    for (std::size_t at = 0; at < all.size(); ++at) {
+        SCOPED_TRACE("cut at " + std::to_string(at));
+        Collector collector;
+        ResponseReceiver receiver(false, collector);
+        receiver.feed(std::string_view(all).substr(0, at));
+        const bool shouldFail = at < GetParam().head.size() || GetParam().cutBodyFails;
+        if (shouldFail) {
+            EXPECT_THROW(receiver.feedEnd(), HttpError);
+        } else {
+            EXPECT_NO_THROW(receiver.feedEnd());
+            EXPECT_EQ(collector.body, GetParam().body.substr(0, at - GetParam().head.size()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Responses, ResponseCut,
+                         testing::Values(CutCase{"ContentLength", "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n",
+                                                 "abcdef", false},
+                                         CutCase{"UntilClose", "HTTP/1.1 200 OK\r\n\r\n", "abcdef", false},
+                                         CutCase{"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+                                                 "3\r\nabc\r\n0\r\n\r\n", true}),
+                         [](const testing::TestParamInfo<CutCase>& row) { return row.param.name; });
 
 TEST(ResponseReceiver, BodyStaysOutOfTheLineCheck) {
     // 40000 body bytes without a line break arrive together with the head.

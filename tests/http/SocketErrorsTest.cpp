@@ -18,6 +18,10 @@ struct ErrorCase {
     std::string connect;
 };
 
+void PrintTo(const ErrorCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SocketErrorReason : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(SocketErrorReason, IsShortAndClear) {
@@ -42,8 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "host not found: " + boost::system::error_code(asioerror::network_unreachable).message(),
                   "network unreachable"},
         ErrorCase{"TimedOutByTheSystem", asioerror::timed_out,
-                  "host not found: " + boost::system::error_code(asioerror::timed_out).message(),
-                  "connect timed out"}),
+                  "host not found: " + boost::system::error_code(asioerror::timed_out).message(), "connect timed out"}),
     [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
 
 TEST(SocketErrors, ResetAndBrokenPipeMeanTheConnectionWasLost) {

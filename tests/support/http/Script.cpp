@@ -4,7 +4,9 @@
 
 namespace mervosk::testsupport {
 
-Script& Script::send(std::string bytes) { return sendRepeated(std::move(bytes), 1); }
+Script& Script::send(std::string bytes) {
+    return sendRepeated(std::move(bytes), 1);
+}
 
 Script& Script::sendRepeated(std::string bytes, std::size_t times) {
     m_steps.push_back(Step{Kind::Send, std::move(bytes), times, {}});
@@ -35,8 +37,12 @@ Script Script::ok(const std::string& body) {
     return reply("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
 }
 
-Script Script::reply(std::string response) { return Script().send(std::move(response)); }
+Script Script::reply(std::string response) {
+    return Script().send(std::move(response));
+}
 
-Script Script::silence() { return Script().hold(); }
+Script Script::silence() {
+    return Script().hold();
+}
 
 }  // namespace mervosk::testsupport

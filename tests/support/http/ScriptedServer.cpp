@@ -111,7 +111,8 @@ private:
                 }
                 m_changed.notify_all();
             }
-            const auto session = std::make_shared<ScriptedSession>(std::move(socket), index, *this, std::move(onAccept));
+            const auto session =
+                std::make_shared<ScriptedSession>(std::move(socket), index, *this, std::move(onAccept));
             m_sessions.push_back(session);
             session->start();
             accept();
@@ -128,9 +129,13 @@ ScriptedServer::ScriptedServer(const std::string& address) : m_impl(std::make_un
 
 ScriptedServer::~ScriptedServer() = default;
 
-std::uint16_t ScriptedServer::port() const { return m_impl->m_port; }
+std::uint16_t ScriptedServer::port() const {
+    return m_impl->m_port;
+}
 
-const std::string& ScriptedServer::address() const { return m_impl->m_address; }
+const std::string& ScriptedServer::address() const {
+    return m_impl->m_address;
+}
 
 std::string ScriptedServer::url(std::string_view target) const {
     return "http://" + m_impl->m_address + ":" + std::to_string(m_impl->m_port) + std::string(target);

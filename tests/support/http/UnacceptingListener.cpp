@@ -30,7 +30,9 @@ UnacceptingListener::UnacceptingListener() : m_impl(std::make_unique<Impl>()) {}
 
 UnacceptingListener::~UnacceptingListener() = default;
 
-std::uint16_t UnacceptingListener::port() const { return m_impl->m_port; }
+std::uint16_t UnacceptingListener::port() const {
+    return m_impl->m_port;
+}
 
 std::string UnacceptingListener::url(std::string_view target) const {
     return "http://127.0.0.1:" + std::to_string(m_impl->m_port) + std::string(target);

@@ -33,11 +33,6 @@ std::string repeat(const std::string& piece, std::size_t times) {
     return out;
 }
 
-std::string fileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Tables are built when a test runs, so that listing the tests stays quick.
 struct ReadBackCase {
     std::string name;
@@ -325,7 +320,7 @@ TEST_P(JetWriterReadBack, MdbSchemaDescribesEveryTable) {
 }
 
 TEST_P(JetWriterReadBack, ReadingLeavesFileUnchanged) {
-    const std::string before = fileBytes(m_file);
+    const std::string before = readFileBytes(m_file);
     {
         LibmdbFile mdb(m_file);
         for (const JetTable& table : m_tables) {
@@ -335,7 +330,7 @@ TEST_P(JetWriterReadBack, ReadingLeavesFileUnchanged) {
     for (const JetTable& table : m_tables) {
         runCommand(std::string(MERVOSK_MDB_EXPORT) + " " + shellQuote(m_file) + " " + shellQuote(table.name));
     }
-    EXPECT_TRUE(fileBytes(m_file) == before);
+    EXPECT_TRUE(readFileBytes(m_file) == before);
 }
 
 std::string caseName(const testing::TestParamInfo<ReadBackCase>& param) {

@@ -28,11 +28,6 @@ std::string repeat(const std::string& piece, std::size_t times) {
     return out;
 }
 
-std::string fileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 JetTable templates(Rows rows) {
     return {"seo_url", {{"id", JetType::Long}, {"p_url", JetType::Text}, {"extra", JetType::Memo}}, std::move(rows)};
 }
@@ -133,18 +128,18 @@ TEST_F(JetWriterStorage, WidelySpreadDataPagesAreMappedThroughBitmapPages) {
 TEST_F(JetWriterStorage, SameTablesGiveSameBytes) {
     const std::vector<JetTable> tables{templates({{1, "http://a/", "memo"}, {2, kNull, repeat("m", 5000)}})};
     writeJet4File(m_file, tables);
-    const std::string first = fileBytes(m_file);
+    const std::string first = readFileBytes(m_file);
     writeJet4File(m_file, tables);
-    EXPECT_TRUE(fileBytes(m_file) == first);
+    EXPECT_TRUE(readFileBytes(m_file) == first);
 }
 
 TEST_F(JetWriterStorage, ReplacesALargerFile) {
     const std::vector<JetTable> small{templates({{1, "http://a/", kNull}})};
     writeJet4File(m_file, small);
-    const std::string expected = fileBytes(m_file);
+    const std::string expected = readFileBytes(m_file);
     writeJet4File(m_file, {templates(Rows(3000, {7, repeat("x", 100), repeat("y", 100)}))});
     writeJet4File(m_file, small);
-    EXPECT_TRUE(fileBytes(m_file) == expected);
+    EXPECT_TRUE(readFileBytes(m_file) == expected);
 }
 
 TEST_F(JetWriterStorage, WritesIntoAFolderWithSpacesAndChinese) {

@@ -2,11 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -18,8 +14,7 @@
 
 #include "tests/submission/TemplateDb.h"
 #include "tests/support/http/ScriptedServer.h"
-
-extern char** environ;
+#include "tests/support/process/ToolRun.h"
 
 namespace mervosk::submission {
 namespace {
@@ -27,13 +22,8 @@ namespace {
 using namespace std::chrono_literals;
 using testsupport::Script;
 using testsupport::ScriptedServer;
-
-struct ToolResult {
-    int exitCode = -1;  // -1: ended by a signal
-    int signal = 0;
-    std::string out;
-    std::string err;
-};
+using testsupport::runTool;
+using testsupport::ToolResult;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
@@ -41,44 +31,6 @@ std::vector<std::string> lines(const std::string& text) {
     for (std::string line; std::getline(in, line);) {
         result.push_back(line);
     }
-    return result;
-}
-
-// Runs the tool with stdout and stderr into files of `dir`; `whileRunning` may signal it.
-ToolResult runTool(const std::filesystem::path& tool, const std::vector<std::string>& args,
-                   const std::filesystem::path& dir, const std::function<void(pid_t)>& whileRunning = {}) {
-    const auto outFile = dir / "out.txt";
-    const auto errFile = dir / "err.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> all{tool.string()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& arg : all) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        throw std::runtime_error("cannot start " + tool.string());
-    }
-    if (whileRunning) {
-        whileRunning(pid);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ToolResult result;
-    if (WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
-    }
-    result.out = testsupport::readFileBytes(outFile);
-    result.err = testsupport::readFileBytes(errFile);
     return result;
 }
 
@@ -174,10 +126,7 @@ TEST_F(SubmitToolTest, DefaultStoreLiesBesideTheExecutableNotInTheWorkingFolder)
     std::filesystem::copy_file(MERVOSK_SUBMIT_PATH, tool);
     writeTemplateDb(home / "db1.mdb", {server.url("/beside")});
     writeTemplateDb(db(), {server.url("/working-folder")});
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(m_dir.path());
-    const ToolResult result = runTool(tool, {"d"}, m_dir.path());
-    std::filesystem::current_path(previous);
+    const ToolResult result = runTool(tool, {"d"}, m_dir.path());  // the working folder holds another db1.mdb
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(lines(result.out), (std::vector<std::string>{"1\t" + server.url("/beside") + "\t成功\t"}));
 }

@@ -11,7 +11,7 @@
 #include "submission/TemplateStore.h"
 #include "tests/db/fixture/FixtureDb.h"
 #include "tests/support/files/TempFolder.h"
-#include "tests/tools/templates/ToolRun.h"
+#include "tests/support/process/ToolRun.h"
 
 namespace mervosk::tools {
 namespace {

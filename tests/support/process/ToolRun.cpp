@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "tests/tools/templates/ToolRun.h"
+#include "tests/support/process/ToolRun.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -13,7 +13,7 @@
 namespace mervosk::testsupport {
 
 ToolResult runTool(const std::filesystem::path& exe, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& folder) {
+                   const std::filesystem::path& folder, const std::function<void(pid_t)>& whileRunning) {
     const auto outFile = folder / ".tool-stdout";
     const auto errFile = folder / ".tool-stderr";
     std::vector<std::string> words{exe.string()};
@@ -37,10 +37,14 @@ ToolResult runTool(const std::filesystem::path& exe, const std::vector<std::stri
         execv(argv[0], argv.data());
         _exit(127);
     }
+    if (whileRunning) {
+        whileRunning(child);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     ToolResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     result.out = readFileBytes(outFile);
     result.err = readFileBytes(errFile);
     std::filesystem::remove(outFile);

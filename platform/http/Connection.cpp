@@ -12,6 +12,36 @@ namespace mervosk::http {
 using boost::asio::ip::tcp;
 using boost::system::error_code;
 
+namespace {
+
+// Runs the one asynchronous operation that `start` begins on `io` until it completes, or until `limit`
+// passes (0: no limit) and `expire` is called to abort it. `start` gets the callback to call on
+// completion. Returns whether the limit passed first.
+template <class Start, class Expire>
+bool runWithin(boost::asio::io_context& io, boost::asio::steady_timer& timer, std::chrono::milliseconds limit,
+               Start start, Expire expire) {
+    bool finished = false;
+    bool timedOut = false;
+    io.restart();
+    start([&] {
+        finished = true;
+        timer.cancel();
+    });
+    if (limit.count() > 0) {
+        timer.expires_after(limit);
+        timer.async_wait([&](const error_code& result) {
+            if (!result && !finished) {
+                timedOut = true;
+                expire();
+            }
+        });
+    }
+    io.run();
+    return timedOut;
+}
+
+}  // namespace
+
 Connection::Connection(boost::asio::io_context& io) : m_io(io), m_socket(io), m_timer(io) {}
 
 Connection::~Connection() {
@@ -33,24 +63,15 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
         throw HttpError(resolveFailureReason(ec));
     }
 
-    bool finished = false;
-    bool timedOut = false;
-    m_io.restart();
-    boost::asio::async_connect(m_socket, endpoints, [&](const error_code& result, const tcp::endpoint&) {
-        ec = result;
-        finished = true;
-        m_timer.cancel();
-    });
-    if (limit.count() > 0) {
-        m_timer.expires_after(limit);
-        m_timer.async_wait([&](const error_code& result) {
-            if (!result && !finished) {
-                timedOut = true;
-                close();
-            }
-        });
-    }
-    m_io.run();
+    const bool timedOut = runWithin(
+        m_io, m_timer, limit,
+        [&](auto done) {
+            boost::asio::async_connect(m_socket, endpoints, [&ec, done](const error_code& result, const tcp::endpoint&) {
+                ec = result;
+                done();
+            });
+        },
+        [&] { close(); });
     if (timedOut) {
         close();
         throw HttpError("connect timed out");
@@ -87,26 +108,20 @@ std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::mil
     error_code ec;
     std::size_t received = m_socket.read_some(boost::asio::buffer(buffer, size), ec);
     if (ec == boost::asio::error::would_block) {
-        bool finished = false;
-        bool timedOut = false;
-        m_io.restart();
-        m_socket.async_read_some(boost::asio::buffer(buffer, size), [&](const error_code& result, std::size_t n) {
-            ec = result;
-            received = n;
-            finished = true;
-            m_timer.cancel();
-        });
-        if (limit.count() > 0) {
-            m_timer.expires_after(limit);
-            m_timer.async_wait([&](const error_code& result) {
-                if (!result && !finished) {
-                    timedOut = true;
-                    error_code ignored;
-                    m_socket.cancel(ignored);
-                }
+        const bool timedOut = runWithin(
+            m_io, m_timer, limit,
+            [&](auto done) {
+                m_socket.async_read_some(boost::asio::buffer(buffer, size),
+                                         [&ec, &received, done](const error_code& result, std::size_t n) {
+                                             ec = result;
+                                             received = n;
+                                             done();
+                                         });
+            },
+            [&] {
+                error_code ignored;
+                m_socket.cancel(ignored);
             });
-        }
-        m_io.run();
         if (timedOut && ec == boost::asio::error::operation_aborted) {
             throw HttpError("read timed out");
         }

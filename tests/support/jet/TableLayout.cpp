@@ -29,9 +29,9 @@ TableLayout makeTableLayout(std::string name, bool system, const std::vector<Col
     TableLayout layout;
     layout.name = std::move(name);
     layout.system = system;
-    for (const ColumnSpec& spec : columns) {
-        ColumnLayout column{spec.name, spec.type, static_cast<std::uint16_t>(layout.columns.size()), false, 0, 0, 0};
-        const std::uint16_t fixedSize = fixedSizeOf(spec.type);
+    for (const ColumnSpec& wanted : columns) {
+        ColumnLayout column{wanted.name, wanted.type, static_cast<std::uint16_t>(layout.columns.size()), false, 0, 0, 0};
+        const std::uint16_t fixedSize = fixedSizeOf(wanted.type);
         if (fixedSize > 0) {
             column.fixed = true;
             column.fixedOffset = layout.fixedSize;
@@ -39,7 +39,7 @@ TableLayout makeTableLayout(std::string name, bool system, const std::vector<Col
             layout.fixedSize = static_cast<std::uint16_t>(layout.fixedSize + fixedSize);
         } else {
             column.varIndex = layout.varCount++;
-            column.size = spec.type == StoredType::Text ? kTextBytes : 0;
+            column.size = wanted.type == StoredType::Text ? kTextBytes : 0;
         }
         layout.columns.push_back(std::move(column));
     }

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -97,27 +98,28 @@ Rows manyRows(int count) {
     return rows;
 }
 
-std::vector<JetColumn> wideColumns() {
-    std::vector<JetColumn> columns;
+// `count` columns cycling through the types, names padded to at least `nameLength` characters.
+JetTable wideTable(int count, std::size_t nameLength, int rowCount) {
+    JetTable table{"wide", {}, {}};
     const JetType types[] = {JetType::Long, JetType::Text, JetType::Memo};
-    for (int i = 0; i < 20; ++i) {
-        columns.push_back({"c" + std::to_string(i), types[i % 3]});
+    for (int i = 0; i < count; ++i) {
+        std::string name = "c" + std::to_string(i);
+        name.resize(std::max(name.size(), nameLength), 'n');
+        table.columns.push_back({name, types[i % 3]});
     }
-    return columns;
-}
-
-std::vector<JetValue> wideRow(int seed) {
-    std::vector<JetValue> row;
-    for (int i = 0; i < 20; ++i) {
-        if ((i + seed) % 4 == 0) {
-            row.push_back(kNull);
-        } else if (i % 3 == 0) {
-            row.push_back(seed * 100 + i);
-        } else {
-            row.push_back(text("v" + std::to_string(seed) + "_" + std::to_string(i)));
+    for (int seed = 0; seed < rowCount; ++seed) {
+        std::vector<JetValue>& row = table.rows.emplace_back();
+        for (int i = 0; i < count; ++i) {
+            if ((i + seed) % 4 == 0) {
+                row.push_back(kNull);
+            } else if (i % 3 == 0) {
+                row.push_back(seed * 1000 + i);
+            } else {
+                row.push_back(text("v" + std::to_string(seed) + "_" + std::to_string(i)));
+            }
         }
     }
-    return row;
+    return table;
 }
 
 const std::string kChineseUrl = "http://例子.中国/提交?站点=@#$@#$";
@@ -213,10 +215,10 @@ std::vector<ReadBackCase> readBackCases() {
                                                   {0, text("zero")},
                                                   {-1, text("minus one")}})};
          }},
-        {"TwentyColumns",
-         [] {
-             return std::vector<JetTable>{{"wide", wideColumns(), {wideRow(0), wideRow(1), wideRow(2), wideRow(3)}}};
-         }},
+        {"TwentyColumns", [] { return std::vector<JetTable>{wideTable(20, 3, 4)}; }},
+        // 55 header bytes, 29 columns of 25 + 2 + 112 bytes, 2 closing bytes: exactly one page's 4,088.
+        {"DefinitionFillingItsPageExactly", [] { return std::vector<JetTable>{wideTable(29, 56, 3)}; }},
+        {"DefinitionOverSeveralPages", [] { return std::vector<JetTable>{wideTable(120, 64, 3)}; }},
         {"TwoTables",
          [] {
              return std::vector<JetTable>{

@@ -17,23 +17,6 @@ struct TableCloser {
 
 }  // namespace
 
-std::vector<std::vector<JetValue>> ReadBackTable::values() const {
-    std::vector<std::vector<JetValue>> rows;
-    for (const std::vector<ReadBackCell>& row : cells) {
-        std::vector<JetValue>& out = rows.emplace_back();
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (row[i].null) {
-                out.emplace_back(std::monostate{});
-            } else if (columnTypes[i] == MDB_LONGINT) {
-                out.emplace_back(static_cast<std::int32_t>(std::stol(row[i].bound)));
-            } else {
-                out.emplace_back(row[i].bound);
-            }
-        }
-    }
-    return rows;
-}
-
 LibmdbFile::LibmdbFile(const std::filesystem::path& file) : m_mdb(mdb_open(file.c_str(), MDB_NOFLAGS)) {
     if (m_mdb == nullptr) {
         throw std::runtime_error("libmdb cannot open " + file.string());

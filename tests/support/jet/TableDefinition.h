@@ -21,8 +21,9 @@ struct TableFacts {
 /// addresses, one 25-byte entry per column, the column names in UCS-2. The table has no index.
 std::vector<std::uint8_t> encodeTableDefinition(const TableLayout& layout, const TableFacts& facts);
 
-/// Pages that a definition of `bytes` needs. A definition never ends exactly at a page end,
-/// because libmdb then steps to the next page of the chain.
+/// Pages that a definition of `bytes` needs. A definition that ends exactly at a page end gets an
+/// empty page more: libmdb steps to the next page after reading a page's last byte, and without one
+/// would read page 0 in its place.
 std::size_t tableDefinitionPageCount(std::size_t bytes);
 
 /// Writes `definition` over `pages` (type 0x02), each page pointing at the next.

@@ -5,18 +5,18 @@
 // same list of addresses), once over one kept connection and once with a new connection per request.
 // Usage: mervosk-bench-http [--requests N]; MERVOSK_BENCH_SMALL=1 makes N small.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/http/ChildProcess.h"
+#include "bench/http/CurlRun.h"
 #include "platform/http/HttpClient.h"
 #include "platform/os/ExecutableDir.h"
 
@@ -62,32 +62,15 @@ Result runOurs(unsigned port, const std::string& path, std::size_t requests) {
 }
 
 std::optional<Result> runCurl(unsigned port, const std::string& path, std::size_t requests) {
-    const std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("mervosk-bench-curl-" + std::to_string(getpid()) + ".cfg");
-    {
-        std::ofstream out(config);
-        for (std::size_t i = 0; i < requests; ++i) {
-            out << "url = \"" << urlFor(port, path, i) << "\"\noutput = \"/dev/null\"\n";
-        }
+    std::vector<std::string> urls;
+    for (std::size_t i = 0; i < requests; ++i) {
+        urls.push_back(urlFor(port, path, i));
     }
-    Result result;
-    try {
-        const auto start = std::chrono::steady_clock::now();
-        ChildProcess curl({"curl", "--silent", "--show-error", "--fail", "--config", config.string()}, false);
-        const ChildProcess::Usage usage = curl.wait();
-        result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        result.cpuSeconds = usage.cpuSeconds;
-        result.failures = usage.exitStatus == 0 ? 0 : requests;
-        if (usage.exitStatus == 127) {
-            std::filesystem::remove(config);
-            return std::nullopt;  // not installed
-        }
-    } catch (const std::exception&) {
-        std::filesystem::remove(config);
+    const std::optional<mervosk::bench::CurlRun> curl = mervosk::bench::runCurl(urls);
+    if (!curl) {
         return std::nullopt;
     }
-    std::filesystem::remove(config);
-    return result;
+    return Result{curl->seconds, curl->cpuSeconds, curl->succeeded ? 0 : requests};
 }
 
 void printRow(const char* workload, const char* client, std::size_t requests, const Result& r) {

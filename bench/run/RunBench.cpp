@@ -16,10 +16,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/http/ChildProcess.h"
+#include "bench/http/CurlRun.h"
 #include "platform/http/HttpClient.h"
 #include "platform/os/ExecutableDir.h"
 #include "submission/AddressForming.h"
@@ -88,22 +90,12 @@ Timing runTool(const fs::path& submit, const fs::path& db) {
     return timing;
 }
 
-Timing runCurl(const fs::path& folder, const std::vector<std::string>& addresses) {
-    const fs::path config = folder / "curl.cfg";
-    {
-        std::ofstream out(config);
-        for (const auto& address : addresses) {
-            out << "url = \"" << address << "\"\noutput = \"/dev/null\"\n";
-        }
-    }
-    const auto start = std::chrono::steady_clock::now();
-    ChildProcess curl({"curl", "--silent", "--show-error", "--fail", "--config", config.string()}, false);
-    const ChildProcess::Usage usage = curl.wait();
-    Timing timing{seconds(start), usage.cpuSeconds, usage.exitStatus == 0 ? addresses.size() : 0};
-    if (usage.exitStatus == 127) {
+Timing runCurl(const std::vector<std::string>& addresses) {
+    const std::optional<mervosk::bench::CurlRun> curl = mervosk::bench::runCurl(addresses);
+    if (!curl) {
         throw std::runtime_error("curl not found");
     }
-    return timing;
+    return {curl->seconds, curl->cpuSeconds, curl->succeeded ? addresses.size() : 0};
 }
 
 double inProcessRun(const fs::path& db, std::size_t expected) {
@@ -168,7 +160,7 @@ int main(int argc, char** argv) {
                     "succeeded");
         const Timing ours = runTool(bin / "mervosk-submit", db);
         printRow("mervosk-submit", templates, ours);
-        const Timing curl = runCurl(folder, addresses);
+        const Timing curl = runCurl(addresses);
         printRow("curl", templates, curl);
         std::printf("%-22s speed %.2fx curl, CPU per template %.2fx curl\n", "ratio", curl.seconds / ours.seconds,
                     ours.cpuSeconds / curl.cpuSeconds);

@@ -2,8 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
-#include <boost/asio.hpp>
-
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -19,6 +17,7 @@
 #include "submission/SubmitProc.h"
 #include "tests/submission/RecordingWindow.h"
 #include "tests/submission/TemplateDb.h"
+#include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
 
 namespace mervosk::submission {
@@ -31,13 +30,10 @@ using Calls = std::vector<std::string>;
 
 constexpr int kShortTimeoutMs = 300;
 
-// A loopback port with nobody listening: connecting is refused.
+// A loopback port whose server has gone: connecting is refused.
 std::string refusedUrl(const std::string& target) {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
-    const auto port = acceptor.local_endpoint().port();
-    acceptor.close();
-    return "http://127.0.0.1:" + std::to_string(port) + target;
+    const ScriptedServer gone;
+    return gone.url(target);
 }
 
 const char* const kNotFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
@@ -66,7 +62,7 @@ protected:
         return lines;
     }
 
-    TempDir m_dir;
+    testsupport::TempFolder m_dir;
     ScriptedServer server;
     std::shared_ptr<TemplateStore> store = std::make_shared<TemplateStore>(m_dir.path() / "db1.mdb");
     std::shared_ptr<RecordingWindow> window;

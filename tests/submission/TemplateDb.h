@@ -7,11 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/files/TempFolder.h"
-
 namespace mervosk::submission {
-
-using TempDir = testsupport::TempFolder;
 
 /// Writes an SQLite template store whose run order is `templates` (first = highest id);
 /// std::nullopt gives a Null p_url. Replaces any file at `file`.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/submission/TemplateDb.h"
+#include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/process/ToolRun.h"
 
@@ -39,7 +40,7 @@ protected:
     std::filesystem::path db() const { return m_dir.path() / "db1.mdb"; }
     ToolResult submit(const std::vector<std::string>& args) { return runTool(MERVOSK_SUBMIT_PATH, args, m_dir.path()); }
 
-    TempDir m_dir;
+    testsupport::TempFolder m_dir;
     ScriptedServer server;
 };
 

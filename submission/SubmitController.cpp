@@ -14,7 +14,9 @@ SubmitController::SubmitController(std::shared_ptr<TemplateStore> store, std::sh
                                    ThreadStarter startThread)
     : m_store(std::move(store)), m_window(std::move(window)), m_startThread(std::move(startThread)) {}
 
-void SubmitController::detachedThread(std::function<void()> body) { std::thread(std::move(body)).detach(); }
+void SubmitController::detachedThread(std::function<void()> body) {
+    std::thread(std::move(body)).detach();
+}
 
 void SubmitController::Button1Click() {
     // A text of spaces is a domain; only no text at all is refused.
@@ -23,7 +25,9 @@ void SubmitController::Button1Click() {
         return;
     }
     m_window->setSubmitEnabled(false);
-    RunSetup setup{m_store, m_window, std::make_shared<RunHandle>(), m_readTimeoutMs};
+    auto handle = std::make_shared<RunHandle>();
+    auto runWindow = m_runWindowFactory ? m_runWindowFactory(handle) : m_window;
+    RunSetup setup{m_store, std::move(runWindow), std::move(handle), m_readTimeoutMs};
     try {
         m_startThread([setup] { SubmitProc(setup); });
     } catch (const std::exception&) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "submission/SubmitProc.h"
 
@@ -14,6 +15,9 @@ class SubmitController {
 public:
     /// Starts `body` on a new detached thread; throws when no thread can be started.
     using ThreadStarter = std::function<void(std::function<void()> body)>;
+    /// Gives the window a run reports to, knowing that run's handle (a window that queues calls checks
+    /// the handle again when it carries one out).
+    using RunWindowFactory = std::function<std::shared_ptr<RunWindow>(const std::shared_ptr<RunHandle>& handle)>;
 
     SubmitController(std::shared_ptr<TemplateStore> store, std::shared_ptr<RunWindow> window,
                      ThreadStarter startThread = detachedThread);
@@ -29,6 +33,8 @@ public:
 
     /// Limit used by the runs started from now on (tests use a short one).
     void setReadTimeout(int milliseconds) { m_readTimeoutMs = milliseconds; }
+    /// Without a factory, runs report to the window given at construction.
+    void setRunWindowFactory(RunWindowFactory factory) { m_runWindowFactory = std::move(factory); }
 
     static void detachedThread(std::function<void()> body);
 
@@ -36,6 +42,7 @@ private:
     std::shared_ptr<TemplateStore> m_store;
     std::shared_ptr<RunWindow> m_window;
     ThreadStarter m_startThread;
+    RunWindowFactory m_runWindowFactory;
     std::shared_ptr<RunHandle> m_submitThread;
     int m_readTimeoutMs = kRunReadTimeoutMs;
 };

@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "app/ProgramStart.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/MervoskApplication.h"
+#include "app/WebEngineSandbox.h"
+#include "update/U_download.h"
+
+namespace mervosk::app {
+
+void runProgram(int argc, char** argv, const ui::MainWindowSettings& settings, const Started& started) {
+    disableWebEngineSandboxForRoot();
+    // The announcement pane shares its GL context with the widgets.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    MervoskApplication application(argc, argv);
+
+    Frm_Main = new ui::TFrm_Main(settings);
+    Frm_download = new update::TFrm_download();
+
+    Frm_Main->show();
+    if (started) {
+        started(*Frm_Main);
+    }
+    const int status = application.exec();
+
+    // Workers may still be blocked on a silent server: end now rather than wait for them.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+}  // namespace mervosk::app

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+// The desktop program with its settings taken from the command line, for tests and screenshots:
+//   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--submit DOMAIN]
+//                          [--close-after-ms MS] [--print-boxes]
+// --submit types DOMAIN and presses Submit once the window is shown; --close-after-ms closes the main
+// window MS after it was shown;
+// --print-boxes answers every message box at once and prints it on stdout instead of showing it.
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/ProgramStart.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+struct HarnessOptions {
+    mervosk::ui::MainWindowSettings settings = mervosk::ui::MainWindowSettings::defaults();
+    std::string submitDomain;
+    bool submit = false;
+    int closeAfterMs = -1;
+    bool printBoxes = false;
+};
+
+HarnessOptions parse(int argc, char** argv) {
+    HarnessOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "%s needs a value\n", option.c_str());
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (option == "--home-host") {
+            options.settings.homeHost = QString::fromStdString(value());
+        } else if (option == "--db") {
+            options.settings.databaseFile = value();
+        } else if (option == "--timeout") {
+            options.settings.readTimeoutMs = std::stoi(value());
+        } else if (option == "--submit") {
+            options.submit = true;
+            options.submitDomain = value();
+        } else if (option == "--close-after-ms") {
+            options.closeAfterMs = std::stoi(value());
+        } else if (option == "--print-boxes") {
+            options.printBoxes = true;
+        } else if (option.rfind("-platform", 0) == 0) {
+            ++i;  // Qt's own
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", option.c_str());
+            std::exit(2);
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const HarnessOptions options = parse(argc, argv);
+    if (options.printBoxes) {
+        mervosk::ui::MessageBoxes::setHandler(
+            [](const mervosk::ui::MessageBoxRequest& request, const mervosk::ui::MessageBoxes::Closed& closed) {
+                std::printf("box\t%s\t%s\n", request.caption.toStdString().c_str(), request.text.toStdString().c_str());
+                std::fflush(stdout);
+                closed();
+            });
+    }
+    mervosk::app::runProgram(argc, argv, options.settings, [&options](mervosk::ui::TFrm_Main& window) {
+        if (options.submit) {
+            window.edt1->setText(QString::fromStdString(options.submitDomain));
+            QTimer::singleShot(0, window.Button1, &QPushButton::click);
+        }
+        if (options.closeAfterMs >= 0) {
+            QTimer::singleShot(options.closeAfterMs, &window, [&window] {
+                std::printf("closing\n");
+                std::fflush(stdout);
+                window.close();
+            });
+        }
+    });
+}

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/HomePages.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace mervosk::ui {
+
+bool openInBrowser(const QString& address) {
+    const QUrl url(address, QUrl::TolerantMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+        return false;
+    }
+    QDesktopServices::openUrl(url);
+    return true;
+}
+
+}  // namespace mervosk::ui

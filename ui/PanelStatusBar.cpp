@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/PanelStatusBar.h"
+
+#include <qdrawutil.h>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
+#include <utility>
+
+namespace mervosk::ui {
+namespace {
+
+// The bar's top border lies above the panels.
+constexpr int kTopBorder = 2;
+constexpr int kTextMargin = 2;
+
+}  // namespace
+
+PanelStatusBar::PanelStatusBar(std::vector<int> panelWidths, QWidget* parent)
+    : QWidget(parent), m_widths(std::move(panelWidths)), m_texts(m_widths.size()) {
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+QRect PanelStatusBar::panelRect(int index) const {
+    if (index < 0 || index >= panelCount()) {
+        return {};
+    }
+    int left = 0;
+    for (int i = 0; i < index; ++i) {
+        left += m_widths[static_cast<std::size_t>(i)];
+    }
+    const bool last = index == panelCount() - 1;
+    const int right = last ? width() : left + m_widths[static_cast<std::size_t>(index)];
+    return QRect(QPoint(left, kTopBorder), QPoint(right - 1, height() - 1));
+}
+
+QString PanelStatusBar::panelText(int index) const {
+    return index >= 0 && index < panelCount() ? m_texts[static_cast<std::size_t>(index)] : QString();
+}
+
+void PanelStatusBar::setPanelText(int index, const QString& text) {
+    if (index < 0 || index >= panelCount() || m_texts[static_cast<std::size_t>(index)] == text) {
+        return;
+    }
+    m_texts[static_cast<std::size_t>(index)] = text;
+    update(panelRect(index));
+}
+
+void PanelStatusBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    for (int i = 0; i < panelCount(); ++i) {
+        const QRect panel = panelRect(i);
+        qDrawShadePanel(&painter, panel, palette(), true, 1);
+        const QRect textArea = panel.adjusted(kTextMargin, 0, -kTextMargin, 0);
+        const QString shown =
+            fontMetrics().elidedText(m_texts[static_cast<std::size_t>(i)], Qt::ElideRight, textArea.width());
+        painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft, shown);
+    }
+}
+
+}  // namespace mervosk::ui

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/ReasonText.h"
+
+#include <QRegularExpression>
+#include <array>
+#include <utility>
+
+namespace mervosk::ui {
+namespace {
+
+struct Wording {
+    const char* english;  ///< the reason, or its beginning when `prefix`
+    const char* chinese;
+    bool prefix;
+};
+
+// Longer beginnings first, so that the most specific one wins.
+constexpr std::array kWordings{
+    Wording{"address contains a line break", "网址含有换行符", false},
+    Wording{"address has a character GBK cannot hold", "网址含有 GBK 无法表示的字符", false},
+    Wording{"address has no scheme and host", "网址缺少协议和主机", false},
+    Wording{"address has no host", "网址缺少主机", false},
+    Wording{"empty address", "网址为空", false},
+    Wording{"https not supported", "不支持 https 网址", false},
+    Wording{"scheme ", "不支持的网址协议: ", true},
+    Wording{"port is not a number", "端口不是数字", false},
+    Wording{"port out of range", "端口超出范围", false},
+    Wording{"host not found", "找不到主机", false},
+    Wording{"host unreachable", "无法到达主机", false},
+    Wording{"network unreachable", "网络不可达", false},
+    Wording{"connection refused", "连接被拒绝", false},
+    Wording{"connection reset", "连接被重置", false},
+    Wording{"connect timed out", "连接超时", false},
+    Wording{"read timed out", "等待回应超时", false},
+    Wording{"connection lost while sending", "发送时连接中断", false},
+    Wording{"send failed: ", "发送失败: ", true},
+    Wording{"connection closed before headers", "回应头未完整前连接已关闭", false},
+    Wording{"connection closed inside chunked body", "分块回应未完整前连接已关闭", false},
+    Wording{"header line too long", "回应头的一行过长", false},
+    Wording{"headers too large", "回应头过大", false},
+    Wording{"bad status line", "无法读取回应状态行", false},
+    Wording{"bad response: ", "回应格式错误: ", true},
+    Wording{"response too large", "回应过大", false},
+    Wording{"redirect to ", "重定向到 ", true},
+};
+
+}  // namespace
+
+QString reasonInChinese(const QString& reason) {
+    static const QRegularExpression status(QStringLiteral("^HTTP (\\d{3})$"));
+    if (const auto match = status.match(reason); match.hasMatch()) {
+        return QStringLiteral("服务器回应状态 %1").arg(match.captured(1));
+    }
+    for (const Wording& wording : kWordings) {
+        const QString english = QString::fromUtf8(wording.english);
+        if (!wording.prefix && reason == english) {
+            return QString::fromUtf8(wording.chinese);
+        }
+        if (wording.prefix && reason.startsWith(english)) {
+            return QString::fromUtf8(wording.chinese) + reason.mid(english.size());
+        }
+    }
+    return reason;
+}
+
+QString outcomeTooltip(bool success, const QString& reason) {
+    if (success) {
+        return QStringLiteral("请求成功");
+    }
+    if (reason.isEmpty()) {
+        return QStringLiteral("请求失败");
+    }
+    return QStringLiteral("请求失败: ") + reasonInChinese(reason);
+}
+
+}  // namespace mervosk::ui

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/ResultExport.h"
+
+#include <QSaveFile>
+
+#include "ui/ReasonText.h"
+#include "ui/ResultListModel.h"
+
+namespace mervosk::ui {
+namespace {
+
+QString csvField(const QString& text) {
+    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+        !text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString cell(const ResultListModel& model, int row, int column) {
+    return model.data(model.index(row, column)).toString();
+}
+
+}  // namespace
+
+void writeResultsCsv(const ResultListModel& model, const QString& file) {
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly)) {
+        throw ExportError(QStringLiteral("无法写入文件 %1: %2").arg(file, out.errorString()).toStdString());
+    }
+    QByteArray text("\xEF\xBB\xBF");
+    text += QStringLiteral("序号,网址,状态,原因\r\n").toUtf8();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const bool success = model.succeeded(row);
+        const QStringList fields{cell(model, row, ResultListModel::SequenceColumn), model.url(row),
+                                 cell(model, row, ResultListModel::StatusColumn),
+                                 success ? QString() : reasonInChinese(model.reason(row))};
+        QStringList escaped;
+        for (const QString& field : fields) {
+            escaped << csvField(field);
+        }
+        text += escaped.join(QLatin1Char(',')).toUtf8();
+        text += "\r\n";
+    }
+    if (out.write(text) != text.size() || !out.commit()) {
+        throw ExportError(QStringLiteral("无法写入文件 %1: %2").arg(file, out.errorString()).toStdString());
+    }
+}
+
+QString successfulUrls(const ResultListModel& model) {
+    QStringList urls;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.succeeded(row)) {
+            urls << model.url(row);
+        }
+    }
+    return urls.join(QLatin1Char('\n'));
+}
+
+}  // namespace mervosk::ui

@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/ResultListModel.h"
+
+#include <limits>
+
+#include "ui/ReasonText.h"
+
+namespace mervosk::ui {
+
+ResultListModel::ResultListModel(RowBackground background, QObject* parent)
+    : QAbstractTableModel(parent), m_background(background) {}
+
+void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows) {
+    if (rows.empty()) {
+        return;
+    }
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    for (const submission::ResultRow& row : rows) {
+        constexpr std::size_t maxPiece = std::numeric_limits<std::uint32_t>::max();
+        const std::string_view url = std::string_view(row.url).substr(0, maxPiece);
+        const std::string_view reason = std::string_view(row.reason).substr(0, maxPiece);
+        m_entries.push_back({m_texts.size(), static_cast<std::uint32_t>(url.size()),
+                             static_cast<std::uint32_t>(reason.size()), row.sequence,
+                             row.status == submission::kStatusSuccess});
+        m_texts.append(url);
+        m_texts.append(reason);
+    }
+    endInsertRows();
+}
+
+const ResultListModel::Entry* ResultListModel::entry(int position) const {
+    if (position < 0 || position >= rowCount()) {
+        return nullptr;
+    }
+    return &m_entries[static_cast<std::size_t>(position)];
+}
+
+QString ResultListModel::text(std::uint64_t offset, std::uint32_t size) const {
+    return QString::fromUtf8(m_texts.data() + offset, static_cast<qsizetype>(size));
+}
+
+QString ResultListModel::url(int position) const {
+    const Entry* e = entry(position);
+    return e != nullptr ? text(e->textOffset, e->urlSize) : QString();
+}
+
+bool ResultListModel::succeeded(int position) const {
+    const Entry* e = entry(position);
+    return e != nullptr && e->success;
+}
+
+QString ResultListModel::reason(int position) const {
+    const Entry* e = entry(position);
+    return e != nullptr ? text(e->textOffset + e->urlSize, e->reasonSize) : QString();
+}
+
+int ResultListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
+}
+
+int ResultListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant ResultListModel::data(const QModelIndex& index, int role) const {
+    const Entry* e = index.isValid() ? entry(index.row()) : nullptr;
+    if (e == nullptr) {
+        return {};
+    }
+    switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            switch (index.column()) {
+                case SequenceColumn: {
+                    const auto edited = m_editedSequences.find(index.row());
+                    return edited != m_editedSequences.end() ? edited->second : QString::number(e->sequence);
+                }
+                case UrlColumn:
+                    return text(e->textOffset, e->urlSize);
+                case StatusColumn:
+                    return QString::fromUtf8(e->success ? submission::kStatusSuccess : submission::kStatusFailure);
+                default:
+                    return {};
+            }
+        case Qt::ToolTipRole:
+            if (index.column() == StatusColumn) {
+                return outcomeTooltip(e->success, text(e->textOffset + e->urlSize, e->reasonSize));
+            }
+            return {};
+        case Qt::BackgroundRole:
+            if (m_background != nullptr) {
+                if (const auto colour = m_background(index.row())) {
+                    return *colour;
+                }
+            }
+            return {};
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        default:
+            return {};
+    }
+}
+
+QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal) {
+        return {};
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    }
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
+    switch (section) {
+        case SequenceColumn:
+            return QStringLiteral("序号");
+        case UrlColumn:
+            return QStringLiteral("网址");
+        case StatusColumn:
+            return QStringLiteral("状态");
+        default:
+            return {};
+    }
+}
+
+Qt::ItemFlags ResultListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == SequenceColumn) {
+        result |= Qt::ItemIsEditable;
+    }
+    return result;
+}
+
+bool ResultListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !index.isValid() || index.column() != SequenceColumn || entry(index.row()) == nullptr) {
+        return false;
+    }
+    m_editedSequences[index.row()] = value.toString();
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+}  // namespace mervosk::ui

@@ -1,0 +1,380 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/U_Main.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QWebEngineView>
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+#include "config/BuildConfig.h"
+#include "submission/SubmitController.h"
+#include "submission/SubmitProc.h"
+#include "submission/TemplateStore.h"
+#include "ui/Fonts.h"
+#include "ui/HandlerGuard.h"
+#include "ui/LinkLabel.h"
+#include "ui/MainRunWindow.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/ResultExport.h"
+#include "ui/ResultListModel.h"
+#include "ui/ResultListView.h"
+#include "ui/WindowRelay.h"
+
+mervosk::ui::TFrm_Main* Frm_Main = nullptr;
+
+namespace mervosk::ui {
+namespace {
+
+constexpr int kClientWidth = 470;
+constexpr int kClientHeight = 480;
+const QColor kSkyBlue(166, 202, 240);
+
+QString programTitle() {
+    return QString::fromUtf8(config::kProgramTitle);
+}
+
+// A fixed-size label: it keeps the box it is given whatever its text.
+QLabel* fixedLabel(const QString& text, QWidget* parent, const QRect& box, const QFont& font) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(font);
+    label->setGeometry(box);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+QPushButton* pushButton(const QString& text, QWidget* parent, const QRect& box) {
+    auto* button = new QPushButton(text, parent);
+    button->setFont(simSun12());
+    button->setGeometry(box);
+    // Neither button is a default button: Enter presses nothing.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+}  // namespace
+
+MainWindowSettings MainWindowSettings::defaults() {
+    return {QString::fromUtf8(config::kHomeHost), submission::TemplateStore::defaultFile(),
+            submission::kRunReadTimeoutMs};
+}
+
+TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      m_pages(std::move(settings.homeHost)),
+      m_databaseFile(std::move(settings.databaseFile)),
+      m_endProgram([] { QCoreApplication::quit(); }) {
+    setObjectName(QStringLiteral("Frm_Main"));
+    setWindowTitle(programTitle());
+    setFont(msSansSerif11());
+    setFixedSize(kClientWidth, kClientHeight);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    buildControls();
+
+    m_relay = WindowRelay::create(this);
+    runHandler(nullptr, [this] { FormCreate(); });
+
+    auto guiWindow = std::make_shared<MainRunWindow>(m_relay, std::make_shared<submission::RunHandle>());
+    m_controller = std::make_unique<submission::SubmitController>(con1, guiWindow);
+    m_controller->setReadTimeout(settings.readTimeoutMs);
+    m_controller->setRunWindowFactory([relay = m_relay](const std::shared_ptr<submission::RunHandle>& handle) {
+        return std::make_shared<MainRunWindow>(relay, handle);
+    });
+}
+
+TFrm_Main::~TFrm_Main() {
+    // A run still going must not outlive the window it reports to.
+    if (m_controller) {
+        m_controller->FormClose();
+    }
+}
+
+void TFrm_Main::buildControls() {
+    stat1 = new PanelStatusBar({130, 135, 50}, this);
+    stat1->setObjectName(QStringLiteral("stat1"));
+    stat1->setGeometry(0, 461, kClientWidth, 19);
+    stat1->setPanelText(0, programTitle());
+
+    buildDomainGroup();
+    buildResultList();
+
+    wb1 = new QWebEngineView(this);
+    wb1->setObjectName(QStringLiteral("wb1"));
+    wb1->setGeometry(0, 369, kClientWidth, 92);
+    connect(wb1, &QWebEngineView::loadFinished, this,
+            [this](bool) { runHandler(this, [this] { wb1DocumentComplete(); }); });
+
+    setTabOrder();
+    edt1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrm_Main::buildDomainGroup() {
+    grp1 = new QGroupBox(QStringLiteral("域名信息"), this);
+    grp1->setObjectName(QStringLiteral("grp1"));
+    grp1->setGeometry(0, 0, kClientWidth, 89);
+    grp1->setFocusPolicy(Qt::NoFocus);
+
+    lbl1 = fixedLabel(QStringLiteral("输入域名:"), grp1, QRect(9, 23, 65, 13), simSun12());
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+
+    edt1 = new QLineEdit(grp1);
+    edt1->setObjectName(QStringLiteral("edt1"));
+    edt1->setGeometry(74, 18, 185, 21);
+    edt1->setMaxLength(std::numeric_limits<int>::max());
+
+    Button1 = pushButton(QStringLiteral("提交(&S)"), grp1, QRect(273, 16, 80, 25));
+    Button1->setObjectName(QStringLiteral("Button1"));
+    connect(Button1, &QPushButton::clicked, this, [this] { runHandler(this, [this] { Button1Click(); }); });
+
+    Button2 = pushButton(QStringLiteral("使用帮助(&H)"), grp1, QRect(361, 16, 88, 25));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    connect(Button2, &QPushButton::clicked, this, [this] { runHandler(this, [this] { Button2Click(); }); });
+
+    lbl2 = fixedLabel(QStringLiteral("例如:") + m_pages.homeHost(), grp1, QRect(76, 49, 114, 13), simSun12());
+    lbl2->setObjectName(QStringLiteral("lbl2"));
+
+    lbl5 = new LinkLabel(m_pages.home(), grp1);
+    lbl5->setObjectName(QStringLiteral("lbl5"));
+    lbl5->setFont(msSansSerif11());
+    lbl5->adjustSize();
+    lbl5->move(240, 48);
+    connect(lbl5, &LinkLabel::clicked, this, [this] { runHandler(this, [this] { lbl5Click(); }); });
+
+    lbl3 = new LinkLabel(QStringLiteral("检查更新"), grp1);
+    lbl3->setObjectName(QStringLiteral("lbl3"));
+    lbl3->setFont(simSun12());
+    lbl3->setGeometry(376, 51, 63, 13);
+    connect(lbl3, &LinkLabel::clicked, this, [this] { runHandler(this, [this] { lbl3Click(); }); });
+
+    lbl4 = fixedLabel(QStringLiteral("提示:双击网址可以打开提交的网页,查看发布后的信息."), grp1, QRect(74, 69, 303, 13),
+                      simSun12());
+    lbl4->setObjectName(QStringLiteral("lbl4"));
+}
+
+void TFrm_Main::buildResultList() {
+    m_results = new ResultListModel(&TFrm_Main::lv1CustomDrawItem, this);
+    lv1 = new ResultListView(this);
+    lv1->setObjectName(QStringLiteral("lv1"));
+    lv1->setFont(simSun12());
+    lv1->horizontalHeader()->setFont(simSun12());
+    lv1->setModel(m_results);
+    lv1->setGeometry(0, 89, kClientWidth, 280);
+    lv1->setColumnWidth(ResultListModel::SequenceColumn, 45);
+    lv1->setColumnWidth(ResultListModel::UrlColumn, 350);
+    lv1->setColumnWidth(ResultListModel::StatusColumn, 50);
+    lv1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lv1, &ResultListView::doubleClickedAnywhere, this, [this] { lv1DblClick(); });
+    connect(lv1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { runHandler(this, [&] { showResultMenu(position); }); });
+}
+
+void TFrm_Main::setTabOrder() {
+    for (QWidget* widget : std::initializer_list<QWidget*>{edt1, Button1, Button2, lv1, wb1}) {
+        widget->setFocusPolicy(widget == wb1 ? Qt::StrongFocus : widget->focusPolicy());
+    }
+    QWidget::setTabOrder(edt1, Button1);
+    QWidget::setTabOrder(Button1, Button2);
+    QWidget::setTabOrder(Button2, lv1);
+    QWidget::setTabOrder(lv1, wb1);
+}
+
+// --- Handlers -------------------------------------------------------------------------------------
+
+void TFrm_Main::FormCreate() {
+    con1 = std::make_shared<submission::TemplateStore>(m_databaseFile);
+    con1->open();
+}
+
+void TFrm_Main::FormShow() {
+    wb1->load(QUrl(m_pages.announcement()));
+    const QRect panel = stat1->panelRect(1);
+    lbl5->setParent(stat1);
+    lbl5->setGeometry(panel.left(), panel.top() + 2, 150, 13);
+    lbl5->show();
+}
+
+void TFrm_Main::FormClose() {
+    m_controller->FormClose();
+}
+
+void TFrm_Main::Button1Click() {
+    m_controller->Button1Click();
+}
+
+void TFrm_Main::Button2Click() {
+    openInBrowser(m_pages.help());
+}
+
+void TFrm_Main::lbl3Click() {
+    openInBrowser(m_pages.update());
+}
+
+void TFrm_Main::lbl5Click() {
+    openInBrowser(m_pages.home());
+}
+
+void TFrm_Main::lv1DblClick() {
+    // Whatever fails here is ignored, a non-web address included.
+    try {
+        const int position = lv1->selectedPosition();
+        if (position >= 0) {
+            openInBrowser(m_results->url(position));
+        }
+    } catch (...) {
+    }
+}
+
+std::optional<QColor> TFrm_Main::lv1CustomDrawItem(int position) {
+    if (position % 2 == 1) {
+        return kSkyBlue;
+    }
+    return std::nullopt;
+}
+
+void TFrm_Main::wb1DocumentComplete() {
+    if (m_announcementCheck) {
+        m_announcementCheck();
+    }
+}
+
+void TFrm_Main::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Restoring from the task bar is a show too, but the window is set up once.
+    if (event->spontaneous() || m_shown) {
+        return;
+    }
+    m_shown = true;
+    runHandler(this, [this] { FormShow(); });
+    centreOnDesktop();
+}
+
+void TFrm_Main::closeEvent(QCloseEvent* event) {
+    runHandler(this, [this] { FormClose(); });
+    event->accept();
+    m_endProgram();
+}
+
+void TFrm_Main::centreOnDesktop() {
+    const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect desktop = screen->geometry();
+    const QSize outer = frameGeometry().size();
+    move(desktop.left() + std::max(0, (desktop.width() - outer.width()) / 2),
+         desktop.top() + std::max(0, (desktop.height() - outer.height()) / 2));
+}
+
+// --- What a run reports -----------------------------------------------------------------------------
+
+void TFrm_Main::AddResultRow(const submission::ResultRow& row) {
+    m_pendingRows.push_back(row);
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(
+            this, [this] { flushPendingResults(); }, Qt::QueuedConnection);
+    }
+}
+
+void TFrm_Main::SetProgressText(const QString& text) {
+    if (m_pendingRows.empty() && !m_pendingProgress) {
+        stat1->setPanelText(2, text);
+        return;
+    }
+    // Shown together with the rows it follows.
+    m_pendingProgress = text;
+}
+
+void TFrm_Main::flushPendingResults() {
+    m_flushQueued = false;
+    if (!m_pendingRows.empty()) {
+        std::vector<submission::ResultRow> rows;
+        rows.swap(m_pendingRows);
+        m_results->appendRows(rows);
+    }
+    if (m_pendingProgress) {
+        stat1->setPanelText(2, *m_pendingProgress);
+        m_pendingProgress.reset();
+    }
+}
+
+void TFrm_Main::setSubmitEnabled(bool enabled) {
+    flushPendingResults();
+    Button1->setEnabled(enabled);
+}
+
+void TFrm_Main::showCompletionNotice(const QString& text, std::function<void()> closed) {
+    flushPendingResults();
+    MessageBoxes::showModeless({MessageBoxRequest::Icon::Information, nullptr, QStringLiteral("提示"), text},
+                               std::move(closed));
+}
+
+void TFrm_Main::showStoreError(const QString& message) {
+    flushPendingResults();
+    MessageBoxes::showModeless({MessageBoxRequest::Icon::Error, this, programTitle(), message});
+}
+
+void TFrm_Main::showPlainMessage(const QString& text) {
+    MessageBoxes::showModal({MessageBoxRequest::Icon::None, nullptr, programTitle(), text});
+}
+
+void TFrm_Main::setAnnouncementCheck(std::function<void()> check) {
+    m_announcementCheck = std::move(check);
+}
+
+void TFrm_Main::setEndProgram(std::function<void()> endProgram) {
+    m_endProgram = std::move(endProgram);
+}
+
+// --- The list's menu ----------------------------------------------------------------------------------
+
+void TFrm_Main::showResultMenu(const QPoint& position) {
+    QMenu menu(this);
+    const int selected = lv1->selectedPosition();
+    QAction* copyUrl = menu.addAction(QStringLiteral("复制网址"));
+    copyUrl->setEnabled(selected >= 0);
+    QAction* copySuccessful = menu.addAction(QStringLiteral("复制全部成功网址"));
+    copySuccessful->setEnabled(m_results->rowCount() > 0);
+    QAction* exportCsv = menu.addAction(QStringLiteral("导出为 CSV…"));
+    exportCsv->setEnabled(m_results->rowCount() > 0);
+    QAction* chosen = menu.exec(lv1->viewport()->mapToGlobal(position));
+    if (chosen == copyUrl) {
+        QGuiApplication::clipboard()->setText(m_results->url(selected));
+    } else if (chosen == copySuccessful) {
+        QGuiApplication::clipboard()->setText(successfulUrls(*m_results));
+    } else if (chosen == exportCsv) {
+        exportResults();
+    }
+}
+
+void TFrm_Main::exportResults() {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出为 CSV"), QStringLiteral("结果.csv"),
+                                                      QStringLiteral("CSV 文件 (*.csv)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    try {
+        writeResultsCsv(*m_results, file);
+    } catch (const ExportError& e) {
+        MessageBoxes::showModal(
+            {MessageBoxRequest::Icon::Error, this, QStringLiteral("提示"), QString::fromUtf8(e.what())});
+    }
+}
+
+}  // namespace mervosk::ui

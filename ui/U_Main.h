@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "submission/ResultRow.h"
+#include "ui/HomePages.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWebEngineView;
+
+namespace mervosk::submission {
+class SubmitController;
+class TemplateStore;
+}  // namespace mervosk::submission
+
+namespace mervosk::ui {
+
+class LinkLabel;
+class PanelStatusBar;
+class ResultListModel;
+class ResultListView;
+class WindowRelay;
+
+/// What the main window is built with; the program uses the defaults, tests their own.
+struct MainWindowSettings {
+    QString homeHost;                    ///< the maker's host (":port" allowed)
+    std::filesystem::path databaseFile;  ///< the link-template store
+    int readTimeoutMs;                   ///< limit of every wait of a run
+    /// The build's host, db1.mdb beside the executable and the runs' 5000 ms.
+    static MainWindowSettings defaults();
+};
+
+/// The main window: the domain, Submit, the results list, the announcement pane and the status bar.
+class TFrm_Main : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TFrm_Main(MainWindowSettings settings, QWidget* parent = nullptr);
+    ~TFrm_Main() override;
+
+    // Controls, in the window's own order.
+    PanelStatusBar* stat1 = nullptr;
+    QGroupBox* grp1 = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLineEdit* edt1 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* lbl2 = nullptr;
+    ResultListView* lv1 = nullptr;
+    QPushButton* Button2 = nullptr;
+    LinkLabel* lbl3 = nullptr;
+    QWebEngineView* wb1 = nullptr;
+    /// The store: its connection, and the template list each run opens on it.
+    std::shared_ptr<submission::TemplateStore> con1;
+    QLabel* lbl4 = nullptr;
+    LinkLabel* lbl5 = nullptr;
+
+    // What a run reports to; GUI thread only.
+    void AddResultRow(const submission::ResultRow& row);
+    void SetProgressText(const QString& text);
+    void setSubmitEnabled(bool enabled);
+    /// The completion notice, owned by no window and blocking none; `closed` runs when it is closed.
+    void showCompletionNotice(const QString& text, std::function<void()> closed);
+    void showStoreError(const QString& message);
+    void showPlainMessage(const QString& text);
+
+    /// Background of the list row at `position` (0 = top): sky blue for odd positions.
+    static std::optional<QColor> lv1CustomDrawItem(int position);
+
+    /// Runs whenever the announcement pane has finished loading a document.
+    void setAnnouncementCheck(std::function<void()> check);
+    /// Ends the program; by default it stops the event loop.
+    void setEndProgram(std::function<void()> endProgram);
+
+    const HomePages& homePages() const { return m_pages; }
+    ResultListModel& results() const { return *m_results; }
+    submission::SubmitController& controller() const { return *m_controller; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void lbl3Click();
+    void Button1Click();
+    void lv1DblClick();
+    void FormClose();
+    void Button2Click();
+    void FormShow();
+    void FormCreate();
+    void lbl5Click();
+    void wb1DocumentComplete();
+
+    void buildControls();
+    void buildDomainGroup();
+    void buildResultList();
+    void setTabOrder();
+    void centreOnDesktop();
+    void showResultMenu(const QPoint& position);
+    void exportResults();
+    /// Rows and progress arrive in bursts; they are shown together once the burst has been taken in.
+    void flushPendingResults();
+
+    HomePages m_pages;
+    std::filesystem::path m_databaseFile;
+    ResultListModel* m_results = nullptr;
+    std::shared_ptr<WindowRelay> m_relay;
+    std::unique_ptr<submission::SubmitController> m_controller;
+    std::function<void()> m_announcementCheck;
+    std::function<void()> m_endProgram;
+    std::vector<submission::ResultRow> m_pendingRows;
+    std::optional<QString> m_pendingProgress;
+    bool m_flushQueued = false;
+    bool m_shown = false;
+};
+
+}  // namespace mervosk::ui
+
+/// The one main window, made by the program's start-up.
+extern mervosk::ui::TFrm_Main* Frm_Main;

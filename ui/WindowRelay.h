@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+namespace mervosk::ui {
+
+class TFrm_Main;
+
+/// Carries calls from any thread to the main window on the GUI thread, in the order they are posted.
+/// Workers hold it by shared pointer, so it outlives them even when the window is gone; the last
+/// owner releases it on the GUI thread.
+class WindowRelay : public QObject {
+    Q_OBJECT
+
+public:
+    using Call = std::function<void(TFrm_Main& window)>;
+
+    /// Made on the GUI thread.
+    static std::shared_ptr<WindowRelay> create(TFrm_Main* window);
+
+    bool onGuiThread() const;
+    /// Queues `call`; it runs on the GUI thread unless the window is gone by then, in which case it is
+    /// dropped (and destroyed) without running.
+    void post(Call call);
+    /// Runs `call` at once; only on the GUI thread.
+    void runNow(const Call& call);
+
+private:
+    explicit WindowRelay(TFrm_Main* window);
+
+    QPointer<TFrm_Main> m_window;
+};
+
+}  // namespace mervosk::ui

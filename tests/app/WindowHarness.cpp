@@ -4,11 +4,12 @@
 //   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--submit DOMAIN]
 //                          [--close-after-ms MS] [--print-boxes]
 // --submit types DOMAIN and presses Submit once the window is shown; --close-after-ms closes the main
-// window MS after it was shown;
+// window MS after it was shown and prints "closing" with the steady clock's milliseconds;
 // --print-boxes answers every message box at once and prints it on stdout instead of showing it.
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -79,7 +80,9 @@ int main(int argc, char** argv) {
         }
         if (options.closeAfterMs >= 0) {
             QTimer::singleShot(options.closeAfterMs, &window, [&window] {
-                std::printf("closing\n");
+                const auto now = std::chrono::steady_clock::now().time_since_epoch();
+                std::printf("closing %lld\n",
+                            static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count()));
                 std::fflush(stdout);
                 window.close();
             });

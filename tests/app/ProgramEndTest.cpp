@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "tests/submission/TemplateDb.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/http/ScriptedServer.h"
+#include "tests/support/process/ToolRun.h"
+
+namespace {
+
+using mervosk::testsupport::Script;
+using mervosk::testsupport::ScriptedServer;
+using mervosk::testsupport::TempFolder;
+
+std::string refusedHostPort() {
+    const ScriptedServer gone;
+    return gone.address() + ":" + std::to_string(gone.port());
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+long long millisecondsNow() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+class ProgramEndTest : public testing::Test {
+protected:
+    TempFolder folder;
+    std::filesystem::path db = folder / "db1.mdb";
+
+    mervosk::testsupport::ToolResult runHarness(std::vector<std::string> arguments, long long* endedAt = nullptr) {
+        std::vector<std::string> all{"--home-host", refusedHostPort(), "--db", db.string(), "--print-boxes"};
+        all.insert(all.end(), arguments.begin(), arguments.end());
+        auto result = mervosk::testsupport::runTool(MERVOSK_HARNESS_PATH, all, folder.path());
+        if (endedAt != nullptr) {
+            *endedAt = millisecondsNow();
+        }
+        return result;
+    }
+};
+
+TEST_F(ProgramEndTest, ClosingWhileARequestHangsEndsTheProcessAtOnce) {
+    ScriptedServer server;
+    server.setDefaultReply(Script::silence());
+    mervosk::submission::writeTemplateDb(db, {server.url("/hang"), server.url("/never")});
+    long long endedAt = 0;
+    const auto result = runHarness({"--submit", "x", "--close-after-ms", "1500"}, &endedAt);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto out = lines(result.out);
+    ASSERT_EQ(out.size(), 1u) << result.out;  // no notice, no box of any kind
+    ASSERT_EQ(out[0].rfind("closing ", 0), 0u);
+    const long long closedAt = std::stoll(out[0].substr(8));
+    EXPECT_LT(endedAt - closedAt, 2000) << "the process lingered after its window closed";
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(ProgramEndTest, MissingStoreIsReportedBeforeTheWindowAndTheProgramGoesOn) {
+    const auto result = runHarness({"--close-after-ms", "200"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto out = lines(result.out);
+    ASSERT_EQ(out.size(), 2u) << result.out;
+    EXPECT_EQ(out[0].rfind("box\tMervoskV1.2\t", 0), 0u) << out[0];
+    EXPECT_NE(out[0].find("db1.mdb"), std::string::npos) << out[0];
+    EXPECT_EQ(out[1].rfind("closing ", 0), 0u);
+}
+
+TEST_F(ProgramEndTest, FinishedRunShowsItsNoticeAndClosingEndsTheProgram) {
+    ScriptedServer server;
+    mervosk::submission::writeTemplateDb(db, {server.url("/a")});
+    const auto result = runHarness({"--submit", "x", "--close-after-ms", "3000"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto out = lines(result.out);
+    ASSERT_EQ(out.size(), 2u) << result.out;
+    EXPECT_EQ(out[0], "box\t提示\t  全部外链已发布完成    ");
+}
+
+TEST_F(ProgramEndTest, RootTurnsTheBrowserSandboxOffAndSaysSoOnce) {
+    mervosk::submission::writeTemplateDb(db, {});
+    unsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const auto result = runHarness({"--close-after-ms", "200"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string notice = "已关闭 Qt WebEngine 的沙盒";
+    std::size_t count = 0;
+    for (std::size_t at = result.err.find(notice); at != std::string::npos; at = result.err.find(notice, at + 1)) {
+        ++count;
+    }
+    EXPECT_EQ(count, geteuid() == 0 ? 1u : 0u) << result.err;
+
+    setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+    const auto chosen = runHarness({"--close-after-ms", "200"});
+    EXPECT_EQ(chosen.err.find(notice), std::string::npos) << "the user's own choice needs no notice";
+}
+
+}  // namespace

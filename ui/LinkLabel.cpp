@@ -11,6 +11,7 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
     setPalette(blue);
+    setForegroundRole(QPalette::WindowText);
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {

@@ -83,7 +83,10 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     setWindowTitle(programTitle());
     setFont(msSansSerif11());
     setFixedSize(kClientWidth, kClientHeight);
-    setBackgroundRole(QPalette::Button);
+    // The button-face colour as background; the roles stay as they are, so labels keep their own colours.
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
     setAutoFillBackground(true);
     buildControls();
 

@@ -200,7 +200,10 @@ private slots:
         QCOMPARE(window->lbl5->geometry(), QRect(panel.left(), panel.top() + 2, 150, 13));
         QCOMPARE(window->lbl5->text(), QStringLiteral("http://") + m_homeHost);
         QVERIFY(window->lbl5->isVisible());
-        QCOMPARE(window->lbl5->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        // The colour of the role the label really paints with.
+        for (const QLabel* link : {static_cast<QLabel*>(window->lbl5), static_cast<QLabel*>(window->lbl3)}) {
+            QCOMPARE(link->palette().color(link->foregroundRole()), QColor(0, 0, 255));
+        }
         QCOMPARE(window->lbl5->cursor().shape(), Qt::PointingHandCursor);
     }
 

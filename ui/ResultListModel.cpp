@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "ui/ResultListModel.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "ui/ReasonText.h"
@@ -11,6 +12,25 @@ namespace mervosk::ui {
 ResultListModel::ResultListModel(RowBackground background, QObject* parent)
     : QAbstractTableModel(parent), m_background(background) {}
 
+namespace {
+
+// Big enough for hundreds of addresses, small enough that a new block costs nothing noticeable.
+constexpr std::size_t kTextBlockSize = 64 * 1024;
+
+}  // namespace
+
+void ResultListModel::storeTexts(Entry& entry, std::string_view url, std::string_view reason) {
+    const std::size_t size = url.size() + reason.size();
+    if (m_textBlocks.empty() || m_textBlocks.back().size() + size > m_textBlocks.back().capacity()) {
+        m_textBlocks.emplace_back().reserve(std::max(kTextBlockSize, size));
+    }
+    std::string& block = m_textBlocks.back();
+    entry.block = static_cast<std::uint32_t>(m_textBlocks.size() - 1);
+    entry.offset = static_cast<std::uint32_t>(block.size());
+    block.append(url);
+    block.append(reason);
+}
+
 void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows) {
     if (rows.empty()) {
         return;
@@ -18,14 +38,18 @@ void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows)
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
     for (const submission::ResultRow& row : rows) {
-        constexpr std::size_t maxPiece = std::numeric_limits<std::uint32_t>::max();
+        // An address of gigabytes is cut rather than overflow the offsets.
+        constexpr std::size_t maxPiece = std::numeric_limits<std::uint32_t>::max() / 4;
         const std::string_view url = std::string_view(row.url).substr(0, maxPiece);
         const std::string_view reason = std::string_view(row.reason).substr(0, maxPiece);
-        m_entries.push_back({m_texts.size(), static_cast<std::uint32_t>(url.size()),
-                             static_cast<std::uint32_t>(reason.size()), row.sequence,
-                             row.status == submission::kStatusSuccess});
-        m_texts.append(url);
-        m_texts.append(reason);
+        Entry entry{0,
+                    0,
+                    static_cast<std::uint32_t>(url.size()),
+                    static_cast<std::uint32_t>(reason.size()),
+                    row.sequence,
+                    row.status == submission::kStatusSuccess};
+        storeTexts(entry, url, reason);
+        m_entries.push_back(entry);
     }
     endInsertRows();
 }
@@ -37,13 +61,14 @@ const ResultListModel::Entry* ResultListModel::entry(int position) const {
     return &m_entries[static_cast<std::size_t>(position)];
 }
 
-QString ResultListModel::text(std::uint64_t offset, std::uint32_t size) const {
-    return QString::fromUtf8(m_texts.data() + offset, static_cast<qsizetype>(size));
+QString ResultListModel::text(const Entry& entry, std::uint32_t from, std::uint32_t size) const {
+    const std::string& block = m_textBlocks[entry.block];
+    return QString::fromUtf8(block.data() + entry.offset + from, static_cast<qsizetype>(size));
 }
 
 QString ResultListModel::url(int position) const {
     const Entry* e = entry(position);
-    return e != nullptr ? text(e->textOffset, e->urlSize) : QString();
+    return e != nullptr ? text(*e, 0, e->urlSize) : QString();
 }
 
 bool ResultListModel::succeeded(int position) const {
@@ -53,7 +78,7 @@ bool ResultListModel::succeeded(int position) const {
 
 QString ResultListModel::reason(int position) const {
     const Entry* e = entry(position);
-    return e != nullptr ? text(e->textOffset + e->urlSize, e->reasonSize) : QString();
+    return e != nullptr ? text(*e, e->urlSize, e->reasonSize) : QString();
 }
 
 int ResultListModel::rowCount(const QModelIndex& parent) const {
@@ -78,7 +103,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
                     return edited != m_editedSequences.end() ? edited->second : QString::number(e->sequence);
                 }
                 case UrlColumn:
-                    return text(e->textOffset, e->urlSize);
+                    return text(*e, 0, e->urlSize);
                 case StatusColumn:
                     return QString::fromUtf8(e->success ? submission::kStatusSuccess : submission::kStatusFailure);
                 default:
@@ -86,7 +111,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
             }
         case Qt::ToolTipRole:
             if (index.column() == StatusColumn) {
-                return outcomeTooltip(e->success, text(e->textOffset + e->urlSize, e->reasonSize));
+                return outcomeTooltip(e->success, text(*e, e->urlSize, e->reasonSize));
             }
             return {};
         case Qt::BackgroundRole:

@@ -6,8 +6,10 @@
 #include <QColor>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,8 +17,9 @@
 
 namespace mervosk::ui {
 
-/// The result rows of every run since the program started, only ever appended. Texts are kept in one
-/// block of UTF-8, so that a run of 100,000 templates stays small.
+/// The result rows of every run since the program started, only ever appended. Texts are kept as UTF-8
+/// in blocks that never move, so that a run of 100,000 templates stays small and adding a row never
+/// copies the rows before it.
 /// Columns: sequence number (editable in place; an edit only changes what is shown), address, status.
 class ResultListModel : public QAbstractTableModel {
     Q_OBJECT
@@ -45,19 +48,21 @@ public:
 
 private:
     struct Entry {
-        std::uint64_t textOffset;  ///< the address, then the reason, in m_texts
+        std::uint32_t block;  ///< the address, then the reason, in m_textBlocks[block] at offset
+        std::uint32_t offset;
         std::uint32_t urlSize;
         std::uint32_t reasonSize;
         std::int32_t sequence;
         bool success;
     };
 
-    QString text(std::uint64_t offset, std::uint32_t size) const;
+    QString text(const Entry& entry, std::uint32_t from, std::uint32_t size) const;
+    void storeTexts(Entry& entry, std::string_view url, std::string_view reason);
     const Entry* entry(int position) const;
 
     RowBackground m_background;
-    std::vector<Entry> m_entries;
-    std::string m_texts;
+    std::deque<Entry> m_entries;
+    std::vector<std::string> m_textBlocks;
     std::unordered_map<int, QString> m_editedSequences;
 };
 

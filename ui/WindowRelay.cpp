@@ -2,12 +2,19 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "ui/WindowRelay.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 #include <utility>
 
 #include "ui/U_Main.h"
 
 namespace mervosk::ui {
+namespace {
+
+// The longest the GUI thread spends on a worker's calls before it looks at its own events again.
+constexpr qint64 kSliceMs = 8;
+
+}  // namespace
 
 std::shared_ptr<WindowRelay> WindowRelay::create(TFrm_Main* window) {
     // deleteLater: the last owner may be a worker, and a QObject must die on its own thread.
@@ -21,14 +28,40 @@ bool WindowRelay::onGuiThread() const {
 }
 
 void WindowRelay::post(Call call) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, call = std::move(call)] {
-            if (m_window) {
-                call(*m_window);
+    bool queueDrain = false;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(std::move(call));
+        queueDrain = !std::exchange(m_drainQueued, true);
+    }
+    if (queueDrain) {
+        QMetaObject::invokeMethod(this, &WindowRelay::drain, Qt::QueuedConnection);
+    }
+}
+
+void WindowRelay::drain() {
+    QElapsedTimer slice;
+    slice.start();
+    for (;;) {
+        Call call;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_calls.empty()) {
+                m_drainQueued = false;
+                return;
             }
-        },
-        Qt::QueuedConnection);
+            call = std::move(m_calls.front());
+            m_calls.pop_front();
+        }
+        if (m_window) {
+            call(*m_window);
+        }
+        if (slice.elapsed() >= kSliceMs) {
+            // Let painting and input have their turn; the rest follows in the next slice.
+            QMetaObject::invokeMethod(this, &WindowRelay::drain, Qt::QueuedConnection);
+            return;
+        }
+    }
 }
 
 void WindowRelay::runNow(const Call& call) {

@@ -4,16 +4,19 @@
 
 #include <QObject>
 #include <QPointer>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace mervosk::ui {
 
 class TFrm_Main;
 
 /// Carries calls from any thread to the main window on the GUI thread, in the order they are posted.
-/// Workers hold it by shared pointer, so it outlives them even when the window is gone; the last
-/// owner releases it on the GUI thread.
+/// The GUI thread takes them in slices of a few milliseconds, so that a worker reporting faster than the
+/// window can show never freezes it. Workers hold the relay by shared pointer, so it outlives them even
+/// when the window is gone; the last owner releases it on the GUI thread.
 class WindowRelay : public QObject {
     Q_OBJECT
 
@@ -32,8 +35,13 @@ public:
 
 private:
     explicit WindowRelay(TFrm_Main* window);
+    void drain();
 
     QPointer<TFrm_Main> m_window;
+    // Guards only the hand-over between threads; no call runs while it is held.
+    std::mutex m_mutex;
+    std::deque<Call> m_calls;
+    bool m_drainQueued = false;
 };
 
 }  // namespace mervosk::ui

@@ -10,8 +10,8 @@
 namespace mervosk::app {
 
 MervoskApplication::MervoskApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // No display name: on Linux it would be added to every caption, "提示" included.
     setApplicationName(QStringLiteral("mervosk"));
-    setApplicationDisplayName(QString::fromUtf8(config::kProgramTitle));
     setApplicationVersion(QString::fromUtf8(config::kCurrentVersion));
     // Closing the main window ends the program even while a completion notice is still open.
     setQuitOnLastWindowClosed(false);

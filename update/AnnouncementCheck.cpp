@@ -17,7 +17,16 @@ namespace mervosk::update {
 
 AnnouncementCheck::AnnouncementCheck(QWidget* mainWindow, QWebEnginePage* page, TFrm_download* download, Notice notice,
                                      QObject* parent)
-    : QObject(parent), m_mainWindow(mainWindow), m_page(page), m_download(download), m_notice(std::move(notice)) {}
+    : QObject(parent),
+      m_mainWindow(mainWindow),
+      m_page(page),
+      m_download(download),
+      m_globalDownload(download == nullptr),
+      m_notice(std::move(notice)) {}
+
+TFrm_download* AnnouncementCheck::downloadWindow() const {
+    return m_globalDownload ? ::Frm_download : m_download.data();
+}
 
 AnnouncementCheck::Notice AnnouncementCheck::defaultNotice() {
     return &showUpdateNotice;
@@ -65,7 +74,8 @@ void AnnouncementCheck::offer(const QString& version, const QString& text, const
     QPointer<AnnouncementCheck> self(this);
     try {
         // Exactly equal or not: no trimming, no case folding, no numeric comparison.
-        if (version == QString::fromUtf8(config::kCurrentVersion) || !m_download || m_download->downloadHandedOff()) {
+        QPointer<TFrm_download> download = downloadWindow();
+        if (version == QString::fromUtf8(config::kCurrentVersion) || !download || download->downloadHandedOff()) {
             emit ended();
             return;
         }
@@ -77,15 +87,15 @@ void AnnouncementCheck::offer(const QString& version, const QString& text, const
         if (!self) {
             return;
         }
-        if (!m_download || m_download->downloadHandedOff() || m_download->endRequested()) {
+        if (!download || download->downloadHandedOff() || download->endRequested()) {
             emit ended();
             return;
         }
-        m_download->show();
-        m_download->edt1->setText(address);
-        m_download->btn2->click();
+        download->show();
+        download->edt1->setText(address);
+        download->btn2->click();
         // The download did not start: the main window stays, as after any failure of the hand-off.
-        if (m_download->downloadHandedOff() && m_mainWindow) {
+        if (download->downloadHandedOff() && m_mainWindow) {
             m_mainWindow->hide();
         }
     } catch (...) {

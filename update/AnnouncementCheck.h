@@ -28,7 +28,9 @@ public:
     /// The modal notice: owner, announcement text; returns when the user has dismissed it.
     using Notice = std::function<void(QWidget* owner, const QString& text)>;
 
-    /// `notice` defaults to the box captioned "发现新版本" (showUpdateNotice). Nothing is owned.
+    /// `download` null: the global Frm_download as it is when a check offers the update, so that the check
+    /// may be made before the download window. `notice` defaults to the box captioned "发现新版本"
+    /// (showUpdateNotice). Nothing is owned.
     AnnouncementCheck(QWidget* mainWindow, QWebEnginePage* page, TFrm_download* download,
                       Notice notice = defaultNotice(), QObject* parent = nullptr);
 
@@ -52,7 +54,10 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     QPointer<QWebEnginePage> m_page;
+    TFrm_download* downloadWindow() const;
+
     QPointer<TFrm_download> m_download;
+    bool m_globalDownload;
     Notice m_notice;
     QString m_appVer;
     QString m_appText;

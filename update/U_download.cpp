@@ -55,6 +55,8 @@ TFrm_download::TFrm_download(std::optional<crypto::PublicKey> trustedKey, QWidge
       tmr1(new QTimer(this)),
       edt1(new QLineEdit(this)),
       m_trustedKey(trustedKey) {
+    // No time limits for the installer: a silent server keeps the download waiting until the user ends it.
+    idhtp1->setReadTimeout(0);
     setObjectName("Frm_download");
     setWindowTitle("Mervosk升级中...");
     setFixedSize(437, 139);

@@ -282,5 +282,22 @@ TEST_F(AnnouncementCheckTest, WithoutAPageOrADownloadWindowNothingHappens) {
     EXPECT_TRUE(m_mainWindow.isVisible());
 }
 
+TEST_F(AnnouncementCheckTest, WithoutAWindowGivenTheGlobalDownloadWindowIsUsed) {
+    QObject::disconnect(&m_page, nullptr, &m_check, nullptr);
+    AnnouncementCheck check(&m_mainWindow, &m_page, nullptr, m_onNotice);
+    QObject::connect(&m_page, &QWebEnginePage::loadFinished, &check, [&] { check.run(); });
+    // Created after the check, as the program's start-up may do.
+    Frm_download = &m_download;
+    const QByteArray html = ("<script>" + variables("'1.3'", "'x'", quotedUrl()) + "</script>").toUtf8();
+    m_pageServer.setDefaultReply(Script::reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                               std::to_string(html.size()) + "\r\n\r\n" + html.toStdString()));
+    QSignalSpy ended(&check, &AnnouncementCheck::ended);
+    m_page.load(QUrl(QString::fromStdString(m_pageServer.url("/plindor/seo12.html"))));
+    const bool checked = ended.wait(kWaitMs);
+    Frm_download = nullptr;
+    ASSERT_TRUE(checked);
+    expectHandedOff("x", installerUrl());
+}
+
 }  // namespace
 }  // namespace mervosk::update

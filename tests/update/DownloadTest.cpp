@@ -241,6 +241,19 @@ TEST_F(DownloadTest, AFailedDownloadWritesNothing) {
     EXPECT_EQ(m_folder.entries(), std::vector<std::string>{});
 }
 
+TEST_F(DownloadTest, ASetupExeThatCannotBeWrittenStallsAndLeavesNoTemporaryFile) {
+    // A folder of that name (not empty) cannot be replaced by the file.
+    std::filesystem::create_directory(m_folder / "setup.exe");
+    writeFileBytes(m_folder / "setup.exe" / "keep", "x");
+    const std::string installer = validInstaller();
+    serve(installer);
+    handOff(url());
+    ASSERT_TRUE(bodyEnds());
+    expectStalledWith(static_cast<int>(installer.size()), static_cast<int>(installer.size()));
+    EXPECT_EQ(m_folder.entries(), std::vector<std::string>{"setup.exe"});
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "setup.exe"));
+}
+
 TEST_F(DownloadTest, AServerThatStopsMidBodyKeepsTheWindowWaiting) {
     const std::string installer = validInstaller();
     m_server.addReply(headReply(installer.size()));

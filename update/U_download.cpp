@@ -79,7 +79,6 @@ TFrm_download::TFrm_download(std::optional<crypto::PublicKey> trustedKey, QWidge
     lbl1->setFont(songTiFont());
     lbl1->setTextFormat(Qt::PlainText);
     lbl1->setAutoFillBackground(false);
-    lbl1->setAttribute(Qt::WA_TranslucentBackground);
 
     btn1->setObjectName("btn1");
     btn1->setGeometry(177, 99, 75, 25);

@@ -3,11 +3,14 @@
 #include "app/ProgramStart.h"
 
 #include <QCoreApplication>
+#include <QWebEngineView>
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/MervoskApplication.h"
 #include "app/WebEngineSandbox.h"
+#include "ui/MessageBoxes.h"
+#include "update/AnnouncementCheck.h"
 #include "update/U_download.h"
 
 namespace mervosk::app {
@@ -20,6 +23,13 @@ void runProgram(int argc, char** argv, const ui::MainWindowSettings& settings, c
 
     Frm_Main = new ui::TFrm_Main(settings);
     Frm_download = new update::TFrm_download();
+    auto* check = new update::AnnouncementCheck(
+        Frm_Main, Frm_Main->wb1->page(), Frm_download,
+        [](QWidget* owner, const QString& text) {
+            ui::MessageBoxes::showModal({ui::MessageBoxRequest::Icon::Information, owner, QStringLiteral("发现新版本"), text});
+        },
+        Frm_Main);
+    Frm_Main->setAnnouncementCheck([check] { check->run(); });
 
     Frm_Main->show();
     if (started) {

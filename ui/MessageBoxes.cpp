@@ -26,6 +26,8 @@ QMessageBox* makeBox(const MessageBoxRequest& request) {
     }
     auto* box = new QMessageBox(icon, request.caption, request.text, QMessageBox::Ok, request.owner);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Texts come from addresses, files and the announcement page: never render them as markup.
+    box->setTextFormat(Qt::PlainText);
     return box;
 }
 

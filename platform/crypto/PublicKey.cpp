@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "platform/crypto/PublicKey.h"
+
+namespace mervosk::crypto {
+namespace {
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::optional<PublicKey> parsePublicKeyHex(std::string_view hex) {
+    PublicKey key;
+    if (hex.size() != 2 * key.bytes.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < key.bytes.size(); ++i) {
+        const int high = hexValue(hex[2 * i]);
+        const int low = hexValue(hex[2 * i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        key.bytes[i] = static_cast<unsigned char>(high * 16 + low);
+    }
+    return key;
+}
+
+std::string toHex(const PublicKey& key) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(2 * key.bytes.size());
+    for (const unsigned char byte : key.bytes) {
+        hex.push_back(kDigits[byte >> 4]);
+        hex.push_back(kDigits[byte & 0x0F]);
+    }
+    return hex;
+}
+
+}  // namespace mervosk::crypto

@@ -26,7 +26,8 @@ void runProgram(int argc, char** argv, const ui::MainWindowSettings& settings, c
     auto* check = new update::AnnouncementCheck(
         Frm_Main, Frm_Main->wb1->page(), Frm_download,
         [](QWidget* owner, const QString& text) {
-            ui::MessageBoxes::showModal({ui::MessageBoxRequest::Icon::Information, owner, QStringLiteral("发现新版本"), text});
+            ui::MessageBoxes::showModal(
+                {ui::MessageBoxRequest::Icon::Information, owner, QStringLiteral("发现新版本"), text});
         },
         Frm_Main);
     Frm_Main->setAnnouncementCheck([check] { check->run(); });

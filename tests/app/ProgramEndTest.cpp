@@ -91,6 +91,34 @@ TEST_F(ProgramEndTest, FinishedRunShowsItsNoticeAndClosingEndsTheProgram) {
     EXPECT_EQ(out[0], "box\t提示\t  全部外链已发布完成    ");
 }
 
+TEST_F(ProgramEndTest, AnnouncedNewerVersionIsOfferedAndItsInstallerRequested) {
+    ScriptedServer home;
+    const std::string page =
+        "<html><head><meta charset=\"utf-8\"></head><script>var app_ver = \"1.3\"; var app_text = \"有新版本\"; var "
+        "app_url = \"" +
+        home.url("/setup.bin") + "\";</script></html>";
+    home.setDefaultReply(Script::ok(page));
+    mervosk::submission::writeTemplateDb(db, {});
+    const auto result =
+        mervosk::testsupport::runTool(MERVOSK_HARNESS_PATH,
+                                      {"--home-host", home.address() + ":" + std::to_string(home.port()), "--db",
+                                       db.string(), "--print-boxes", "--close-after-ms", "8000"},
+                                      folder.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto out = lines(result.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0], "box\t发现新版本\t有新版本");
+    bool probed = false;
+    for (const auto& request : home.requests()) {
+        probed = probed || request.bytes.rfind("HEAD /setup.bin HTTP/1.1\r\n", 0) == 0;
+    }
+    EXPECT_TRUE(probed) << "the download window never asked for the installer's size";
+    EXPECT_FALSE(std::filesystem::exists(folder / "setup.exe") &&
+                 (std::filesystem::status(folder / "setup.exe").permissions() & std::filesystem::perms::owner_exec) !=
+                     std::filesystem::perms::none)
+        << "an unsigned installer must never become runnable";
+}
+
 TEST_F(ProgramEndTest, RootTurnsTheBrowserSandboxOffAndSaysSoOnce) {
     mervosk::submission::writeTemplateDb(db, {});
     unsetenv("QTWEBENGINE_DISABLE_SANDBOX");

@@ -12,6 +12,7 @@ packages=(
     libsodium-dev libpsl-dev libssl-dev
     fonts-wqy-microhei
     curl
+    librsvg2-bin desktop-file-utils dpkg-dev file lintian
 )
 
 missing=()

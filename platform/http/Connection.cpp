@@ -66,10 +66,11 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
     const bool timedOut = runWithin(
         m_io, m_timer, limit,
         [&](auto done) {
-            boost::asio::async_connect(m_socket, endpoints, [&ec, done](const error_code& result, const tcp::endpoint&) {
-                ec = result;
-                done();
-            });
+            boost::asio::async_connect(m_socket, endpoints,
+                                       [&ec, done](const error_code& result, const tcp::endpoint&) {
+                                           ec = result;
+                                           done();
+                                       });
         },
         [&] { close(); });
     if (timedOut) {
@@ -89,7 +90,16 @@ void Connection::send(std::string_view bytes) {
         error_code ec;
         const std::size_t sent = m_socket.write_some(boost::asio::buffer(bytes.data(), bytes.size()), ec);
         if (ec == boost::asio::error::would_block) {
-            m_socket.wait(tcp::socket::wait_write, ec);
+            // The send buffer is full: wait, without a limit, until the peer has taken some of it.
+            runWithin(
+                m_io, m_timer, std::chrono::milliseconds(0),
+                [&](auto done) {
+                    m_socket.async_wait(tcp::socket::wait_write, [&ec, done](const error_code& result) {
+                        ec = result;
+                        done();
+                    });
+                },
+                [] {});
             if (!ec) {
                 continue;
             }
@@ -102,6 +112,13 @@ void Connection::send(std::string_view bytes) {
         }
         bytes.remove_prefix(sent);
     }
+}
+
+bool Connection::hasPendingInput() {
+    char byte = 0;
+    error_code ec;
+    m_socket.read_some(boost::asio::buffer(&byte, 1), ec);
+    return ec != boost::asio::error::would_block;
 }
 
 std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) {

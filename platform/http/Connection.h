@@ -28,7 +28,10 @@ public:
     bool isOpen() const { return m_socket.is_open(); }
     void close() noexcept;
 
-    /// Sends all of `bytes`; sending has no limit.
+    /// Whether anything came in (bytes, the end, an error) while nothing was asked; takes at most one byte.
+    /// A kept connection with such input is out of step and must not carry the next request.
+    bool hasPendingInput();
+    /// Sends all of `bytes`, waiting for the peer as long as it takes; sending has no limit.
     void send(std::string_view bytes);
     /// Waits up to `limit` for incoming bytes and returns how many arrived; 0 when the peer closed.
     std::size_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit);

@@ -57,12 +57,23 @@ ChildProcess::~ChildProcess() {
 }
 
 std::string ChildProcess::readLine() {
-    std::string line;
-    char c = 0;
-    while (m_output >= 0 && read(m_output, &c, 1) == 1 && c != '\n') {
-        line.push_back(c);
+    // Reads whatever has arrived, as a live reader of the output would, not one byte per call.
+    for (;;) {
+        const std::size_t end = m_buffered.find('\n');
+        if (end != std::string::npos) {
+            std::string line = m_buffered.substr(0, end);
+            m_buffered.erase(0, end + 1);
+            return line;
+        }
+        char block[64 * 1024];
+        const ssize_t n = m_output >= 0 ? read(m_output, block, sizeof block) : 0;
+        if (n <= 0) {
+            std::string rest;
+            rest.swap(m_buffered);
+            return rest;
+        }
+        m_buffered.append(block, static_cast<std::size_t>(n));
     }
-    return line;
 }
 
 ChildProcess::Usage ChildProcess::wait() {

@@ -33,6 +33,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_output = -1;
+    std::string m_buffered;  // read from the output, not yet returned
 };
 
 }  // namespace mervosk::bench

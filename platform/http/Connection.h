@@ -9,12 +9,11 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 namespace mervosk::http {
 
-/// One TCP connection driven on the owner's io_context, so that every wait can carry its own time limit.
-/// A limit of zero means no limit. Failures throw HttpError (ConnectionLost when the peer dropped us).
+/// One non-blocking TCP connection; every wait for it carries its own time limit (zero: no limit). The
+/// owner's io_context serves name resolution. Failures throw HttpError (ConnectionLost when the peer dropped us).
 class Connection {
 public:
     explicit Connection(boost::asio::io_context& io);
@@ -25,7 +24,7 @@ public:
     /// Resolves `host` (no limit) and connects to it within `limit`, trying each address in turn.
     /// Closes an earlier connection first.
     void open(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit);
-    bool isOpen() const { return m_socket.is_open(); }
+    bool isOpen() const { return m_fd >= 0; }
     void close() noexcept;
 
     /// Whether anything came in (bytes, the end, an error) while nothing was asked; takes at most one byte.
@@ -38,8 +37,7 @@ public:
 
 private:
     boost::asio::io_context& m_io;
-    boost::asio::ip::tcp::socket m_socket;
-    boost::asio::steady_timer m_timer;
+    int m_fd = -1;
 };
 
 }  // namespace mervosk::http

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace mervosk::bench {
+
+/// `wrk -t1 -c1`: one connection, one request at a time, the most one sequential client can do.
+/// Requests per second over `seconds`, or nothing when wrk is not installed or gave no figure.
+std::optional<double> wrkRequestsPerSecond(const std::string& url, int seconds);
+
+}  // namespace mervosk::bench

@@ -15,7 +15,7 @@ extern char** environ;
 
 namespace mervosk::bench {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureOutput) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureOutput, bool quietErrors) {
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -34,6 +34,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureOut
         posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    if (quietErrors) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
     const int rc = posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -17,8 +17,9 @@ public:
         double cpuSeconds = 0;  // user + system
     };
 
-    /// Starts `argv[0]` (looked up in PATH) with standard output to a pipe, or to /dev/null.
-    ChildProcess(const std::vector<std::string>& argv, bool captureOutput);
+    /// Starts `argv[0]` (looked up in PATH) with standard output to a pipe, or to /dev/null; standard error
+    /// is shared, or goes to /dev/null with `quietErrors`.
+    ChildProcess(const std::vector<std::string>& argv, bool captureOutput, bool quietErrors = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

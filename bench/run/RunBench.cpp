@@ -80,9 +80,9 @@ std::vector<std::string> writeTemplates(const fs::path& file, unsigned port, std
     return addresses;
 }
 
-Timing runTool(const fs::path& submit, const fs::path& db) {
+Timing runTool(const fs::path& submit, const fs::path& db, bool quiet = false) {
     const auto start = std::chrono::steady_clock::now();
-    ChildProcess child({submit.string(), "--db", db.string(), kDomain}, true);
+    ChildProcess child({submit.string(), "--db", db.string(), kDomain}, true, quiet);
     Timing timing;
     for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
         timing.successes += line.find("\t成功\t") != std::string::npos ? 1 : 0;
@@ -168,7 +168,7 @@ void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t tem
                 return;
             }
             wrk = std::max(wrk, *rate);
-            const Timing run = runTool(bin / "mervosk-submit", db);
+            const Timing run = runTool(bin / "mervosk-submit", db, true);
             succeeded = std::min(succeeded, run.successes);
             ours = std::max(ours, static_cast<double>(templates) / run.seconds);
         }

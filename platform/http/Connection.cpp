@@ -120,6 +120,7 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
 }
 
 void Connection::send(std::string_view bytes) {
+    m_awaitingAnswer = true;
     while (!bytes.empty()) {
         const ssize_t sent = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent >= 0) {
@@ -150,6 +151,14 @@ bool Connection::hasPendingInput() {
 
 std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) {
     std::optional<Clock::time_point> deadline;
+    if (m_awaitingAnswer) {
+        // Right after a request the answer is hardly ever there yet: wait first, saving a futile read.
+        m_awaitingAnswer = false;
+        deadline = deadlineAfter(limit);
+        if (!waitUntil(m_fd, POLLIN, deadline)) {
+            throw HttpError("read timed out");
+        }
+    }
     for (;;) {
         const ssize_t received = ::recv(m_fd, buffer, size, 0);
         if (received >= 0) {
@@ -159,7 +168,7 @@ std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::mil
             if (!deadline) {
                 deadline = deadlineAfter(limit);
             }
-            if (!waitUntil(m_fd, POLLIN, limit.count() > 0 ? deadline : std::nullopt)) {
+            if (!waitUntil(m_fd, POLLIN, deadline)) {
                 throw HttpError("read timed out");
             }
             continue;

@@ -38,6 +38,7 @@ public:
 private:
     boost::asio::io_context& m_io;
     int m_fd = -1;
+    bool m_awaitingAnswer = false;  // a request went out and nothing has been read since
 };
 
 }  // namespace mervosk::http

@@ -130,7 +130,7 @@ void importTemplates(const fs::path& bin, const fs::path& text, const fs::path& 
     }
 }
 
-// mervosk-submit and wrk against the same nginx, alternating, best of three each to keep out the noise of
+// mervosk-submit and wrk against the same nginx, alternating, best of five each to keep out the noise of
 // a shared machine. Skipped, not failed, without nginx or wrk.
 void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t templates) {
     std::string why;
@@ -160,7 +160,7 @@ void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t tem
         double ours = 0;
         double wrk = 0;
         std::size_t succeeded = templates;
-        for (int round = 0; round < 3; ++round) {
+        for (int round = 0; round < (small ? 3 : 5); ++round) {
             const std::optional<double> rate = mervosk::bench::wrkRequestsPerSecond(
                 "http://127.0.0.1:" + std::to_string(nginx->port()) + workload.path + "0", small ? 1 : 2);
             if (!rate) {

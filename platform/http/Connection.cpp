@@ -97,7 +97,7 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
         if (::connect(fd, endpoint.data(), static_cast<socklen_t>(endpoint.size())) == 0) {
             return;
         }
-        if (errno != EINPROGRESS) {
+        if (errno != EINPROGRESS && errno != EINTR) {
             failure = lastSystemError();
             continue;
         }

@@ -2,7 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/http/HeadReader.h"
 
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -187,16 +186,19 @@ void HeadReader::next() {
 
 void HeadReader::parseFields() {
     const std::size_t statusEnd = m_text.find('\n');
-    std::set<std::uint64_t> lengths;
+    std::optional<std::uint64_t> length;
+    bool conflicting = false;
     for (Field& field : splitFields(std::string_view(m_text).substr(statusEnd + 1))) {
         if (equalsNoCase(field.name, "location")) {
             m_head.location = std::move(field.value);
         } else if (equalsNoCase(field.name, "content-length")) {
             forEachElement(field.value, [&](std::string_view element) {
-                const std::int64_t length = parseContentLength(element);
-                if (length >= 0) {
-                    lengths.insert(static_cast<std::uint64_t>(length));
+                const std::int64_t value = parseContentLength(element);
+                if (value < 0) {
+                    return;
                 }
+                conflicting = conflicting || (length && *length != static_cast<std::uint64_t>(value));
+                length = static_cast<std::uint64_t>(value);
             });
             m_head.contentLength = std::move(field.value);
         } else if (equalsNoCase(field.name, "transfer-encoding")) {
@@ -209,10 +211,10 @@ void HeadReader::parseFields() {
             m_head.setCookies.push_back(std::move(field.value));
         }
     }
-    if (lengths.size() == 1) {
-        m_head.bodyLength = *lengths.begin();
+    m_head.conflictingLengths = conflicting;
+    if (!conflicting) {
+        m_head.bodyLength = length;
     }
-    m_head.conflictingLengths = lengths.size() > 1;
 }
 
 }  // namespace mervosk::http

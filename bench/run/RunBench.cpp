@@ -144,8 +144,8 @@ void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t tem
         return;
     }
     const bool small = templates < 5000;
-    std::printf("%-22s %9s %13s %13s %9s %7s\n", "against nginx", "templates", "mervosk/s", "wrk -t1 -c1/s", "ratio",
-                "goal");
+    std::printf("%-22s %9s %11s %13s %7s %6s %14s\n", "against nginx", "templates", "mervosk/s", "wrk -t1 -c1/s",
+                "ratio", "goal", "CPU us: ours/wrk");
     struct Workload {
         const char* name;
         const char* path;
@@ -158,22 +158,27 @@ void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t tem
         const fs::path db = folder / "nginx-db1.mdb";
         importTemplates(bin, text, db);
         double ours = 0;
-        double wrk = 0;
+        double oursCpu = 1e9;
+        mervosk::bench::WrkRun wrk;
+        wrk.cpuSecondsPerRequest = 1e9;
         std::size_t succeeded = templates;
         for (int round = 0; round < (small ? 3 : 5); ++round) {
-            const std::optional<double> rate = mervosk::bench::wrkRequestsPerSecond(
+            const std::optional<mervosk::bench::WrkRun> peer = mervosk::bench::runWrk(
                 "http://127.0.0.1:" + std::to_string(nginx->port()) + workload.path + "0", small ? 1 : 2);
-            if (!rate) {
+            if (!peer) {
                 std::printf("against nginx: skipped, wrk gave no figure\n");
                 return;
             }
-            wrk = std::max(wrk, *rate);
+            wrk.requestsPerSecond = std::max(wrk.requestsPerSecond, peer->requestsPerSecond);
+            wrk.cpuSecondsPerRequest = std::min(wrk.cpuSecondsPerRequest, peer->cpuSecondsPerRequest);
             const Timing run = runTool(bin / "mervosk-submit", db, true);
             succeeded = std::min(succeeded, run.successes);
             ours = std::max(ours, static_cast<double>(templates) / run.seconds);
+            oursCpu = std::min(oursCpu, run.cpuSeconds / static_cast<double>(templates));
         }
-        std::printf("%-22s %9zu %13.0f %13.0f %8.2fx %6.2fx%s\n", workload.name, templates, ours, wrk, ours / wrk,
-                    workload.goal, succeeded == templates ? "" : "  (some requests failed)");
+        std::printf("%-22s %9zu %11.0f %13.0f %6.2fx %5.2fx %7.1f/%.1f%s\n", workload.name, templates, ours,
+                    wrk.requestsPerSecond, ours / wrk.requestsPerSecond, workload.goal, oursCpu * 1e6,
+                    wrk.cpuSecondsPerRequest * 1e6, succeeded == templates ? "" : "  (some requests failed)");
     }
 }
 

@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev qt6-webengine-dev libgl-dev
     libsodium-dev libpsl-dev libssl-dev
     fonts-wqy-microhei
-    curl
+    curl nginx wrk
     librsvg2-bin desktop-file-utils dpkg-dev file lintian
 )
 

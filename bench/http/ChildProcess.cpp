@@ -15,7 +15,7 @@ extern char** environ;
 
 namespace mervosk::bench {
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureOutput) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureOutput, bool quietErrors) {
     std::vector<char*> args;
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
@@ -34,6 +34,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, bool captureOut
         posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     } else {
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    }
+    if (quietErrors) {
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     }
     const int rc = posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -57,12 +60,23 @@ ChildProcess::~ChildProcess() {
 }
 
 std::string ChildProcess::readLine() {
-    std::string line;
-    char c = 0;
-    while (m_output >= 0 && read(m_output, &c, 1) == 1 && c != '\n') {
-        line.push_back(c);
+    // Reads whatever has arrived, as a live reader of the output would, not one byte per call.
+    for (;;) {
+        const std::size_t end = m_buffered.find('\n');
+        if (end != std::string::npos) {
+            std::string line = m_buffered.substr(0, end);
+            m_buffered.erase(0, end + 1);
+            return line;
+        }
+        char block[64 * 1024];
+        const ssize_t n = m_output >= 0 ? read(m_output, block, sizeof block) : 0;
+        if (n <= 0) {
+            std::string rest;
+            rest.swap(m_buffered);
+            return rest;
+        }
+        m_buffered.append(block, static_cast<std::size_t>(n));
     }
-    return line;
 }
 
 ChildProcess::Usage ChildProcess::wait() {

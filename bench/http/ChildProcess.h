@@ -17,8 +17,9 @@ public:
         double cpuSeconds = 0;  // user + system
     };
 
-    /// Starts `argv[0]` (looked up in PATH) with standard output to a pipe, or to /dev/null.
-    ChildProcess(const std::vector<std::string>& argv, bool captureOutput);
+    /// Starts `argv[0]` (looked up in PATH) with standard output to a pipe, or to /dev/null; standard error
+    /// is shared, or goes to /dev/null with `quietErrors`.
+    ChildProcess(const std::vector<std::string>& argv, bool captureOutput, bool quietErrors = false);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -33,6 +34,7 @@ public:
 private:
     pid_t m_pid = -1;
     int m_output = -1;
+    std::string m_buffered;  // read from the output, not yet returned
 };
 
 }  // namespace mervosk::bench

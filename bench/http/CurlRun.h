@@ -10,7 +10,7 @@ namespace mervosk::bench {
 
 struct CurlRun {
     double seconds = 0;
-    double cpuSeconds = 0;  // user + system of the curl process
+    double cpuSeconds = 0;   // user + system of the curl process
     bool succeeded = false;  // every request answered with a success
 };
 

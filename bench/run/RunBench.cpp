@@ -3,7 +3,9 @@
 //
 // A submission run of N templates (default 10,000) against a loopback keep-alive server, through
 // mervosk-submit, beside curl fetching the same N addresses; then the run's own cost per template
-// (everything but the request), from the same run in-process against the bare client.
+// (everything but the request), from the same run in-process against the bare client; then a run of
+// 5,000 templates against nginx beside `wrk -t1 -c1` on the same nginx, on a kept connection and with a
+// new connection per request, as a ratio of request rates.
 // Usage: mervosk-bench-run [--templates N]; MERVOSK_BENCH_SMALL=1 makes N small.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,6 +24,8 @@
 
 #include "bench/http/ChildProcess.h"
 #include "bench/http/CurlRun.h"
+#include "bench/http/NginxServer.h"
+#include "bench/http/WrkRun.h"
 #include "platform/http/HttpClient.h"
 #include "platform/os/ExecutableDir.h"
 #include "submission/AddressForming.h"
@@ -50,9 +54,7 @@ public:
     void SetProgressText(const std::string&) override {}
     void setSubmitEnabled(bool) override {}
     void showCompletionNotice(const std::string&) override {}
-    void showStoreError(const std::string& message) override {
-        std::fprintf(stderr, "store: %s\n", message.c_str());
-    }
+    void showStoreError(const std::string& message) override { std::fprintf(stderr, "store: %s\n", message.c_str()); }
     void showInformation(const std::string&, const std::string&) override {}
     void showPlainMessage(const std::string&) override {}
     std::size_t successes() const { return m_successes; }
@@ -65,21 +67,22 @@ double seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-std::vector<std::string> writeTemplates(const fs::path& file, unsigned port, std::size_t count) {
+std::vector<std::string> writeTemplates(const fs::path& file, unsigned port, std::size_t count,
+                                        const std::string& path = "/t/") {
     std::ofstream out(file);
     std::vector<std::string> addresses;
     for (std::size_t i = 0; i < count; ++i) {
         const std::string linkTemplate =
-            "http://127.0.0.1:" + std::to_string(port) + "/t/" + std::to_string(i) + "?site=@#$@#$";
+            "http://127.0.0.1:" + std::to_string(port) + path + std::to_string(i) + "?site=@#$@#$";
         out << linkTemplate << '\n';
         addresses.push_back(mervosk::submission::formAddress(linkTemplate, kDomain));
     }
     return addresses;
 }
 
-Timing runTool(const fs::path& submit, const fs::path& db) {
+Timing runTool(const fs::path& submit, const fs::path& db, bool quiet = false) {
     const auto start = std::chrono::steady_clock::now();
-    ChildProcess child({submit.string(), "--db", db.string(), kDomain}, true);
+    ChildProcess child({submit.string(), "--db", db.string(), kDomain}, true, quiet);
     Timing timing;
     for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
         timing.successes += line.find("\t成功\t") != std::string::npos ? 1 : 0;
@@ -120,6 +123,65 @@ double bareClient(const std::vector<std::string>& addresses) {
     return seconds(start);
 }
 
+void importTemplates(const fs::path& bin, const fs::path& text, const fs::path& db) {
+    ChildProcess import({(bin / "mervosk-templates").string(), "import", "--force", text.string(), db.string()}, false);
+    if (import.wait().exitStatus != 0) {
+        throw std::runtime_error("mervosk-templates import failed");
+    }
+}
+
+// mervosk-submit and wrk against the same nginx, alternating, best of five each to keep out the noise of
+// a shared machine. Skipped, not failed, without nginx or wrk.
+void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t templates) {
+    std::string why;
+    const auto nginx = mervosk::bench::NginxServer::start(why);
+    if (!nginx) {
+        std::printf("against nginx: skipped, %s\n", why.c_str());
+        return;
+    }
+    if (!mervosk::bench::findProgram("wrk")) {
+        std::printf("against nginx: skipped, wrk not found (Debian package wrk)\n");
+        return;
+    }
+    const bool small = templates < 5000;
+    std::printf("%-22s %9s %11s %13s %7s %6s %14s\n", "against nginx", "templates", "mervosk/s", "wrk -t1 -c1/s",
+                "ratio", "goal", "CPU us: ours/wrk");
+    struct Workload {
+        const char* name;
+        const char* path;
+        double goal;
+    };
+    for (const Workload& workload :
+         {Workload{"kept connection", "/t/", 0.6}, Workload{"new connections", "/close/", 0.75}}) {
+        const fs::path text = folder / "nginx-templates.txt";
+        writeTemplates(text, nginx->port(), templates, workload.path);
+        const fs::path db = folder / "nginx-db1.mdb";
+        importTemplates(bin, text, db);
+        double ours = 0;
+        double oursCpu = 1e9;
+        mervosk::bench::WrkRun wrk;
+        wrk.cpuSecondsPerRequest = 1e9;
+        std::size_t succeeded = templates;
+        for (int round = 0; round < (small ? 3 : 5); ++round) {
+            const std::optional<mervosk::bench::WrkRun> peer = mervosk::bench::runWrk(
+                "http://127.0.0.1:" + std::to_string(nginx->port()) + workload.path + "0", small ? 1 : 2);
+            if (!peer) {
+                std::printf("against nginx: skipped, wrk gave no figure\n");
+                return;
+            }
+            wrk.requestsPerSecond = std::max(wrk.requestsPerSecond, peer->requestsPerSecond);
+            wrk.cpuSecondsPerRequest = std::min(wrk.cpuSecondsPerRequest, peer->cpuSecondsPerRequest);
+            const Timing run = runTool(bin / "mervosk-submit", db, true);
+            succeeded = std::min(succeeded, run.successes);
+            ours = std::max(ours, static_cast<double>(templates) / run.seconds);
+            oursCpu = std::min(oursCpu, run.cpuSeconds / static_cast<double>(templates));
+        }
+        std::printf("%-22s %9zu %11.0f %13.0f %6.2fx %5.2fx %7.1f/%.1f%s\n", workload.name, templates, ours,
+                    wrk.requestsPerSecond, ours / wrk.requestsPerSecond, workload.goal, oursCpu * 1e6,
+                    wrk.cpuSecondsPerRequest * 1e6, succeeded == templates ? "" : "  (some requests failed)");
+    }
+}
+
 void printRow(const char* what, std::size_t n, const Timing& t) {
     std::printf("%-22s %9zu %9.3f %13.0f %14.1f %9zu\n", what, n, t.seconds, static_cast<double>(n) / t.seconds,
                 t.cpuSeconds * 1e6 / static_cast<double>(n), t.successes);
@@ -129,8 +191,10 @@ void printRow(const char* what, std::size_t n, const Timing& t) {
 
 int main(int argc, char** argv) {
     std::size_t templates = 10000;
+    std::size_t nginxTemplates = 5000;
     if (const char* small = std::getenv("MERVOSK_BENCH_SMALL"); small && std::strcmp(small, "1") == 0) {
         templates = 300;
+        nginxTemplates = 300;
     }
     if (argc == 3 && std::strcmp(argv[1], "--templates") == 0) {
         templates = std::strtoul(argv[2], nullptr, 10);
@@ -149,12 +213,7 @@ int main(int argc, char** argv) {
 
         const auto addresses = writeTemplates(folder / "templates.txt", port, templates);
         const fs::path db = folder / "db1.mdb";
-        ChildProcess import({(bin / "mervosk-templates").string(), "import", "--force",
-                             (folder / "templates.txt").string(), db.string()},
-                            false);
-        if (import.wait().exitStatus != 0) {
-            throw std::runtime_error("mervosk-templates import failed");
-        }
+        importTemplates(bin, folder / "templates.txt", db);
 
         std::printf("%-22s %9s %9s %13s %14s %9s\n", "client", "templates", "seconds", "templates/s", "CPU us/template",
                     "succeeded");
@@ -175,6 +234,8 @@ int main(int argc, char** argv) {
         std::printf("%-22s %.2f us per template (run %.3f s, bare client %.3f s; goal under 20 us)\n",
                     "run's own overhead", (run - bare) * 1e6 / static_cast<double>(templates), run, bare);
         server.terminate();
+
+        compareWithWrk(bin, folder, nginxTemplates);
         fs::remove_all(folder);
         return 0;
     } catch (const std::exception& e) {

@@ -25,6 +25,9 @@ public:
     /// that came with it, possibly none), then one whenever the count has grown.
     void afterRead();
 
+    /// The caller takes the body; otherwise it is thrown away.
+    bool keepsBody() const { return m_sink != nullptr; }
+
     /// Why the request fails, once the head is in; nothing for a success.
     const std::optional<std::string>& failure() const { return m_failure; }
 

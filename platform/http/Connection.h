@@ -9,12 +9,11 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 namespace mervosk::http {
 
-/// One TCP connection driven on the owner's io_context, so that every wait can carry its own time limit.
-/// A limit of zero means no limit. Failures throw HttpError (ConnectionLost when the peer dropped us).
+/// One non-blocking TCP connection; every wait for it carries its own time limit (zero: no limit). The
+/// owner's io_context serves name resolution. Failures throw HttpError (ConnectionLost when the peer dropped us).
 class Connection {
 public:
     explicit Connection(boost::asio::io_context& io);
@@ -25,18 +24,21 @@ public:
     /// Resolves `host` (no limit) and connects to it within `limit`, trying each address in turn.
     /// Closes an earlier connection first.
     void open(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit);
-    bool isOpen() const { return m_socket.is_open(); }
+    bool isOpen() const { return m_fd >= 0; }
     void close() noexcept;
 
-    /// Sends all of `bytes`; sending has no limit.
+    /// Whether anything came in (bytes, the end, an error) while nothing was asked; takes at most one byte.
+    /// A kept connection with such input is out of step and must not carry the next request.
+    bool hasPendingInput();
+    /// Sends all of `bytes`, waiting for the peer as long as it takes; sending has no limit.
     void send(std::string_view bytes);
     /// Waits up to `limit` for incoming bytes and returns how many arrived; 0 when the peer closed.
     std::size_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit);
 
 private:
     boost::asio::io_context& m_io;
-    boost::asio::ip::tcp::socket m_socket;
-    boost::asio::steady_timer m_timer;
+    int m_fd = -1;
+    bool m_awaitingAnswer = false;  // a request went out and nothing has been read since
 };
 
 }  // namespace mervosk::http

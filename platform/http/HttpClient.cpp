@@ -54,6 +54,11 @@ UrlParts prepareAddress(std::string_view url) {
     return parts;
 }
 
+// The body of a response that has already failed is read only to keep the connection, up to this much.
+constexpr std::uint64_t kFailedBodyLimit = 1024 * 1024;
+// A body nobody keeps may be this large; past it the server is taken to send forever.
+constexpr std::uint64_t kThrownAwayBodyLimit = 1024ULL * 1024 * 1024;
+
 }  // namespace
 
 class HttpClient::Impl {
@@ -107,7 +112,11 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
 bool HttpClient::Impl::connectFor(const UrlParts& url) {
     const std::string host = lower(url.host);
     if (m_connection.isOpen() && host == m_connectedHost && url.port == m_connectedPort) {
-        return true;
+        // Bytes that wait before the request is sent belong to no request (a stray answer, or the close).
+        if (!m_connection.hasPendingInput()) {
+            return true;
+        }
+        m_connection.close();
     }
     m_connection.open(url.resolvableHost(), url.port, limit());
     m_connectedHost = host;
@@ -160,10 +169,14 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
             receiver.feed(std::string_view(m_buffer.data(), received));
             takeHeadOnce();
             delivery.afterRead();
-            if (delivery.failure() && receiver.bodyUntilClose()) {
-                // Reading a failed response to its end would only wait for the server to close.
+            if (delivery.failure() && (receiver.bodyUntilClose() || receiver.bodyBytes() > kFailedBodyLimit)) {
+                // Reading a failed response further would only wait for the server to close or stop.
                 m_connection.close();
                 return true;
+            }
+            if (!delivery.failure() && !delivery.keepsBody() && receiver.bodyBytes() > kThrownAwayBodyLimit) {
+                m_connection.close();
+                throw HttpError("response too large");
             }
         }
     } catch (const HttpError&) {
@@ -176,7 +189,8 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
         return true;
     }
     const int status = receiver.head().status;
-    if (receiver.head().connectionClose || receiver.bodyUntilClose() || (status > 100 && status < 200)) {
+    if (receiver.head().connectionClose || receiver.bodyUntilClose() || receiver.extraBytes() ||
+        (status > 100 && status < 200)) {
         m_connection.close();
     }
     return true;

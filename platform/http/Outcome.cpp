@@ -37,10 +37,10 @@ std::optional<std::string> failureOf(const ResponseHead& head) {
 }
 
 std::int64_t contentLengthOf(const ResponseHead& head) {
-    if (!head.contentLength) {
-        return -1;
-    }
-    std::string_view value = *head.contentLength;
+    return head.contentLength ? parseContentLength(*head.contentLength) : -1;
+}
+
+std::int64_t parseContentLength(std::string_view value) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     while (!value.empty() && blank(value.front())) {
         value.remove_prefix(1);

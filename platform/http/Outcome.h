@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/http/ResponseHead.h"
 
@@ -18,5 +19,8 @@ std::optional<std::string> failureOf(const ResponseHead& head);
 /// The Content-Length value trimmed of blanks as a decimal integer (an optional sign allowed);
 /// -1 when missing, not a number or too large.
 std::int64_t contentLengthOf(const ResponseHead& head);
+
+/// One Content-Length value by the same rule; negative numbers come back as they are.
+std::int64_t parseContentLength(std::string_view value);
 
 }  // namespace mervosk::http

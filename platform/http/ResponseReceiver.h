@@ -2,25 +2,28 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
-#include "platform/http/HeaderLineGuard.h"
+#include "platform/http/BodyReader.h"
+#include "platform/http/HeadReader.h"
 #include "platform/http/ResponseListener.h"
-#include "platform/http/ResponseParser.h"
 
 namespace mervosk::http {
 
 /// Turns the bytes of one response, in pieces of any size, into a head and body pieces for a listener:
-/// interim 100 responses are skipped, every head line is checked for length, and the end of the connection
-/// is judged as the outcome rule wants. Knows nothing of sockets.
+/// interim 100 responses are skipped (at most maxInterim of them), the head is read tolerantly within its
+/// limits, and the end of the connection is judged as the outcome rule wants. Knows nothing of sockets.
 class ResponseReceiver {
 public:
+    static constexpr int maxInterim = 100;
+
     /// `noBody` for the answer to HEAD.
     ResponseReceiver(bool noBody, ResponseListener& listener);
 
     /// Takes the next bytes from the connection. Throws HttpError for a response that cannot be read.
+    /// Bytes after the end of the response are not taken (see extraBytes()).
     void feed(std::string_view bytes);
     /// The connection has ended. Throws HttpError("connection closed before headers") when the head is
     /// incomplete and for a chunked body cut short; a body by Content-Length cut short counts as complete.
@@ -30,25 +33,27 @@ public:
     bool headDone() const { return m_headDone; }
     /// The response is complete; nothing more should be read for it.
     bool done() const { return m_done; }
-    /// The body runs until the connection ends (no Content-Length, not chunked).
-    bool bodyUntilClose() const { return m_headDone && m_parser->need_eof(); }
+    /// The body runs until the connection ends (no usable Content-Length, not chunked).
+    bool bodyUntilClose() const { return m_body && m_body->framing() == BodyReader::Framing::UntilClose; }
     /// The final head; valid once headDone().
-    const ResponseHead& head() const { return m_parser->head(); }
+    const ResponseHead& head() const { return m_head.head(); }
+    /// Bytes of the body on the wire so far, chunk framing and trailer included.
+    std::uint64_t bodyBytes() const { return m_bodyBytes; }
+    /// Bytes came after the end of the response: they belong to no request.
+    bool extraBytes() const { return m_extraBytes; }
 
 private:
-    void parseHead();
-    void parseBody(std::string_view bytes);
-    void startMessage();
+    void startBody();
 
     bool m_noBody;
     ResponseListener& m_listener;
-    std::optional<ResponseParser> m_parser;
-    HeaderLineGuard m_guard;
-    std::string m_pending;      // bytes given but not yet taken by the parser
-    std::size_t m_scanned = 0;  // how much of m_pending the guard has seen
-    bool m_statusLineChecked = false;
+    HeadReader m_head;
+    std::optional<BodyReader> m_body;
+    int m_interim = 0;
+    std::uint64_t m_bodyBytes = 0;
     bool m_headDone = false;
     bool m_done = false;
+    bool m_extraBytes = false;
 };
 
 }  // namespace mervosk::http

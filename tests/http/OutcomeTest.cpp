@@ -89,6 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Script::reply("HTTP/1.1 200 OK\r\nContent-Length: 13\r\n\r\nerror: failed"), "ok"},
         OutcomeCase{"HeaderLineOfExactlyTheLimit",
                     Script::reply("HTTP/1.1 200 OK\r\n" + headerLine(16384) + "Content-Length: 0\r\n\r\n"), "ok"},
+        OutcomeCase{"BareLineFeeds", Script::reply("HTTP/1.1 200 OK\nContent-Length: 0\n\n"), "ok"},
         OutcomeCase{"GbkInHeaders",
                     Script::reply("HTTP/1.1 200 \xB3\xC9\xB9\xA6\r\nX-T: \xD6\xD0\r\n"
                                   "Content-Length: 0\r\n\r\n"),
@@ -156,7 +157,6 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"StatusNotANumber", Script::reply("HTTP/1.1 abc OK\r\n\r\n"), "bad status line"},
         OutcomeCase{"StatusTwoDigits", Script::reply("HTTP/1.1 20 OK\r\n\r\n"), "bad status line"},
         OutcomeCase{"Http2Version", Script::reply("HTTP/2.0 200 OK\r\n\r\n"), "bad status line"},
-        OutcomeCase{"BareLineFeeds", Script::reply("HTTP/1.1 200 OK\nContent-Length: 0\n\n"), "bad status line"},
         OutcomeCase{"SilenceAfterAccept", Script::silence(), "read timed out"},
         OutcomeCase{"SilenceInStatusLine", Script().send("HTTP/1.1 200").hold(), "read timed out"},
         OutcomeCase{"SilenceInHeaders", Script().send("HTTP/1.1 200 OK\r\n").hold(), "read timed out"},

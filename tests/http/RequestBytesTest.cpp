@@ -81,6 +81,7 @@ TEST(RequestOnTheWire, HeadUsesTheSameHeaders) {
     HttpClient client;
     client.setReadTimeout(2000);
     EXPECT_EQ(attemptHead(client, server.url("/setup.exe")), "ok");
+    ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(server.received()[0],
               expectedRequest("HEAD", "/setup.exe", "127.0.0.1:" + std::to_string(server.port())));
 }
@@ -91,6 +92,7 @@ TEST(RequestOnTheWire, HostNameGoesIntoHost) {
     client.setReadTimeout(2000);
     const std::string url = "http://localhost:" + std::to_string(server.port()) + "/x";
     EXPECT_EQ(attemptGet(client, url), "ok");
+    ASSERT_EQ(server.received().size(), 1u);
     EXPECT_EQ(server.received()[0], expectedRequest("GET", "/x", "localhost:" + std::to_string(server.port())));
 }
 

@@ -53,11 +53,14 @@ void ScriptedSession::readMore() {
 }
 
 void ScriptedSession::takeRequests() {
-    for (std::size_t end = m_unparsed.find("\r\n\r\n"); end != std::string::npos; end = m_unparsed.find("\r\n\r\n")) {
+    // Searching on from where the last search stopped keeps a request of many megabytes linear.
+    for (std::size_t end = m_unparsed.find("\r\n\r\n", m_searchFrom); end != std::string::npos;
+         end = m_unparsed.find("\r\n\r\n")) {
         std::string request = m_unparsed.substr(0, end + 4);
         m_unparsed.erase(0, end + 4);
         m_waiting.push_back(m_host.takeReply(m_index, std::move(request)));
     }
+    m_searchFrom = m_unparsed.size() < 3 ? 0 : m_unparsed.size() - 3;
     playNext();
 }
 

@@ -42,6 +42,7 @@ private:
     SessionHost& m_host;
     std::array<char, 64 * 1024> m_readBuffer{};
     std::string m_unparsed;
+    std::size_t m_searchFrom = 0;  // m_unparsed holds no request end before this
     std::deque<Script> m_waiting;
     Script m_current;
     std::size_t m_step = 0;

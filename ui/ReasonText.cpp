@@ -42,6 +42,11 @@ constexpr std::array kWordings{
     Wording{"bad status line", "无法读取回应状态行", false},
     Wording{"bad response: ", "回应格式错误: ", true},
     Wording{"response too large", "回应过大", false},
+    Wording{"bad chunk size", "无法读取分块长度", false},
+    Wording{"bad chunked body", "分块回应格式错误", false},
+    Wording{"conflicting Content-Length", "回应的 Content-Length 互相矛盾", false},
+    Wording{"too many interim responses", "临时回应过多", false},
+    Wording{"wait failed: ", "等待失败: ", true},
     Wording{"redirect to ", "重定向到 ", true},
 };
 

@@ -30,7 +30,7 @@ public:
     bool fetch(std::vector<ValueView>& row);
 
     /// The number of rows the table's definition says it holds; a damaged file may hold fewer or more.
-    std::int64_t declaredRowCount() const { return m_table->num_rows; }
+    std::size_t declaredRowCount() const { return m_table->num_rows; }
 
 private:
     /// Throws DbError (CannotRead) when the value's bytes do not lie inside its row.

@@ -285,6 +285,24 @@ INSTANTIATE_TEST_SUITE_P(BothFormats, TemplateStoreTest, testing::Values(Fixture
                              return testsupport::formatName(p.param);
                          });
 
+TEST(TemplateStore, WarnsWhenTheListHoldsFewerRowsThanTheTableRecords) {
+    TempFolder folder;
+    const auto file = folder / "db1.mdb";
+    writeFixtureDb(FixtureFormat::Access, file, {templateTable({{1, "a"}, {2, "b"}})});
+    TemplateStore store(file);
+    std::vector<std::string> warnings;
+    store.setWarningSink([&](const std::string& warning) { warnings.push_back(warning); });
+    store.openTemplateList();
+    EXPECT_TRUE(warnings.empty());
+    testsupport::setRecordedRowCount(file, 3);
+    store.openTemplateList();
+    EXPECT_EQ(store.count(), 2);
+    EXPECT_EQ(walkAll(store), (Walk{"b", "a"}));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("记载有 3 行，实际读出 2 行"), std::string::npos) << warnings[0];
+}
+
 // SQLite-only: another program changing or holding the file.
 class SqliteSharingTest : public testing::Test {
 protected:
@@ -317,6 +335,14 @@ TEST_F(SqliteSharingTest, ReadsWhileAnotherProgramHoldsAReadTransaction) {
     store.openTemplateList();
     EXPECT_EQ(walkAll(store), (Walk{"b", "a"}));
     exec("insert into seo_url values (3, 'c'); commit;");  // and the store did not lock the other program out
+}
+
+TEST_F(SqliteSharingTest, ReadsWhileAnotherProgramIsInTheMiddleOfWriting) {
+    exec("begin immediate; insert into seo_url values (3, 'c');");
+    TemplateStore store(m_file);
+    store.openTemplateList();
+    EXPECT_EQ(walkAll(store), (Walk{"b", "a"}));  // what was committed when the list opened
+    exec("commit;");
 }
 
 TEST_F(SqliteSharingTest, ReadsTheFileAsAnotherProgramReplacedIt) {

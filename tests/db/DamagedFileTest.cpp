@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <random>
@@ -13,6 +11,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/OpenDatabase.h"
 #include "tests/db/fixture/FixtureDb.h"
+#include "tests/db/fixture/QuietStderr.h"
 #include "tests/support/files/TempFolder.h"
 
 namespace mervosk::db {
@@ -45,25 +44,6 @@ JetTable richTable() {
     }
     return table;
 }
-
-// libmdb tells of every damage it meets on stderr; thousands of mutants would bury the test's own output.
-class StderrSilenced {
-public:
-    StderrSilenced() : m_saved(dup(STDERR_FILENO)) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDERR_FILENO);
-        close(null);
-    }
-    ~StderrSilenced() {
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-    }
-    StderrSilenced(const StderrSilenced&) = delete;
-    StderrSilenced& operator=(const StderrSilenced&) = delete;
-
-private:
-    int m_saved;
-};
 
 // What one read of a file gave: every cell as text, or the error's kind and message.
 std::string outcomeOf(const std::filesystem::path& file) {
@@ -98,22 +78,11 @@ TEST_P(DamagedFiles, ReadCleanlyOrFailTheSameWayEveryTime) {
     ASSERT_EQ(outcomeOf(good).substr(0, 8), "rows 60\n");
 
     std::mt19937 random(20261216);
-    const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const auto file = folder / "db1.mdb";
     int failed = 0;
-    StderrSilenced quiet;
+    testsupport::QuietStderr quiet;
     for (int mutant = 0; mutant < mutantsPerFormat; ++mutant) {
-        std::string bytes = original;
-        // Mostly single bytes, sometimes a short run, anywhere in the file.
-        const std::size_t changes = 1 + below(8);
-        for (std::size_t i = 0; i < changes; ++i) {
-            const std::size_t at = below(bytes.size());
-            const std::size_t run = below(4) == 0 ? 1 + below(16) : 1;
-            for (std::size_t j = at; j < std::min(bytes.size(), at + run); ++j) {
-                bytes[j] = static_cast<char>(random());
-            }
-        }
-        testsupport::writeFileBytes(file, bytes);
+        testsupport::writeFileBytes(file, testsupport::damagedCopy(original, random));
         const std::string first = outcomeOf(file);
         // Memory handed out for the second read is filled with a pattern: what reads memory it never wrote
         // reads something else then.

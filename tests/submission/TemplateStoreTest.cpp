@@ -6,12 +6,14 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/os/ExecutableDir.h"
 #include "tests/db/fixture/FixtureDb.h"
+#include "tests/db/fixture/QuietStderr.h"
 #include "tests/support/files/TempFolder.h"
 
 namespace mervosk::submission {
@@ -278,6 +280,34 @@ TEST_P(TemplateStoreTest, ManyRowsAreCountedExactlyAndWalkedInOrder) {
         store.next();
     }
     EXPECT_TRUE(store.atEnd());
+}
+
+// Damaged copies of a valid file: a list opens and walks, or a StoreError tells what went wrong; nothing
+// else escapes and nothing crashes.
+TEST_P(TemplateStoreTest, DamagedFilesEndInAStoreErrorAtWorst) {
+    const auto good = m_folder / "good.mdb";
+    std::vector<std::pair<JetValue, JetValue>> rows;
+    for (int id = 1; id <= 40; ++id) {
+        rows.emplace_back(id, id % 9 == 0 ? null : JetValue("http://example.com/" + std::to_string(id) + "?@#$@#$"));
+    }
+    writeFixtureDb(format(), good, {templateTable(rows)});
+    const std::string original = testsupport::readFileBytes(good);
+    const auto file = m_folder / "db1.mdb";
+    std::mt19937 random(8);
+    int opened = 0;
+    testsupport::QuietStderr quiet;
+    for (int mutant = 0; mutant < 500; ++mutant) {
+        testsupport::writeFileBytes(file, testsupport::damagedCopy(original, random));
+        TemplateStore store(file);
+        try {
+            store.openTemplateList();
+            ++opened;
+            (void)walkAll(store);
+        } catch (const StoreError& e) {
+            ASSERT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_GT(opened, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, TemplateStoreTest, testing::Values(FixtureFormat::Access, FixtureFormat::Sqlite),

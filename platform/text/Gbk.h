@@ -23,6 +23,8 @@ std::string gbkToUtf8(std::string_view gbk);
 
 /// Length in bytes of the GBK character that starts with byte `lead`: 2 for a lead byte 0x81..0xFE, else 1.
 /// Lets byte scanners stay on character boundaries.
-inline std::size_t gbkCharLength(unsigned char lead) { return (lead >= 0x81 && lead <= 0xFE) ? 2 : 1; }
+inline std::size_t gbkCharLength(unsigned char lead) {
+    return (lead >= 0x81 && lead <= 0xFE) ? 2 : 1;
+}
 
 }  // namespace mervosk::text

@@ -253,7 +253,7 @@ std::vector<ReadBackCase> readBackCases() {
 }
 
 class JetWriterReadBack : public testing::TestWithParam<ReadBackCase> {
-  protected:
+protected:
     void SetUp() override {
         m_tables = GetParam().tables();
         writeJet4File(m_file, m_tables);

@@ -66,7 +66,7 @@ std::vector<RefusalCase> refusalCases() {
 }
 
 class JetWriterRefuses : public testing::TestWithParam<RefusalCase> {
-  protected:
+protected:
     TempFolder m_folder;
 };
 

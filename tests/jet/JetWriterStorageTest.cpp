@@ -33,7 +33,7 @@ JetTable templates(Rows rows) {
 }
 
 class JetWriterStorage : public testing::Test {
-  protected:
+protected:
     ReadBackTable writeAndRead(const std::vector<JetTable>& tables) {
         writeJet4File(m_file, tables);
         std::optional<ReadBackTable> read = LibmdbFile(m_file).readTable(tables.front().name);

@@ -17,7 +17,7 @@ namespace mervosk::testsupport {
 
 /// An Access file opened read-only with libmdb, the reader the store uses.
 class LibmdbFile {
-  public:
+public:
     static constexpr std::size_t kBindSize = 65536;
 
     explicit LibmdbFile(const std::filesystem::path& file);
@@ -33,7 +33,7 @@ class LibmdbFile {
     /// Every row of table `name` (matched without regard to case), or nothing if there is no such table.
     std::optional<ReadBackTable> readTable(const std::string& name);
 
-  private:
+private:
     MdbHandle* m_mdb;
 };
 

@@ -16,7 +16,9 @@ struct FormingCase {
     const char* expected;
 };
 
-void PrintTo(const FormingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FormingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AddressFormingTest : public testing::TestWithParam<FormingCase> {};
 
@@ -27,22 +29,22 @@ TEST_P(AddressFormingTest, FormsTheAddress) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddressFormingTest,
-    testing::Values(
-        FormingCase{"NoPlaceholderUnchanged", "http://a.test/x?y=1", "d.com", "http://a.test/x?y=1"},
-        FormingCase{"OnePlaceholder", "http://a.test/?q=@#$@#$", "d.com", "http://a.test/?q=d.com"},
-        FormingCase{"PlaceholderTwice", "http://a.test/@#$@#$/?q=@#$@#$", "d.com", "http://a.test/d.com/?q=d.com"},
-        FormingCase{"PlaceholderFollowedByHalf", "x@#$@#$@#$y", "d", "xd@#$y"},
-        FormingCase{"DomainHoldingPlaceholderNotRescanned", "a@#$@#$b@#$@#$c", "@#$@#$", "a@#$@#$b@#$@#$c"},
-        FormingCase{"DomainOfOneSpace", "http://a.test/?q=@#$@#$&r=@#$@#$", " ", "http://a.test/?q= &r= "},
-        FormingCase{"DomainNotTrimmedNorEncoded", "q=@#$@#$", " Ab c/中文 ", "q= Ab c/中文 "},
-        FormingCase{"EmptyDomainRemovesPlaceholder", "a@#$@#$b", "", "ab"},
-        FormingCase{"CaseSensitiveNearMiss", "@#$@#%@#$@#", "d", "@#$@#%@#$@#"},
-        FormingCase{"PlaceholderAtBothEnds", "@#$@#$mid@#$@#$", "d", "dmidd"},
-        FormingCase{"AdjacentPlaceholders", "@#$@#$@#$@#$", "d", "dd"},
-        FormingCase{"EmptyTemplate", "", "d", ""},
-        // In GBK "丂" is 0x81 0x40: its second byte is '@', which must not start a match.
-        FormingCase{"NoMatchInsideDoubleByteCharacter", "丂#$@#$", "d", "丂#$@#$"},
-        FormingCase{"ChineseAroundPlaceholder", "中@#$@#$文", "d", "中d文"}),
+    testing::Values(FormingCase{"NoPlaceholderUnchanged", "http://a.test/x?y=1", "d.com", "http://a.test/x?y=1"},
+                    FormingCase{"OnePlaceholder", "http://a.test/?q=@#$@#$", "d.com", "http://a.test/?q=d.com"},
+                    FormingCase{"PlaceholderTwice", "http://a.test/@#$@#$/?q=@#$@#$", "d.com",
+                                "http://a.test/d.com/?q=d.com"},
+                    FormingCase{"PlaceholderFollowedByHalf", "x@#$@#$@#$y", "d", "xd@#$y"},
+                    FormingCase{"DomainHoldingPlaceholderNotRescanned", "a@#$@#$b@#$@#$c", "@#$@#$", "a@#$@#$b@#$@#$c"},
+                    FormingCase{"DomainOfOneSpace", "http://a.test/?q=@#$@#$&r=@#$@#$", " ", "http://a.test/?q= &r= "},
+                    FormingCase{"DomainNotTrimmedNorEncoded", "q=@#$@#$", " Ab c/中文 ", "q= Ab c/中文 "},
+                    FormingCase{"EmptyDomainRemovesPlaceholder", "a@#$@#$b", "", "ab"},
+                    FormingCase{"CaseSensitiveNearMiss", "@#$@#%@#$@#", "d", "@#$@#%@#$@#"},
+                    FormingCase{"PlaceholderAtBothEnds", "@#$@#$mid@#$@#$", "d", "dmidd"},
+                    FormingCase{"AdjacentPlaceholders", "@#$@#$@#$@#$", "d", "dd"},
+                    FormingCase{"EmptyTemplate", "", "d", ""},
+                    // In GBK "丂" is 0x81 0x40: its second byte is '@', which must not start a match.
+                    FormingCase{"NoMatchInsideDoubleByteCharacter", "丂#$@#$", "d", "丂#$@#$"},
+                    FormingCase{"ChineseAroundPlaceholder", "中@#$@#$文", "d", "中d文"}),
     [](const testing::TestParamInfo<FormingCase>& p) { return std::string(p.param.name); });
 
 TEST(ProgressText, TotalStandsRightAfterTheFirstTwoCharacters) {

@@ -24,8 +24,12 @@ void RecordingWindow::AddResultRow(const ResultRow& row) {
     }
 }
 
-void RecordingWindow::SetProgressText(const std::string& text) { record("progress " + text); }
-void RecordingWindow::setSubmitEnabled(bool enabled) { record(enabled ? "submit on" : "submit off"); }
+void RecordingWindow::SetProgressText(const std::string& text) {
+    record("progress " + text);
+}
+void RecordingWindow::setSubmitEnabled(bool enabled) {
+    record(enabled ? "submit on" : "submit off");
+}
 void RecordingWindow::showCompletionNotice(const std::string& text) {
     record("notice [" + text + "]");
     std::shared_future<void> closed;
@@ -42,11 +46,15 @@ void RecordingWindow::holdNotices(std::shared_future<void> closed) {
     std::lock_guard lock(m_mutex);
     m_noticesClosed = std::move(closed);
 }
-void RecordingWindow::showStoreError(const std::string& message) { record("store error " + message); }
+void RecordingWindow::showStoreError(const std::string& message) {
+    record("store error " + message);
+}
 void RecordingWindow::showInformation(const std::string& text, const std::string& caption) {
     record("information " + caption + " " + text);
 }
-void RecordingWindow::showPlainMessage(const std::string& text) { record("plain " + text); }
+void RecordingWindow::showPlainMessage(const std::string& text) {
+    record("plain " + text);
+}
 
 void RecordingWindow::setDomain(std::string domain) {
     std::lock_guard lock(m_mutex);

@@ -2,15 +2,15 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <chrono>
 #include <fstream>
 #include <future>
-#include <sqlite3.h>
-#include <system_error>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "submission/SubmitController.h"
@@ -165,8 +165,8 @@ TEST_F(SubmitRunTest, NullTemplateGivesFailureRowWithEmptyAddress) {
 
 TEST_F(SubmitRunTest, AddressesThatCannotBeRequestedFailWithoutSending) {
     const std::string port = std::to_string(server.port());
-    useTemplates({"https://127.0.0.1:" + port + "/s", "HTTPS://127.0.0.1:" + port + "/s", "ftp://127.0.0.1:" + port,
-                  "", "/just/a/path", "@#$@#$", "http://127.0.0.1:" + port + "/\xF0\x9F\x98\x80"});
+    useTemplates({"https://127.0.0.1:" + port + "/s", "HTTPS://127.0.0.1:" + port + "/s", "ftp://127.0.0.1:" + port, "",
+                  "/just/a/path", "@#$@#$", "http://127.0.0.1:" + port + "/\xF0\x9F\x98\x80"});
     run("d.com");
     ASSERT_EQ(window->rows().size(), 7u);
     for (const auto& row : window->rows()) {
@@ -233,7 +233,9 @@ struct StoreFailureCase {
     const char* fileContent;  // nullptr: no file at all
 };
 
-void PrintTo(const StoreFailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StoreFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StoreFailureTest : public SubmitRunTest, public testing::WithParamInterface<StoreFailureCase> {};
 
@@ -305,8 +307,9 @@ TEST_F(SubmitControllerTest, SubmitDisablesThenTheRunEnablesBeforeTheNotice) {
     SubmitController controller = makeController();
     controller.Button1Click();
     ASSERT_TRUE(window->waitFor("notice"));
-    EXPECT_EQ(window->calls(), (Calls{"submit off", "row 1 " + server.url("/a") + " 成功", "progress 共条1记录，当前第1条",
-                                      "submit on", "notice [  全部外链已发布完成    ]"}));
+    EXPECT_EQ(window->calls(),
+              (Calls{"submit off", "row 1 " + server.url("/a") + " 成功", "progress 共条1记录，当前第1条", "submit on",
+                     "notice [  全部外链已发布完成    ]"}));
     EXPECT_NE(controller.SubmitThread(), nullptr);
 }
 
@@ -331,8 +334,8 @@ TEST_F(SubmitControllerTest, AbandonedRunReportsNothingMore) {
     controller.Button1Click();
     ASSERT_TRUE(window->waitFor("row 2"));
     std::this_thread::sleep_for(300ms);
-    EXPECT_EQ(window->calls(), (Calls{"submit off", "row 1 " + server.url("/a") + " 成功", "progress 共条3记录，当前第1条",
-                                      "row 2 " + server.url("/b") + " 成功"}));
+    EXPECT_EQ(window->calls(), (Calls{"submit off", "row 1 " + server.url("/a") + " 成功",
+                                      "progress 共条3记录，当前第1条", "row 2 " + server.url("/b") + " 成功"}));
     EXPECT_EQ(server.requests().size(), 2u);
 }
 

@@ -4,7 +4,6 @@
 
 #include "tests/db/fixture/FixtureDb.h"
 
-
 namespace mervosk::submission {
 
 void writeTemplateDb(const std::filesystem::path& file, const std::vector<std::optional<std::string>>& templates) {

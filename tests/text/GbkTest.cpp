@@ -25,7 +25,9 @@ TEST(Gbk, CharacterOutsideGbkIsRefused) {
     EXPECT_THROW(utf8ToGbk("\xC3"), ConversionError);               // truncated UTF-8
 }
 
-TEST(Gbk, InvalidGbkIsRefused) { EXPECT_THROW(gbkToUtf8("\x81"), ConversionError); }
+TEST(Gbk, InvalidGbkIsRefused) {
+    EXPECT_THROW(gbkToUtf8("\x81"), ConversionError);
+}
 
 TEST(Gbk, LeadBytesHaveLengthTwo) {
     EXPECT_EQ(gbkCharLength('a'), 1u);

@@ -33,7 +33,8 @@ private slots:
                                                    << "重定向到 http://a/b";
         QTest::addRow("send failure keeps its detail") << "send failed: Broken pipe"
                                                        << "发送失败: Broken pipe";
-        QTest::addRow("interim flood") << "too many interim responses" << "临时回应过多";
+        QTest::addRow("interim flood") << "too many interim responses"
+                                       << "临时回应过多";
         QTest::addRow("unknown stays as it is") << "something new"
                                                 << "something new";
         QTest::addRow("a store message is already Chinese") << "模板为空"

@@ -16,7 +16,7 @@ namespace mervosk::testsupport::jet {
 /// the row, values up to one row's size as a single row of a long-value (LVAL) page, longer ones
 /// as a chain of LVAL rows, each starting with the address of the next.
 class MemoStore {
-  public:
+public:
     static constexpr std::size_t kMaxInlineBytes = 64;
 
     explicit MemoStore(PageFile& file) : m_pages(file, RowPagePacker::kLongValueOwner) {}
@@ -25,7 +25,7 @@ class MemoStore {
     /// followed by the bytes themselves when they stay inline.
     std::vector<std::uint8_t> store(std::span<const std::uint8_t> bytes);
 
-  private:
+private:
     RowPagePacker m_pages;
 };
 

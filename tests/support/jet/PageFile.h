@@ -11,7 +11,7 @@ namespace mervosk::testsupport::jet {
 
 /// A Jet 4 file being built in memory: a run of 4 KiB pages, numbered from 0.
 class PageFile {
-  public:
+public:
     static constexpr std::size_t kPageSize = 4096;
     /// Page 1 maps every page of the file in a single row, which bounds the file at about 127 MiB.
     static constexpr std::uint32_t kMaxPages = (kPageSize - 14 - 2 - 5) * 8;
@@ -27,7 +27,7 @@ class PageFile {
     /// Writes all pages to `file`, replacing it. Throws std::runtime_error naming the file on failure.
     void save(const std::filesystem::path& file) const;
 
-  private:
+private:
     std::vector<std::uint8_t> m_bytes;
 };
 

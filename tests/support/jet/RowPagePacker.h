@@ -15,7 +15,7 @@ namespace mervosk::testsupport::jet {
 /// (owner = its definition page), long-value pages (owner = kLongValueOwner) or pages holding
 /// usage maps (owner = 0). Rows fill a page from its end towards its row offset table.
 class RowPagePacker {
-  public:
+public:
     static constexpr std::size_t kHeaderSize = 14;  // type, flag, free space, owner, 4 unknown, row count
     static constexpr std::size_t kMaxRowSize = PageFile::kPageSize - kHeaderSize - 2;
     static constexpr std::uint16_t kMaxRowsPerPage = 255;         // row numbers travel in one byte
@@ -32,7 +32,7 @@ class RowPagePacker {
     /// The pages used so far, in the order they were started.
     const std::vector<std::uint32_t>& pages() const { return m_pages; }
 
-  private:
+private:
     void startPage(std::uint32_t number);
 
     PageFile& m_file;

@@ -30,7 +30,8 @@ TableLayout makeTableLayout(std::string name, bool system, const std::vector<Col
     layout.name = std::move(name);
     layout.system = system;
     for (const ColumnSpec& wanted : columns) {
-        ColumnLayout column{wanted.name, wanted.type, static_cast<std::uint16_t>(layout.columns.size()), false, 0, 0, 0};
+        ColumnLayout column{
+            wanted.name, wanted.type, static_cast<std::uint16_t>(layout.columns.size()), false, 0, 0, 0};
         const std::uint16_t fixedSize = fixedSizeOf(wanted.type);
         if (fixedSize > 0) {
             column.fixed = true;

@@ -176,8 +176,13 @@ class CookiesOnTheWire : public testing::Test {
 protected:
     CookiesOnTheWire() { client.setReadTimeout(500); }
 
+    // A request that never came shows as a text that no expectation holds, not as an exception.
     std::string cookieLineOf(std::size_t request) const {
-        const std::string bytes = server.requests().at(request).bytes;
+        const auto requests = server.requests();
+        if (request >= requests.size()) {
+            return "(no request " + std::to_string(request) + ")";
+        }
+        const std::string bytes = requests[request].bytes;
         const std::size_t at = bytes.find("Cookie: ");
         return at == std::string::npos ? "" : bytes.substr(at, bytes.find("\r\n", at) - at);
     }
@@ -195,8 +200,11 @@ TEST_F(CookiesOnTheWire, AreSentBackOnLaterRequests) {
     EXPECT_EQ(cookieLineOf(0), "");
     EXPECT_EQ(cookieLineOf(1), "Cookie: a=1; b=2");
     // The Cookie header comes last, right before the empty line.
-    const std::string bytes = server.requests()[1].bytes;
+    const auto requests = server.requests();
+    ASSERT_GE(requests.size(), 2u);
+    const std::string bytes = requests[1].bytes;
     const std::string tail = "Cookie: a=1; b=2\r\n\r\n";
+    ASSERT_GE(bytes.size(), tail.size());
     EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
 }
 

@@ -2,13 +2,49 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/submit/SubmitOptions.h"
 
+#include <limits>
+
 namespace mervosk::tools {
+namespace {
+
+// A whole number in min..max written in decimal digits only; anything else is refused with `refusal`.
+int numberArgument(const std::string& text, long long min, long long max, const std::string& refusal) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
+        throw UsageError(refusal);
+    }
+    const long long value = std::stoll(text);
+    if (value < min || value > max) {
+        throw UsageError(refusal);
+    }
+    return static_cast<int>(value);
+}
+
+// The value of an option written "--name VALUE" or "--name=VALUE"; advances `i` past a separate value.
+std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                                       const std::string& missing) {
+    const std::string& arg = args[i];
+    if (arg == name) {
+        if (i + 1 == args.size()) {
+            throw UsageError(missing);
+        }
+        return args[++i];
+    }
+    if (arg.rfind(name + "=", 0) == 0) {
+        return arg.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+const std::string kTimeoutRefusal = "--timeout 需要一个 1 到 2147483647 之间的毫秒数 MS";
+
+}  // namespace
 
 const char* const kSubmitUsage =
     "用法：\n"
-    "  mervosk-submit [--db FILE] [--json] DOMAIN\n"
+    "  mervosk-submit [--db FILE] [--json] [--timeout MS] DOMAIN\n"
     "      把 DOMAIN 填入模板库中每个链接模板的占位符 @#$@#$ 处，按 id 从大到小的顺序，\n"
-    "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒），每处理完一个模板\n"
+    "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒，\n"
+    "      见 --timeout），每处理完一个模板\n"
     "      就在标准输出上写一行结果。\n"
     "\n"
     "选项：\n"
@@ -16,6 +52,9 @@ const char* const kSubmitUsage =
     "  --json      每行一个 JSON 对象：{\"seq\": 1, \"url\": \"...\", \"status\": \"成功\", \"detail\": \"...\"}\n"
     "              不加此项时，每行以 TAB 分隔：序号、地址、状态（成功 或 失败）、原因\n"
     "              （地址中的 TAB、CR、LF 写作 \\t、\\r、\\n）\n"
+    "  --timeout MS\n"
+    "              连接和每次等待数据的时限，单位毫秒，默认 5000；不接受 0\n"
+    "              例：mervosk-submit --timeout 2000 example.com\n"
     "  --help      显示本说明\n"
     "  --          其后的参数都当作 DOMAIN（用于以 - 开头的域名）\n"
     "\n"
@@ -44,6 +83,9 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
             options.dbFile = args[++i];
         } else if (!optionsEnded && arg.rfind("--db=", 0) == 0) {
             options.dbFile = arg.substr(5);
+        } else if (const auto timeout =
+                       optionsEnded ? std::nullopt : optionValue(args, i, "--timeout", kTimeoutRefusal)) {
+            options.timeoutMs = numberArgument(*timeout, 1, std::numeric_limits<int>::max(), kTimeoutRefusal);
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             throw UsageError("未知选项：" + arg);
         } else if (domain) {

@@ -20,6 +20,7 @@ struct SubmitOptions {
     bool json = false;
     bool help = false;
     std::string domain;
+    int timeoutMs = 5000;  ///< --timeout MS: limit for connecting and for every wait for data
 };
 
 /// Parses the arguments after the program name. "--" ends the options, so a domain may start with "-".

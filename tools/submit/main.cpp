@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
                                                                 isatty(STDERR_FILENO) == 1);
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
-        submission::SubmitProc({store, window, std::make_shared<submission::RunHandle>()});
+        submission::SubmitProc({store, window, std::make_shared<submission::RunHandle>(), options.timeoutMs});
         return window->storeFailed() ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mervosk-submit: %s\n", e.what());

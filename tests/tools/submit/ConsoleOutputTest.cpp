@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tools/submit/ConsoleRunWindow.h"
 #include "tools/submit/JsonText.h"
 #include "tools/submit/SubmitOptions.h"
@@ -87,6 +89,40 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionsCase{"DbWithoutFile", {"d", "--db"}, false, "", false, ""},
                     OptionsCase{"DbEmpty", {"--db=", "d"}, false, "", false, ""}),
     [](const testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
+
+struct NumberCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::optional<int> timeoutMs;  ///< nothing: refused
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+class SubmitNumberOptionsTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(SubmitNumberOptionsTest, TakesOrRefusesTheNumber) {
+    const NumberCase& c = GetParam();
+    if (!c.timeoutMs) {
+        EXPECT_THROW(parseSubmitOptions(c.args), UsageError);
+        return;
+    }
+    EXPECT_EQ(parseSubmitOptions(c.args).timeoutMs, *c.timeoutMs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitNumberOptionsTest,
+    testing::Values(NumberCase{"TimeoutDefault", {"d"}, 5000}, NumberCase{"Timeout", {"--timeout", "250", "d"}, 250},
+                    NumberCase{"TimeoutWithEquals", {"--timeout=1", "d"}, 1},
+                    NumberCase{"TimeoutLargest", {"--timeout", "2147483647", "d"}, 2147483647},
+                    NumberCase{"TimeoutZero", {"--timeout", "0", "d"}, std::nullopt},
+                    NumberCase{"TimeoutTooLarge", {"--timeout", "2147483648", "d"}, std::nullopt},
+                    NumberCase{"TimeoutNegative", {"--timeout", "-5", "d"}, std::nullopt},
+                    NumberCase{"TimeoutWord", {"--timeout", "fast", "d"}, std::nullopt},
+                    NumberCase{"TimeoutWithUnit", {"--timeout=100ms", "d"}, std::nullopt},
+                    NumberCase{"TimeoutEmpty", {"--timeout=", "d"}, std::nullopt},
+                    NumberCase{"TimeoutWithoutValue", {"d", "--timeout"}, std::nullopt},
+                    NumberCase{"TimeoutAfterDoubleDashIsADomain", {"--", "--timeout=1"}, 5000}),
+    [](const testing::TestParamInfo<NumberCase>& p) { return std::string(p.param.name); });
 
 TEST(SubmitOptions, HelpNeedsNoDomain) { EXPECT_TRUE(parseSubmitOptions({"--help"}).help); }
 

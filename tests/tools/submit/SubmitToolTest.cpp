@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusalCase{"EmptyDomain", {"--db", "DB", ""}, 2, "请输入要提交的域名."},
                     RefusalCase{"NoDomain", {"--db", "DB"}, 2, "DOMAIN"},
                     RefusalCase{"UnknownOption", {"--db", "DB", "--fast", "d"}, 2, "--fast"},
+                    RefusalCase{"ZeroTimeout", {"--db", "DB", "--timeout", "0", "d"}, 2, "--timeout"},
+                    RefusalCase{"TimeoutNotANumber", {"--db", "DB", "--timeout", "5s", "d"}, 2, "--timeout"},
                     RefusalCase{"MissingStore", {"--db", "/nonexistent/db1.mdb", "d"}, 1, "/nonexistent/db1.mdb"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
@@ -130,6 +132,20 @@ TEST_F(SubmitToolTest, DefaultStoreLiesBesideTheExecutableNotInTheWorkingFolder)
     const ToolResult result = runTool(tool, {"d"}, m_dir.path());  // the working folder holds another db1.mdb
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(lines(result.out), (std::vector<std::string>{"1\t" + server.url("/beside") + "\t成功\t"}));
+}
+
+// The limit given on the command line is the one each wait keeps, on a silent server.
+TEST_F(SubmitToolTest, TimeoutLimitsEachWait) {
+    ScriptedServer silent;
+    silent.setDefaultReply(Script::silence());
+    writeTemplateDb(db(), {silent.url("/a")});
+    const auto started = std::chrono::steady_clock::now();
+    const ToolResult result = submit({"--timeout", "300", "--db", db().string(), "d"});
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{"1\t" + silent.url("/a") + "\t失败\tread timed out"}));
+    EXPECT_GE(elapsed, 300ms);
+    EXPECT_LT(elapsed, 3s);
 }
 
 TEST_F(SubmitToolTest, InterruptEndsARunAtOnce) {

@@ -35,13 +35,14 @@ std::optional<std::string> optionValue(const std::vector<std::string>& args, std
     return std::nullopt;
 }
 
+const std::string kJobsRefusal = "--jobs 需要一个 1 到 64 之间的整数 N";
 const std::string kTimeoutRefusal = "--timeout 需要一个 1 到 2147483647 之间的毫秒数 MS";
 
 }  // namespace
 
 const char* const kSubmitUsage =
     "用法：\n"
-    "  mervosk-submit [--db FILE] [--json] [--timeout MS] DOMAIN\n"
+    "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--jobs N] DOMAIN\n"
     "      把 DOMAIN 填入模板库中每个链接模板的占位符 @#$@#$ 处，按 id 从大到小的顺序，\n"
     "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒，\n"
     "      见 --timeout），每处理完一个模板\n"
@@ -55,6 +56,9 @@ const char* const kSubmitUsage =
     "  --timeout MS\n"
     "              连接和每次等待数据的时限，单位毫秒，默认 5000；不接受 0\n"
     "              例：mervosk-submit --timeout 2000 example.com\n"
+    "  --jobs N    同时进行 N 个请求（1 到 64，默认 1）：N 个工作者各有自己的连接和 Cookie，\n"
+    "              按运行顺序领取模板；结果行仍按运行顺序、带原序号输出，与 --jobs 1 只差在快慢\n"
+    "              例：mervosk-submit --jobs 16 example.com\n"
     "  --help      显示本说明\n"
     "  --          其后的参数都当作 DOMAIN（用于以 - 开头的域名）\n"
     "\n"
@@ -86,6 +90,8 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
         } else if (const auto timeout =
                        optionsEnded ? std::nullopt : optionValue(args, i, "--timeout", kTimeoutRefusal)) {
             options.timeoutMs = numberArgument(*timeout, 1, std::numeric_limits<int>::max(), kTimeoutRefusal);
+        } else if (const auto jobs = optionsEnded ? std::nullopt : optionValue(args, i, "--jobs", kJobsRefusal)) {
+            options.jobs = numberArgument(*jobs, 1, 64, kJobsRefusal);
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             throw UsageError("未知选项：" + arg);
         } else if (domain) {

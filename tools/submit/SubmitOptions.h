@@ -21,6 +21,7 @@ struct SubmitOptions {
     bool help = false;
     std::string domain;
     int timeoutMs = 5000;  ///< --timeout MS: limit for connecting and for every wait for data
+    int jobs = 1;          ///< --jobs N: requests under way at once, 1..64
 };
 
 /// Parses the arguments after the program name. "--" ends the options, so a domain may start with "-".

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "submission/ParallelSubmit.h"
 #include "submission/RunTexts.h"
 #include "submission/SubmitProc.h"
 #include "tools/submit/ConsoleRunWindow.h"
@@ -37,7 +38,12 @@ int main(int argc, char** argv) {
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
                                                                 isatty(STDERR_FILENO) == 1);
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
-        submission::SubmitProc({store, window, std::make_shared<submission::RunHandle>(), options.timeoutMs});
+        const submission::RunSetup setup{store, window, std::make_shared<submission::RunHandle>(), options.timeoutMs};
+        if (options.jobs == 1) {
+            submission::SubmitProc(setup);
+        } else {
+            submission::ParallelSubmit(setup, options.jobs);
+        }
         return window->storeFailed() ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mervosk-submit: %s\n", e.what());

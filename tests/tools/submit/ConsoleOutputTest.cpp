@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct NumberCase {
     const char* name;
     std::vector<std::string> args;
-    std::optional<int> timeoutMs;  ///< nothing: refused
+    int SubmitOptions::*field;
+    std::optional<int> value;  ///< nothing: refused
 };
 
 void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
@@ -102,26 +103,37 @@ class SubmitNumberOptionsTest : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(SubmitNumberOptionsTest, TakesOrRefusesTheNumber) {
     const NumberCase& c = GetParam();
-    if (!c.timeoutMs) {
+    if (!c.value) {
         EXPECT_THROW(parseSubmitOptions(c.args), UsageError);
         return;
     }
-    EXPECT_EQ(parseSubmitOptions(c.args).timeoutMs, *c.timeoutMs);
+    EXPECT_EQ(parseSubmitOptions(c.args).*c.field, *c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubmitNumberOptionsTest,
-    testing::Values(NumberCase{"TimeoutDefault", {"d"}, 5000}, NumberCase{"Timeout", {"--timeout", "250", "d"}, 250},
-                    NumberCase{"TimeoutWithEquals", {"--timeout=1", "d"}, 1},
-                    NumberCase{"TimeoutLargest", {"--timeout", "2147483647", "d"}, 2147483647},
-                    NumberCase{"TimeoutZero", {"--timeout", "0", "d"}, std::nullopt},
-                    NumberCase{"TimeoutTooLarge", {"--timeout", "2147483648", "d"}, std::nullopt},
-                    NumberCase{"TimeoutNegative", {"--timeout", "-5", "d"}, std::nullopt},
-                    NumberCase{"TimeoutWord", {"--timeout", "fast", "d"}, std::nullopt},
-                    NumberCase{"TimeoutWithUnit", {"--timeout=100ms", "d"}, std::nullopt},
-                    NumberCase{"TimeoutEmpty", {"--timeout=", "d"}, std::nullopt},
-                    NumberCase{"TimeoutWithoutValue", {"d", "--timeout"}, std::nullopt},
-                    NumberCase{"TimeoutAfterDoubleDashIsADomain", {"--", "--timeout=1"}, 5000}),
+    testing::Values(NumberCase{"TimeoutDefault", {"d"}, &SubmitOptions::timeoutMs, 5000},
+                    NumberCase{"Timeout", {"--timeout", "250", "d"}, &SubmitOptions::timeoutMs, 250},
+                    NumberCase{"TimeoutWithEquals", {"--timeout=1", "d"}, &SubmitOptions::timeoutMs, 1},
+                    NumberCase{"TimeoutLargest", {"--timeout", "2147483647", "d"},
+                               &SubmitOptions::timeoutMs, 2147483647},
+                    NumberCase{"TimeoutZero", {"--timeout", "0", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutTooLarge", {"--timeout", "2147483648", "d"},
+                               &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutNegative", {"--timeout", "-5", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutWord", {"--timeout", "fast", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutWithUnit", {"--timeout=100ms", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutEmpty", {"--timeout=", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutWithoutValue", {"d", "--timeout"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"JobsDefault", {"d"}, &SubmitOptions::jobs, 1},
+                    NumberCase{"Jobs", {"--jobs", "16", "d"}, &SubmitOptions::jobs, 16},
+                    NumberCase{"JobsWithEquals", {"d", "--jobs=64"}, &SubmitOptions::jobs, 64},
+                    NumberCase{"JobsZero", {"--jobs", "0", "d"}, &SubmitOptions::jobs, std::nullopt},
+                    NumberCase{"JobsOverTheCap", {"--jobs", "65", "d"}, &SubmitOptions::jobs, std::nullopt},
+                    NumberCase{"JobsWord", {"--jobs", "many", "d"}, &SubmitOptions::jobs, std::nullopt},
+                    NumberCase{"JobsWithoutValue", {"d", "--jobs"}, &SubmitOptions::jobs, std::nullopt},
+                    NumberCase{"TimeoutAfterDoubleDashIsADomain", {"--", "--timeout=1"},
+                               &SubmitOptions::timeoutMs, 5000}),
     [](const testing::TestParamInfo<NumberCase>& p) { return std::string(p.param.name); });
 
 TEST(SubmitOptions, HelpNeedsNoDomain) { EXPECT_TRUE(parseSubmitOptions({"--help"}).help); }

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/RunClient.h"
+
+namespace mervosk::submission {
+
+void configureRunClient(http::HttpClient& client, const RunSetup& setup) {
+    client.setReadTimeout(setup.readTimeoutMs);
+}
+
+}  // namespace mervosk::submission

@@ -6,6 +6,7 @@ namespace mervosk::submission {
 
 void configureRunClient(http::HttpClient& client, const RunSetup& setup) {
     client.setReadTimeout(setup.readTimeoutMs);
+    client.setMaxRedirects(setup.maxRedirects);
 }
 
 }  // namespace mervosk::submission

@@ -19,6 +19,7 @@ struct RunSetup {
     std::shared_ptr<RunWindow> window;
     std::shared_ptr<RunHandle> handle;
     int readTimeoutMs = kRunReadTimeoutMs;
+    int maxRedirects = 0;  ///< redirections each request follows; none in the window
 };
 
 /// One submission run: every template of the store is formed with the current domain, requested once

@@ -36,6 +36,13 @@ public:
     void setReadTimeout(int milliseconds);
     int readTimeout() const;
 
+    /// How many redirections (3xx with a Location) a request follows, each with the same method; 0, the
+    /// default, follows none, so that a redirection fails as "redirect to <address>". Past the limit the
+    /// request fails as "redirect limit reached"; a redirection to another scheme than http fails too.
+    /// A failure after redirections names them: "HTTP 404 (redirects: http://b/ -> http://c/)".
+    void setMaxRedirects(int count);
+    int maxRedirects() const;
+
     /// GET; the body is read to its end and thrown away. Throws HttpError unless the outcome is a success.
     void get(std::string_view url);
     /// GET with the body handed to `sink` piece by piece and `progress` told the count so far.

@@ -36,13 +36,15 @@ std::optional<std::string> optionValue(const std::vector<std::string>& args, std
 }
 
 const std::string kJobsRefusal = "--jobs 需要一个 1 到 64 之间的整数 N";
+const std::string kRedirectsRefusal = "--max-redirects 需要一个 0 到 100 之间的整数 N";
 const std::string kTimeoutRefusal = "--timeout 需要一个 1 到 2147483647 之间的毫秒数 MS";
 
 }  // namespace
 
 const char* const kSubmitUsage =
     "用法：\n"
-    "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--jobs N] DOMAIN\n"
+    "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--jobs N]\n"
+    "                [--max-redirects N] DOMAIN\n"
     "      把 DOMAIN 填入模板库中每个链接模板的占位符 @#$@#$ 处，按 id 从大到小的顺序，\n"
     "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒，\n"
     "      见 --timeout），每处理完一个模板\n"
@@ -59,6 +61,12 @@ const char* const kSubmitUsage =
     "  --jobs N    同时进行 N 个请求（1 到 64，默认 1）：N 个工作者各有自己的连接和 Cookie，\n"
     "              按运行顺序领取模板；结果行仍按运行顺序、带原序号输出，与 --jobs 1 只差在快慢\n"
     "              例：mervosk-submit --jobs 16 example.com\n"
+    "  --max-redirects N\n"
+    "              最多跟随 N 次重定向（3xx 加 Location，以 GET 请求新地址，相对地址按当前地址解析；\n"
+    "              默认 0：不跟随，结果为 redirect to 地址）。结果行仍显示由模板得到的地址，状态取最后\n"
+    "              一次的结果；失败时原因列出经过的地址，如 redirect limit reached (redirects: ...)；\n"
+    "              重定向到 http 以外的地址失败（redirect to https not allowed）\n"
+    "              例：mervosk-submit --max-redirects 3 example.com\n"
     "  --help      显示本说明\n"
     "  --          其后的参数都当作 DOMAIN（用于以 - 开头的域名）\n"
     "\n"
@@ -92,6 +100,9 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
             options.timeoutMs = numberArgument(*timeout, 1, std::numeric_limits<int>::max(), kTimeoutRefusal);
         } else if (const auto jobs = optionsEnded ? std::nullopt : optionValue(args, i, "--jobs", kJobsRefusal)) {
             options.jobs = numberArgument(*jobs, 1, 64, kJobsRefusal);
+        } else if (const auto redirects =
+                       optionsEnded ? std::nullopt : optionValue(args, i, "--max-redirects", kRedirectsRefusal)) {
+            options.maxRedirects = numberArgument(*redirects, 0, 100, kRedirectsRefusal);
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             throw UsageError("未知选项：" + arg);
         } else if (domain) {

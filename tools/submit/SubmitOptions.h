@@ -22,6 +22,7 @@ struct SubmitOptions {
     std::string domain;
     int timeoutMs = 5000;  ///< --timeout MS: limit for connecting and for every wait for data
     int jobs = 1;          ///< --jobs N: requests under way at once, 1..64
+    int maxRedirects = 0;  ///< --max-redirects N: redirections followed per template, 0..100
 };
 
 /// Parses the arguments after the program name. "--" ends the options, so a domain may start with "-".

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
                                                                 isatty(STDERR_FILENO) == 1);
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
-        const submission::RunSetup setup{store, window, std::make_shared<submission::RunHandle>(), options.timeoutMs};
+        const submission::RunSetup setup{store, window, std::make_shared<submission::RunHandle>(), options.timeoutMs,
+                                         options.maxRedirects};
         if (options.jobs == 1) {
             submission::SubmitProc(setup);
         } else {

@@ -132,6 +132,13 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"JobsOverTheCap", {"--jobs", "65", "d"}, &SubmitOptions::jobs, std::nullopt},
                     NumberCase{"JobsWord", {"--jobs", "many", "d"}, &SubmitOptions::jobs, std::nullopt},
                     NumberCase{"JobsWithoutValue", {"d", "--jobs"}, &SubmitOptions::jobs, std::nullopt},
+                    NumberCase{"RedirectsDefault", {"d"}, &SubmitOptions::maxRedirects, 0},
+                    NumberCase{"Redirects", {"--max-redirects", "3", "d"}, &SubmitOptions::maxRedirects, 3},
+                    NumberCase{"RedirectsZero", {"--max-redirects=0", "d"}, &SubmitOptions::maxRedirects, 0},
+                    NumberCase{"RedirectsOverTheCap", {"--max-redirects", "101", "d"}, &SubmitOptions::maxRedirects,
+                               std::nullopt},
+                    NumberCase{"RedirectsNegative", {"--max-redirects", "-1", "d"}, &SubmitOptions::maxRedirects,
+                               std::nullopt},
                     NumberCase{"TimeoutAfterDoubleDashIsADomain", {"--", "--timeout=1"},
                                &SubmitOptions::timeoutMs, 5000}),
     [](const testing::TestParamInfo<NumberCase>& p) { return std::string(p.param.name); });

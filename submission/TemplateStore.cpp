@@ -9,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/OpenDatabase.h"
 #include "platform/db/PathText.h"
+#include "platform/db/RowCountCheck.h"
 #include "platform/db/TableSnapshot.h"
 #include "platform/os/ExecutableDir.h"
 
@@ -45,7 +46,12 @@ public:
         });
         m_templateColumn = m_list->findColumn(templateColumn);
         m_position = 0;
+        if (const auto warning = db::rowCountWarning(m_file, templateTable, *m_list); warning && m_warningSink) {
+            m_warningSink(*warning);
+        }
     }
+
+    void setWarningSink(WarningSink sink) { m_warningSink = std::move(sink); }
 
     std::int64_t count() const { return static_cast<std::int64_t>(list().rowCount()); }
 
@@ -106,6 +112,7 @@ private:
     std::optional<db::TableSnapshot> m_list;
     std::optional<std::size_t> m_templateColumn;
     std::size_t m_position = 0;
+    WarningSink m_warningSink;
 };
 
 TemplateStore::TemplateStore(std::filesystem::path file) : m_impl(std::make_unique<Impl>(std::move(file))) {}
@@ -122,6 +129,10 @@ std::filesystem::path TemplateStore::defaultFile() {
 
 const std::filesystem::path& TemplateStore::file() const {
     return m_impl->file();
+}
+
+void TemplateStore::setWarningSink(WarningSink sink) {
+    m_impl->setWarningSink(std::move(sink));
 }
 
 void TemplateStore::open() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -31,6 +32,12 @@ public:
     static std::filesystem::path defaultFile();
 
     const std::filesystem::path& file() const;
+
+    /// Receives a warning for the user (Simplified Chinese, naming the file) when a template list holds
+    /// another number of rows than the file records for its table: rows of a damaged file are missing.
+    /// Called by openTemplateList on the caller's thread. No sink: warnings are dropped.
+    using WarningSink = std::function<void(const std::string&)>;
+    void setWarningSink(WarningSink sink);
 
     /// Opens the store. On failure it throws StoreError and stays closed.
     void open();

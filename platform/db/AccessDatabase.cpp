@@ -35,6 +35,7 @@ TableSnapshot AccessDatabase::readTableDescending(std::string_view table, std::s
     while (rows.fetch(row)) {
         snapshot.appendRow(row);
     }
+    snapshot.setDeclaredRowCount(rows.declaredRowCount());
     sortRowsDescending(snapshot, *key);
     return snapshot;
 }

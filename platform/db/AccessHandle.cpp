@@ -41,7 +41,8 @@ AccessHandle::AccessHandle(const std::filesystem::path& file) : m_file(file) {
     if (m_mdb == nullptr) {
         throw DbError::cannotRead(file, "文件已损坏，或不是能读取的 Access 格式");
     }
-    if (mdb_read_catalog(m_mdb, MDB_TABLE) == nullptr) {
+    constexpr unsigned long catalogPage = 2;
+    if (!hasUsageMap(catalogPage) || mdb_read_catalog(m_mdb, MDB_TABLE) == nullptr) {
         mdb_close(m_mdb);
         m_mdb = nullptr;
         throw DbError::cannotRead(file, "无法读取表目录，文件可能已损坏");
@@ -50,6 +51,18 @@ AccessHandle::AccessHandle(const std::filesystem::path& file) : m_file(file) {
 
 AccessHandle::~AccessHandle() {
     mdb_close(m_mdb);
+}
+
+// libmdb takes an empty usage map for a missing one and then reads through a null pointer.
+bool AccessHandle::hasUsageMap(unsigned long tablePage) const {
+    if (mdb_read_pg(m_mdb, tablePage) != static_cast<ssize_t>(m_mdb->fmt->pg_size) || m_mdb->pg_buf[0] != 0x02) {
+        return true;  // not a table definition: libmdb refuses it itself
+    }
+    const auto pageRow = static_cast<int>(mdb_get_int32(m_mdb->pg_buf, m_mdb->fmt->tab_usage_map_offset));
+    void* page = nullptr;
+    int offset = 0;
+    std::size_t size = 0;
+    return mdb_find_pg_row(m_mdb, pageRow, &page, &offset, &size) != 0 || size > 0;
 }
 
 bool AccessHandle::isJet3() const {

@@ -25,6 +25,10 @@ public:
     /// The catalogue entry of the table named `name` (ASCII case ignored, as Access does), or nullptr.
     MdbCatalogEntry* findTable(std::string_view name) const;
 
+    /// False when the table defined on `tablePage` points to an empty usage map, which libmdb cannot read.
+    /// Uses the handle's page buffers.
+    bool hasUsageMap(unsigned long tablePage) const;
+
 private:
     std::filesystem::path m_file;
     MdbHandle* m_mdb = nullptr;

@@ -30,10 +30,32 @@ std::uint64_t le64(const unsigned char* p) {
     return le32(p) | (static_cast<std::uint64_t>(le32(p + 4)) << 32);
 }
 
+// The bytes a value of a fixed-width type is read from; 0 for types of any length.
+std::size_t fixedWidth(int type) {
+    switch (type) {
+        case MDB_BYTE:
+            return 1;
+        case MDB_INT:
+            return 2;
+        case MDB_LONGINT:
+        case MDB_COMPLEX:
+        case MDB_FLOAT:
+            return 4;
+        case MDB_DOUBLE:
+        case MDB_DATETIME:
+        case MDB_MONEY:
+            return 8;
+        case MDB_NUMERIC:
+            return 17;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 AccessTable::AccessTable(const AccessHandle& handle, MdbCatalogEntry& entry) : m_handle(handle) {
-    m_table = mdb_read_table(&entry);
+    m_table = handle.hasUsageMap(entry.table_pg) ? mdb_read_table(&entry) : nullptr;
     if (m_table == nullptr) {
         throw DbError::cannotRead(handle.file(), "无法读取表 " + std::string(entry.object_name) + " 的定义");
     }
@@ -72,13 +94,35 @@ bool AccessTable::fetch(std::vector<ValueView>& row) {
         mdb_crack_row(m_table, start & rowOffsetMask, size, m_fields.data()) < 0) {
         throw DbError::cannotRead(m_handle.file(), "表 " + std::string(m_table->name) + " 中有一行无法读取");
     }
+    ++m_rowsRead;
     row.resize(m_table->num_cols);
     for (unsigned int i = 0; i < m_table->num_cols; ++i) {
         const MdbField& field = m_fields[i];
         const auto* column = static_cast<const MdbColumn*>(g_ptr_array_index(m_table->columns, field.colnum));
+        requireInRow(*column, field, start & rowOffsetMask, size);
         row[i] = readValue(*column, field, m_scratch[i]);
     }
     return true;
+}
+
+// libmdb takes a value's place from the row's own offset table without checking it against the row: in a
+// damaged row a value may start outside it, end before it starts or be too short for its type.
+void AccessTable::requireInRow(const MdbColumn& column, const MdbField& field, int rowStart,
+                               std::size_t rowSize) const {
+    if (field.is_null || column.col_type == MDB_BOOL) {
+        return;
+    }
+    const auto start = static_cast<long long>(field.start);
+    const auto size = static_cast<long long>(field.siz);
+    const auto first = static_cast<long long>(rowStart);
+    const auto end = first + static_cast<long long>(rowSize);
+    const auto width = static_cast<long long>(fixedWidth(column.col_type));
+    if (start < first || size < 0 || start + size > end || size < width ||
+        end > static_cast<long long>(m_handle.get()->fmt->pg_size)) {
+        throw DbError::cannotRead(m_handle.file(), "表 " + std::string(m_table->name) + " 中按文件顺序的第 " +
+                                                       std::to_string(m_rowsRead) + " 行已损坏（列 " +
+                                                       std::string(column.name) + " 的位置超出了这一行）");
+    }
 }
 
 ValueView AccessTable::readValue(const MdbColumn& column, const MdbField& field, std::string& scratch) const {

@@ -5,6 +5,7 @@
 #include "platform/db/LibMdb.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,12 @@ public:
     /// Throws DbError (CannotRead).
     bool fetch(std::vector<ValueView>& row);
 
+    /// The number of rows the table's definition says it holds; a damaged file may hold fewer or more.
+    std::size_t declaredRowCount() const { return m_table->num_rows; }
+
 private:
+    /// Throws DbError (CannotRead) when the value's bytes do not lie inside its row.
+    void requireInRow(const MdbColumn& column, const MdbField& field, int rowStart, std::size_t rowSize) const;
     /// Texts are decoded into `scratch`, which the view then refers to.
     ValueView readValue(const MdbColumn& column, const MdbField& field, std::string& scratch) const;
     std::string readLongValue(const MdbField& field) const;
@@ -38,6 +44,7 @@ private:
     MdbTableDef* m_table = nullptr;
     std::vector<MdbField> m_fields;
     std::vector<std::string> m_scratch;  // one per column
+    std::size_t m_rowsRead = 0;
 };
 
 }  // namespace mervosk::db

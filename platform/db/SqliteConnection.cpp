@@ -46,6 +46,16 @@ SqliteConnection::SqliteConnection(const std::filesystem::path& file) : m_file(f
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyWaitMilliseconds);
+    // Each b-tree page is checked whole when it is read, so a damaged page fails at once and every time
+    // instead of giving what its broken cells happen to point at.
+    char* error = nullptr;
+    if (sqlite3_exec(m_db, "PRAGMA cell_size_check=ON", nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string reason = error != nullptr ? error : sqlite3_errmsg(m_db);
+        sqlite3_free(error);
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        throw DbError::cannotRead(file, reason);
+    }
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -30,6 +30,10 @@ public:
     std::optional<std::size_t> findColumn(std::string_view name) const;
 
     std::size_t rowCount() const { return m_rowCount; }
+    /// The number of rows the file itself records for the table, where it keeps one (Access does, SQLite
+    /// does not). A damaged file may record another number than it holds.
+    std::optional<std::size_t> declaredRowCount() const { return m_declaredRowCount; }
+    void setDeclaredRowCount(std::size_t count) { m_declaredRowCount = count; }
     /// `row` < rowCount(), `column` < columns().size(). The view is valid until the snapshot changes.
     ValueView at(std::size_t row, std::size_t column) const;
 
@@ -67,6 +71,7 @@ private:
     std::size_t m_byteBlockUsed = 0;
     std::size_t m_byteBlockSize = 0;  // of m_byteBlocks.back()
     std::size_t m_rowCount = 0;
+    std::optional<std::size_t> m_declaredRowCount;
     std::vector<std::size_t> m_rowOrder;  // empty: rows in the order appended
 };
 

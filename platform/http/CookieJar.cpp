@@ -3,6 +3,9 @@
 #include "platform/http/CookieJar.h"
 
 #include <algorithm>
+#include <optional>
+
+#include "platform/http/CookieDomain.h"
 
 namespace mervosk::http {
 namespace {
@@ -43,12 +46,15 @@ void CookieJar::take(std::string_view setCookie, std::string_view host, std::str
     if (equals == std::string_view::npos) {
         return;
     }
-    Cookie cookie{std::string(trim(pair.substr(0, equals))), std::string(trim(pair.substr(equals + 1))), lower(host),
-                  defaultPath(requestPath)};
-    if (cookie.name.empty()) {
+    Cookie cookie{
+        std::string(trim(pair.substr(0, equals))), std::string(trim(pair.substr(equals + 1))), {}, {}, {}, false};
+    if (cookie.name.empty() || cookie.name.size() + cookie.value.size() > maxCookieBytes) {
         return;
     }
 
+    // The last Domain and the last usable Path attribute count.
+    std::optional<std::string> domainAttribute;
+    std::optional<std::string_view> pathAttribute;
     std::string_view attributes =
         pairEnd == std::string_view::npos ? std::string_view() : setCookie.substr(pairEnd + 1);
     while (!attributes.empty()) {
@@ -59,33 +65,58 @@ void CookieJar::take(std::string_view setCookie, std::string_view host, std::str
         const std::size_t eq = attribute.find('=');
         const std::string key = lower(trim(attribute.substr(0, eq)));
         std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(attribute.substr(eq + 1));
-        if (key == "domain" && !value.empty()) {
-            if (value.front() == '.') {
+        if (key == "domain") {
+            if (!value.empty() && value.front() == '.') {
                 value.remove_prefix(1);
             }
-            if (value.empty()) {
-                continue;
+            if (!value.empty()) {
+                domainAttribute = lower(value);
             }
-            const std::string domain = lower(value);
-            if (lower(host).find(domain) == std::string::npos) {
-                return;
-            }
-            cookie.domain = domain;
-        } else if (key == "path" && !value.empty() && value.front() == '/') {
-            cookie.path = std::string(value);
+        } else if (key == "path" && !value.empty() && value.front() == '/' && value.size() <= maxPathBytes) {
+            pathAttribute = value;
         }
     }
-    if (cookie.domain.empty()) {
+
+    const std::string requestHost = lower(host);
+    if (requestHost.empty()) {
         return;  // an empty domain would match every host
     }
+    if (domainAttribute && *domainAttribute != requestHost) {
+        if (isPublicSuffix(*domainAttribute) || !domainMatches(requestHost, *domainAttribute)) {
+            return;
+        }
+        cookie.domain = std::move(*domainAttribute);
+    } else {
+        cookie.domain = requestHost;
+        // A host that is itself a public suffix must not reach the sites registered under it.
+        cookie.hostOnly = isPublicSuffix(requestHost);
+    }
+    cookie.path = pathAttribute ? std::string(*pathAttribute) : defaultPath(requestPath);
+    if (cookie.path.size() > maxPathBytes) {
+        return;
+    }
+    add(std::move(cookie));
+}
 
+void CookieJar::add(Cookie cookie) {
     for (Cookie& kept : m_cookies) {
         if (kept.name == cookie.name && kept.domain == cookie.domain && kept.path == cookie.path) {
             kept.value = std::move(cookie.value);
+            kept.hostOnly = cookie.hostOnly;
             return;
         }
     }
+    cookie.site = siteOf(cookie.domain);
+    const std::string site = cookie.site;
     m_cookies.push_back(std::move(cookie));
+
+    const auto sameSite = [&](const Cookie& c) { return c.site == site; };
+    if (static_cast<std::size_t>(std::count_if(m_cookies.begin(), m_cookies.end(), sameSite)) > maxPerSite) {
+        m_cookies.erase(std::find_if(m_cookies.begin(), m_cookies.end(), sameSite));
+    }
+    if (m_cookies.size() > maxCookies) {
+        m_cookies.erase(m_cookies.begin());
+    }
 }
 
 std::string CookieJar::headerFor(std::string_view host, std::string_view path) const {
@@ -95,7 +126,9 @@ std::string CookieJar::headerFor(std::string_view host, std::string_view path) c
     }
     const std::string requestHost = lower(host);
     for (const Cookie& cookie : m_cookies) {
-        if (requestHost.find(cookie.domain) == std::string::npos || path.substr(0, cookie.path.size()) != cookie.path) {
+        const bool hostMatches =
+            cookie.hostOnly ? requestHost == cookie.domain : domainMatches(requestHost, cookie.domain);
+        if (!hostMatches || path.substr(0, cookie.path.size()) != cookie.path) {
             continue;
         }
         if (!header.empty()) {

@@ -8,6 +8,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/OpenDatabase.h"
+#include "platform/db/RowCountCheck.h"
 #include "tests/db/fixture/FixtureDb.h"
 #include "tests/support/files/TempFolder.h"
 
@@ -132,6 +133,30 @@ TEST(AccessReader, AceSignatureIsReadLikeJet4) {
     const auto db = openDatabase(file);
     EXPECT_EQ(db->format(), DatabaseFormat::Access);
     EXPECT_EQ(db->readTableDescending("seo_url", "id").rowCount(), 3u);
+}
+
+TEST(AccessReader, KeepsTheRowCountTheFileRecords) {
+    testsupport::TempFolder folder;
+    const auto file = folder / "db1.mdb";
+    testsupport::writeFixtureDb(FixtureFormat::Access, file, {mixedTable()});
+    EXPECT_EQ(openDatabase(file)->readTableDescending("seo_url", "id").declaredRowCount(), 3u);
+    testsupport::setRecordedRowCount(file, 5);
+    const TableSnapshot table = openDatabase(file)->readTableDescending("seo_url", "id");
+    EXPECT_EQ(table.rowCount(), 3u);
+    EXPECT_EQ(table.declaredRowCount(), 5u);
+    const auto warning = rowCountWarning(file, "seo_url", table);
+    ASSERT_TRUE(warning);
+    EXPECT_NE(warning->find(file.string()), std::string::npos) << *warning;
+    EXPECT_NE(warning->find("记载有 5 行，实际读出 3 行"), std::string::npos) << *warning;
+}
+
+TEST(SqliteReader, RecordsNoRowCount) {
+    testsupport::TempFolder folder;
+    const auto file = folder / "db1.mdb";
+    testsupport::writeFixtureDb(FixtureFormat::Sqlite, file, {mixedTable()});
+    const TableSnapshot table = openDatabase(file)->readTableDescending("seo_url", "id");
+    EXPECT_FALSE(table.declaredRowCount());
+    EXPECT_FALSE(rowCountWarning(file, "seo_url", table));
 }
 
 TEST(AccessReader, DamagedFilesFailWithoutCrashing) {

@@ -87,6 +87,91 @@ INSTANTIATE_TEST_SUITE_P(
                     JarCase{"EmptyNameIgnored", {{"=v", "h", "/"}}, "h", "/", ""}),
     [](const testing::TestParamInfo<JarCase>& row) { return row.param.name; });
 
+// Cookies that one site tries to hand to another, or that a host must keep to itself.
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, CookieMatching,
+    testing::Values(
+        JarCase{"PublicSuffixDomainRefused", {{"id=7; Domain=com", "a.com", "/"}}, "community.org", "/", ""},
+        JarCase{"PublicSuffixDomainNotSentToItsSetter", {{"id=7; Domain=.COM", "a.com", "/"}}, "a.com", "/", ""},
+        JarCase{"TwoLabelPublicSuffixRefused", {{"id=7; Domain=co.uk", "a.co.uk", "/"}}, "b.co.uk", "/", ""},
+        JarCase{"PrivateSuffixRefused", {{"id=7; Domain=github.io", "a.github.io", "/"}}, "b.github.io", "/", ""},
+        JarCase{"UnknownTopLabelRefused", {{"id=7; Domain=zz", "a.zz", "/"}}, "b.zz", "/", ""},
+        JarCase{"LookalikeHostCannotSetForVictim", {{"id=7; Domain=a.com", "evil-a.com", "/"}}, "a.com", "/", ""},
+        JarCase{"SuffixWithoutDotCannotSet", {{"id=7; Domain=a.com", "xa.com", "/"}}, "xa.com", "/", ""},
+        JarCase{"ParentCannotSetForChild", {{"id=7; Domain=www.a.com", "a.com", "/"}}, "www.a.com", "/", ""},
+        JarCase{"NotSentToHostMerelyContainingIt", {{"id=7", "a.com", "/"}}, "evila.com", "/", ""},
+        JarCase{"NotSentToHostStartingWithIt", {{"id=7", "a.com", "/"}}, "a.com.evil.org", "/", ""},
+        JarCase{"DomainCookieNotSentToLookalike", {{"id=7; Domain=a.com", "www.a.com", "/"}}, "evil-a.com", "/", ""},
+        JarCase{"LastDomainAttributeCounts",
+                {{"id=7; Domain=b.com; Domain=a.com", "www.a.com", "/"}},
+                "img.a.com",
+                "/",
+                "id=7"},
+        JarCase{"PublicSuffixHostKeepsItsOwn", {{"id=7", "github.io", "/"}}, "github.io", "/", "id=7"},
+        JarCase{"PublicSuffixHostNotSentBelow", {{"id=7", "github.io", "/"}}, "evil.github.io", "/", ""},
+        JarCase{"PublicSuffixDomainOfItsOwnHostOnly",
+                {{"id=7; Domain=github.io", "github.io", "/"}},
+                "a.github.io",
+                "/",
+                ""},
+        JarCase{"LocalhostDomainOfItself", {{"id=7; Domain=localhost", "localhost", "/"}}, "localhost", "/", "id=7"},
+        JarCase{"IpHostExact", {{"id=7; Domain=127.0.0.1", "127.0.0.1", "/"}}, "127.0.0.1", "/", "id=7"},
+        JarCase{"IpHostCannotSetASuffix", {{"id=7; Domain=0.0.1", "127.0.0.1", "/"}}, "127.0.0.1", "/", ""},
+        JarCase{"IpHostNotMatchedBySuffix", {{"id=7", "0.0.1", "/"}}, "127.0.0.1", "/", ""},
+        JarCase{"IpHostNotMatchedByOtherIp", {{"id=7", "27.0.0.1", "/"}}, "127.0.0.1", "/", ""},
+        JarCase{"Ipv6HostExact", {{"id=7", "[::1]", "/"}}, "[::1]", "/", "id=7"},
+        JarCase{"Ipv6HostNotMatchedBySuffix", {{"id=7", "1]", "/"}}, "[::1]", "/", ""}),
+    [](const testing::TestParamInfo<JarCase>& row) { return row.param.name; });
+
+std::string cookieOfSize(const std::string& name, std::size_t valueBytes) {
+    return name + "=" + std::string(valueBytes, 'v');
+}
+
+TEST(CookieBounds, NameAndValueUpTo4096BytesAreKept) {
+    CookieJar jar;
+    jar.take(cookieOfSize("k", CookieJar::maxCookieBytes - 1) + "; Path=/", "a.com", "/");
+    jar.take(cookieOfSize("big", CookieJar::maxCookieBytes - 2), "a.com", "/");
+    EXPECT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar.headerFor("a.com", "/"), cookieOfSize("k", CookieJar::maxCookieBytes - 1));
+}
+
+TEST(CookieBounds, OverlongPathAttributeFallsBackToTheDirectory) {
+    CookieJar jar;
+    jar.take("p=1; Path=/" + std::string(CookieJar::maxPathBytes, 'x'), "a.com", "/shop/item");
+    EXPECT_EQ(jar.headerFor("a.com", "/shop/other"), "p=1");
+    EXPECT_EQ(jar.headerFor("a.com", "/blog"), "");
+    jar.take("q=1", "a.com", "/" + std::string(CookieJar::maxPathBytes, 'x') + "/page");
+    EXPECT_EQ(jar.size(), 1u);
+}
+
+TEST(CookieBounds, FiftyFirstCookieOfASiteDropsItsOldest) {
+    CookieJar jar;
+    jar.take("other=1", "b.com", "/");
+    for (std::size_t i = 0; i < CookieJar::maxPerSite; ++i) {
+        // Subdomains count with their site.
+        jar.take("c" + std::to_string(i) + "=1; Domain=a.com", i % 2 == 0 ? "a.com" : "www.a.com", "/");
+    }
+    jar.take("c0=2; Domain=a.com", "a.com", "/");  // replaced, still the oldest
+    EXPECT_EQ(jar.size(), CookieJar::maxPerSite + 1);
+    jar.take("late=1", "www.a.com", "/");
+    EXPECT_EQ(jar.size(), CookieJar::maxPerSite + 1);
+    const std::string header = jar.headerFor("www.a.com", "/");
+    EXPECT_EQ(header.find("c0="), std::string::npos) << header;
+    EXPECT_NE(header.find("c1=1"), std::string::npos) << header;
+    EXPECT_TRUE(header.ends_with("late=1")) << header;
+    EXPECT_EQ(jar.headerFor("b.com", "/"), "other=1");
+}
+
+TEST(CookieBounds, JarKeepsAtMost3000DroppingTheOldest) {
+    CookieJar jar;
+    for (std::size_t i = 0; i <= CookieJar::maxCookies; ++i) {
+        jar.take("n" + std::to_string(i % 10) + "=" + std::to_string(i), "s" + std::to_string(i / 10) + ".com", "/");
+    }
+    EXPECT_EQ(jar.size(), CookieJar::maxCookies);
+    EXPECT_EQ(jar.headerFor("s0.com", "/"), "n1=1; n2=2; n3=3; n4=4; n5=5; n6=6; n7=7; n8=8; n9=9");
+    EXPECT_EQ(jar.headerFor("s300.com", "/"), "n0=3000");
+}
+
 class CookiesOnTheWire : public testing::Test {
 protected:
     CookiesOnTheWire() { client.setReadTimeout(500); }
@@ -165,6 +250,23 @@ TEST_F(CookiesOnTheWire, StayWithTheirHost) {
     EXPECT_EQ(attemptGet(client, server.url("/")), "ok");
     EXPECT_EQ(cookieLineOf(1), "");
     EXPECT_EQ(cookieLineOf(2), "Cookie: h=1");
+}
+
+TEST_F(CookiesOnTheWire, SetInBulkKeepLaterRequestsBounded) {
+    std::string head = "HTTP/1.1 200 OK\r\n";
+    for (int i = 0; i < 80; ++i) {
+        head += "Set-Cookie: " + cookieOfSize("c" + std::to_string(i), 4000) + "\r\n";
+    }
+    head += "Content-Length: 0\r\n\r\n";
+    server.addReply(Script::reply(head));
+    server.addReply(Script::reply("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    EXPECT_EQ(attemptGet(client, server.url("/")), "ok");
+    EXPECT_EQ(attemptGet(client, server.url("/")), "ok");
+    const std::string line = cookieLineOf(1);
+    EXPECT_LE(line.size(), CookieJar::maxPerSite * 4010);
+    EXPECT_EQ(line.find("c29="), std::string::npos);
+    EXPECT_NE(line.find("c30="), std::string::npos);
+    EXPECT_NE(line.find("c79="), std::string::npos);
 }
 
 TEST_F(CookiesOnTheWire, LastForTheClientOnly) {

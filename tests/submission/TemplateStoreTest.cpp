@@ -6,12 +6,14 @@
 #include <sqlite3.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "platform/os/ExecutableDir.h"
 #include "tests/db/fixture/FixtureDb.h"
+#include "tests/db/fixture/QuietStderr.h"
 #include "tests/support/files/TempFolder.h"
 
 namespace mervosk::submission {
@@ -280,10 +282,56 @@ TEST_P(TemplateStoreTest, ManyRowsAreCountedExactlyAndWalkedInOrder) {
     EXPECT_TRUE(store.atEnd());
 }
 
+// Damaged copies of a valid file: a list opens and walks, or a StoreError tells what went wrong; nothing
+// else escapes and nothing crashes.
+TEST_P(TemplateStoreTest, DamagedFilesEndInAStoreErrorAtWorst) {
+    const auto good = m_folder / "good.mdb";
+    std::vector<std::pair<JetValue, JetValue>> rows;
+    for (int id = 1; id <= 40; ++id) {
+        rows.emplace_back(id, id % 9 == 0 ? null : JetValue("http://example.com/" + std::to_string(id) + "?@#$@#$"));
+    }
+    writeFixtureDb(format(), good, {templateTable(rows)});
+    const std::string original = testsupport::readFileBytes(good);
+    const auto file = m_folder / "db1.mdb";
+    std::mt19937 random(8);
+    int opened = 0;
+    testsupport::QuietStderr quiet;
+    for (int mutant = 0; mutant < 500; ++mutant) {
+        testsupport::writeFileBytes(file, testsupport::damagedCopy(original, random));
+        TemplateStore store(file);
+        try {
+            store.openTemplateList();
+            ++opened;
+            (void)walkAll(store);
+        } catch (const StoreError& e) {
+            ASSERT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_GT(opened, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFormats, TemplateStoreTest, testing::Values(FixtureFormat::Access, FixtureFormat::Sqlite),
                          [](const testing::TestParamInfo<FixtureFormat>& p) {
                              return testsupport::formatName(p.param);
                          });
+
+TEST(TemplateStore, WarnsWhenTheListHoldsFewerRowsThanTheTableRecords) {
+    TempFolder folder;
+    const auto file = folder / "db1.mdb";
+    writeFixtureDb(FixtureFormat::Access, file, {templateTable({{1, "a"}, {2, "b"}})});
+    TemplateStore store(file);
+    std::vector<std::string> warnings;
+    store.setWarningSink([&](const std::string& warning) { warnings.push_back(warning); });
+    store.openTemplateList();
+    EXPECT_TRUE(warnings.empty());
+    testsupport::setRecordedRowCount(file, 3);
+    store.openTemplateList();
+    EXPECT_EQ(store.count(), 2);
+    EXPECT_EQ(walkAll(store), (Walk{"b", "a"}));
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("记载有 3 行，实际读出 2 行"), std::string::npos) << warnings[0];
+}
 
 // SQLite-only: another program changing or holding the file.
 class SqliteSharingTest : public testing::Test {
@@ -317,6 +365,14 @@ TEST_F(SqliteSharingTest, ReadsWhileAnotherProgramHoldsAReadTransaction) {
     store.openTemplateList();
     EXPECT_EQ(walkAll(store), (Walk{"b", "a"}));
     exec("insert into seo_url values (3, 'c'); commit;");  // and the store did not lock the other program out
+}
+
+TEST_F(SqliteSharingTest, ReadsWhileAnotherProgramIsInTheMiddleOfWriting) {
+    exec("begin immediate; insert into seo_url values (3, 'c');");
+    TemplateStore store(m_file);
+    store.openTemplateList();
+    EXPECT_EQ(walkAll(store), (Walk{"b", "a"}));  // what was committed when the list opened
+    exec("commit;");
 }
 
 TEST_F(SqliteSharingTest, ReadsTheFileAsAnotherProgramReplacedIt) {

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
     try {
         auto store = std::make_shared<submission::TemplateStore>(
             options.dbFile ? std::filesystem::path(*options.dbFile) : submission::TemplateStore::defaultFile());
+        store->setWarningSink([](const std::string& warning) { std::fprintf(stderr, "%s\n", warning.c_str()); });
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
                                                                 isatty(STDERR_FILENO) == 1);
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.

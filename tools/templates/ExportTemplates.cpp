@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/OpenDatabase.h"
 #include "platform/db/PathText.h"
+#include "platform/db/RowCountCheck.h"
 #include "tools/templates/ToolError.h"
 
 namespace mervosk::tools {
@@ -31,6 +32,9 @@ int exportTemplates(const std::filesystem::path& database, std::FILE* out, std::
         const auto urlColumn = snapshot.findColumn("p_url");
         if (!urlColumn) {
             throw db::DbError::noSuchColumn(database, "seo_url", "p_url");
+        }
+        if (const auto warning = db::rowCountWarning(database, "seo_url", snapshot)) {
+            std::fprintf(err, "%s\n", warning->c_str());
         }
         const std::size_t idColumn = *snapshot.findColumn("id");
         int exitCode = 0;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/db/fixture/FixtureDb.h"
 #include "tests/submission/TemplateDb.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
@@ -115,6 +116,18 @@ TEST_F(SubmitToolTest, StoreWithoutTheTableExitsOne) {
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(db().string()), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(kNotice), std::string::npos);
+}
+
+TEST_F(SubmitToolTest, WarnsWhenTheStoreHoldsFewerRowsThanItsTableRecords) {
+    testsupport::writeFixtureDb(testsupport::FixtureFormat::Access, db(),
+                                {testsupport::templateTable({{1, server.url("/a")}, {2, server.url("/b")}})});
+    testsupport::setRecordedRowCount(db(), 4);
+    const ToolResult result = submit({"--db", db().string(), "d"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(lines(result.out).size(), 2u);
+    EXPECT_EQ(lines(result.err).front().rfind("警告：", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("记载有 4 行，实际读出 2 行"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(db().string()), std::string::npos) << result.err;
 }
 
 TEST_F(SubmitToolTest, HelpExplainsAndExitsZero) {

@@ -192,6 +192,20 @@ TEST_F(TemplatesToolTest, ExportReadsAccessInRunOrderAndSkipsNullWithAWarning) {
     EXPECT_NE(result.err.find("id 3"), std::string::npos) << result.err;
 }
 
+TEST_F(TemplatesToolTest, ExportWarnsWhenTheRowsReadDifferFromTheTablesOwnCount) {
+    const auto file = m_folder / "db1.mdb";
+    testsupport::writeFixtureDb(testsupport::FixtureFormat::Access, file,
+                                {testsupport::templateTable({{1, "one"}, {2, "two"}})});
+    EXPECT_EQ(run({"export", "db1.mdb"}).err, "");
+    testsupport::setRecordedRowCount(file, 7);
+    const auto result = run({"export", "db1.mdb"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "two\none\n");
+    EXPECT_NE(result.err.find("警告"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("db1.mdb"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("记载有 7 行，实际读出 2 行"), std::string::npos) << result.err;
+}
+
 TEST_F(TemplatesToolTest, ExportSkipsATemplateWithALineBreakAndFails) {
     testsupport::writeFixtureDb(testsupport::FixtureFormat::Sqlite, m_folder / "db1.mdb",
                                 {testsupport::templateTable({{1, "a"}, {2, "two\nlines"}, {3, "c"}})});

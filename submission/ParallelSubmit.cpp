@@ -127,12 +127,20 @@ private:
 
 void work(const RunSetup& setup, JobQueue& queue, RowSequencer& rows) {
     http::HttpClient client;
-    configureRunClient(client, setup);
+    std::optional<std::string> setupFailure;
+    try {
+        configureRunClient(client, setup);
+    } catch (const std::exception& e) {
+        setupFailure = e.what();
+    }
     while (std::optional<Job> job = queue.pop()) {
         if (rows.stopped()) {
             continue;  // drain, so that the reader is never left waiting for room
         }
-        if (job->needsRequest) {
+        if (job->needsRequest && setupFailure) {
+            job->row.status = kStatusFailure;
+            job->row.reason = *setupFailure;
+        } else if (job->needsRequest) {
             try {
                 client.get(job->row.url);
             } catch (const std::exception& e) {

@@ -7,6 +7,10 @@ namespace mervosk::submission {
 void configureRunClient(http::HttpClient& client, const RunSetup& setup) {
     client.setReadTimeout(setup.readTimeoutMs);
     client.setMaxRedirects(setup.maxRedirects);
+    // Once is enough: allowing again would drop the kept connection.
+    if (setup.https && !client.httpsAllowed()) {
+        client.allowHttps(setup.caFile);
+    }
 }
 
 }  // namespace mervosk::submission

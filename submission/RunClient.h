@@ -7,7 +7,8 @@
 
 namespace mervosk::submission {
 
-/// Gives `client` the limits and options `setup` asks for.
+/// Gives `client` the limits and options `setup` asks for. Throws HttpError when the trusted
+/// certificates cannot be loaded.
 void configureRunClient(http::HttpClient& client, const RunSetup& setup);
 
 }  // namespace mervosk::submission

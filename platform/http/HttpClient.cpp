@@ -7,7 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include <openssl/ssl.h>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include "platform/http/BodyDelivery.h"
 #include "platform/http/Connection.h"
@@ -31,11 +33,17 @@ std::string lower(std::string_view text) {
 }
 
 // Everything that can be refused before a byte is sent, of an address already in GBK.
-UrlParts prepareGbkAddress(const std::string& gbk) {
+UrlParts prepareGbkAddress(const std::string& gbk, bool httpsAllowed) {
     UrlParts parts = splitUrl(gbk);
     const std::string scheme = lower(parts.scheme);
     if (scheme == "https") {
-        throw HttpError("https not supported");
+        if (!httpsAllowed) {
+            throw HttpError("https not supported");
+        }
+        if (!parts.portGiven) {
+            parts.port = 443;
+        }
+        return parts;
     }
     if (scheme != "http") {
         throw HttpError("scheme \"" + text::gbkToUtf8(parts.scheme) + "\" not supported");
@@ -44,7 +52,7 @@ UrlParts prepareGbkAddress(const std::string& gbk) {
 }
 
 // Everything that can be refused before a byte is sent.
-UrlParts prepareAddress(std::string_view url) {
+UrlParts prepareAddress(std::string_view url, bool httpsAllowed) {
     if (url.empty()) {
         throw HttpError("empty address");
     }
@@ -58,7 +66,11 @@ UrlParts prepareAddress(std::string_view url) {
     } catch (const text::ConversionError&) {
         throw HttpError("address has a character GBK cannot hold");
     }
-    return prepareGbkAddress(gbk);
+    return prepareGbkAddress(gbk, httpsAllowed);
+}
+
+bool isTlsScheme(const UrlParts& parts) {
+    return lower(parts.scheme) == "https";
 }
 
 // Wire bytes shown to the user: UTF-8, with bytes that are not GBK as "?".
@@ -97,6 +109,7 @@ class HttpClient::Impl {
 public:
     int readTimeout = 0;
     int maxRedirects = 0;
+    std::unique_ptr<boost::asio::ssl::context> tls;  // set once https is allowed
     std::int64_t contentLength = -1;
 
     void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress);
@@ -114,6 +127,7 @@ private:
     Connection m_connection{m_io};
     std::string m_connectedHost;  // lower case
     std::uint16_t m_connectedPort = 0;
+    bool m_connectedTls = false;
     int m_lastStatus = 0;
     std::optional<std::string> m_lastLocation;
     CookieJar m_cookies;
@@ -123,7 +137,7 @@ private:
 void HttpClient::Impl::perform(std::string_view method, std::string_view url, const BodySink* sink,
                                const WorkProgress* progress) {
     contentLength = -1;
-    UrlParts parts = prepareAddress(url);
+    UrlParts parts = prepareAddress(url, tls != nullptr);
     const bool noBody = method == "HEAD";
     if (maxRedirects <= 0) {
         BodyDelivery delivery(sink, noBody ? nullptr : progress);
@@ -154,17 +168,17 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
         const std::string next = resolveLocation(parts, *m_lastLocation);
         chain.push_back(next);
         const std::string scheme = schemeOf(next);
-        if (scheme == "https") {
+        if (scheme == "https" && tls == nullptr) {
             throw HttpError(withChain("redirect to https not allowed", chain));
         }
-        if (scheme != "http") {
+        if (scheme != "http" && scheme != "https") {
             throw HttpError(withChain("redirect to " + readable(scheme) + " not allowed", chain));
         }
         if (static_cast<int>(chain.size()) > maxRedirects) {
             throw HttpError(withChain("redirect limit reached", chain));
         }
         try {
-            parts = prepareGbkAddress(next);
+            parts = prepareGbkAddress(next, tls != nullptr);
         } catch (const HttpError& e) {
             throw HttpError(withChain(e.what(), chain));
         }
@@ -181,7 +195,10 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
 void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& parts, BodyDelivery& delivery) {
     m_lastStatus = 0;
     m_lastLocation.reset();
-    const std::string request = writeRequest(method, parts, m_cookies.headerFor(parts.host, parts.path()));
+    // Without https allowed there is no TLS to keep Secure cookies for: they go as they always did.
+    const bool secureChannel = tls == nullptr || isTlsScheme(parts);
+    const std::string request =
+        writeRequest(method, parts, m_cookies.headerFor(parts.host, parts.path(), secureChannel));
     const bool noBody = method == "HEAD";
     for (int attempt = 0;; ++attempt) {
         const bool reused = connectFor(parts);
@@ -200,7 +217,8 @@ void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& part
 
 bool HttpClient::Impl::connectFor(const UrlParts& url) {
     const std::string host = lower(url.host);
-    if (m_connection.isOpen() && host == m_connectedHost && url.port == m_connectedPort) {
+    const bool useTls = isTlsScheme(url);
+    if (m_connection.isOpen() && host == m_connectedHost && url.port == m_connectedPort && useTls == m_connectedTls) {
         // Bytes that wait before the request is sent belong to no request (a stray answer, or the close).
         if (!m_connection.hasPendingInput()) {
             return true;
@@ -210,6 +228,10 @@ bool HttpClient::Impl::connectFor(const UrlParts& url) {
     m_connection.open(url.resolvableHost(), url.port, limit());
     m_connectedHost = host;
     m_connectedPort = url.port;
+    m_connectedTls = useTls;
+    if (useTls) {
+        m_connection.startTls(tls->native_handle(), url.resolvableHost(), limit());
+    }
     return false;
 }
 
@@ -304,6 +326,29 @@ void HttpClient::setReadTimeout(int milliseconds) {
 
 int HttpClient::readTimeout() const {
     return m_impl->readTimeout;
+}
+
+void HttpClient::allowHttps(const std::string& caFile) {
+    auto context = std::make_unique<boost::asio::ssl::context>(boost::asio::ssl::context::tls_client);
+    try {
+        context->set_default_verify_paths();
+        if (!caFile.empty()) {
+            context->load_verify_file(caFile);
+        }
+    } catch (const boost::system::system_error& e) {
+        throw HttpError("trusted certificates cannot be loaded" + (caFile.empty() ? "" : " from " + caFile) + ": " +
+                        e.code().message());
+    }
+    context->set_verify_mode(boost::asio::ssl::verify_peer);
+    SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
+    // A server that closes without close_notify ends a body the way a plain close does.
+    SSL_CTX_set_options(context->native_handle(), SSL_OP_IGNORE_UNEXPECTED_EOF);
+    m_impl->disconnect();
+    m_impl->tls = std::move(context);
+}
+
+bool HttpClient::httpsAllowed() const {
+    return m_impl->tls != nullptr;
 }
 
 void HttpClient::setMaxRedirects(int count) {

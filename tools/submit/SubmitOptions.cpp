@@ -37,6 +37,7 @@ std::optional<std::string> optionValue(const std::vector<std::string>& args, std
 
 const std::string kJobsRefusal = "--jobs 需要一个 1 到 64 之间的整数 N";
 const std::string kRedirectsRefusal = "--max-redirects 需要一个 0 到 100 之间的整数 N";
+const std::string kCaFileRefusal = "--ca-file 需要一个参数：PEM 证书文件 FILE";
 const std::string kTimeoutRefusal = "--timeout 需要一个 1 到 2147483647 之间的毫秒数 MS";
 
 }  // namespace
@@ -44,7 +45,7 @@ const std::string kTimeoutRefusal = "--timeout 需要一个 1 到 2147483647 之
 const char* const kSubmitUsage =
     "用法：\n"
     "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--jobs N]\n"
-    "                [--max-redirects N] DOMAIN\n"
+    "                [--max-redirects N] [--https [--ca-file FILE]] DOMAIN\n"
     "      把 DOMAIN 填入模板库中每个链接模板的占位符 @#$@#$ 处，按 id 从大到小的顺序，\n"
     "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒，\n"
     "      见 --timeout），每处理完一个模板\n"
@@ -67,6 +68,14 @@ const char* const kSubmitUsage =
     "              一次的结果；失败时原因列出经过的地址，如 redirect limit reached (redirects: ...)；\n"
     "              重定向到 http 以外的地址失败（redirect to https not allowed）\n"
     "              例：mervosk-submit --max-redirects 3 example.com\n"
+    "  --https     也请求 https:// 地址（TLS）：服务器证书按系统信任的证书和主机名检查\n"
+    "              （发送 SNI），不通过时该行失败并写明原因，如 certificate expired、\n"
+    "              certificate is for another host、certificate issuer unknown；没有跳过检查的开关。\n"
+    "              不加此项时 https 地址失败（https not supported）。带 Secure 的 Cookie 只经 TLS 发送\n"
+    "              例：mervosk-submit --https --max-redirects 3 --jobs 16 example.com\n"
+    "  --ca-file FILE\n"
+    "              另外信任 FILE 中的证书（PEM），与 --https 一起使用\n"
+    "              例：mervosk-submit --https --ca-file my-ca.pem example.com\n"
     "  --help      显示本说明\n"
     "  --          其后的参数都当作 DOMAIN（用于以 - 开头的域名）\n"
     "\n"
@@ -103,6 +112,14 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
         } else if (const auto redirects =
                        optionsEnded ? std::nullopt : optionValue(args, i, "--max-redirects", kRedirectsRefusal)) {
             options.maxRedirects = numberArgument(*redirects, 0, 100, kRedirectsRefusal);
+        } else if (!optionsEnded && arg == "--https") {
+            options.https = true;
+        } else if (const auto caFile =
+                       optionsEnded ? std::nullopt : optionValue(args, i, "--ca-file", kCaFileRefusal)) {
+            if (caFile->empty()) {
+                throw UsageError(kCaFileRefusal);
+            }
+            options.caFile = *caFile;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             throw UsageError("未知选项：" + arg);
         } else if (domain) {
@@ -116,6 +133,9 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     }
     if (!domain) {
         throw UsageError("缺少 DOMAIN");
+    }
+    if (!options.caFile.empty() && !options.https) {
+        throw UsageError("--ca-file 只与 --https 一起使用");
     }
     if (options.dbFile && options.dbFile->empty()) {
         throw UsageError("--db 需要一个参数：模板库文件 FILE");

@@ -5,6 +5,7 @@
 // after a delay, beside the ideal (templates × delay ÷ jobs), with the processor time per template.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,9 @@
 
 #include "bench/http/ChildProcess.h"
 #include "bench/jobs/DelayedServer.h"
+#include "platform/http/HttpClient.h"
 #include "platform/os/ExecutableDir.h"
+#include "tests/support/tls/TlsServer.h"
 
 namespace fs = std::filesystem;
 using mervosk::bench::ChildProcess;
@@ -45,6 +48,39 @@ Timing runTool(const fs::path& submit, const fs::path& db, int jobs) {
     timing.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     timing.cpuSeconds = usage.cpuSeconds;
     return timing;
+}
+
+// Seconds per request on one kept connection, best of three rounds (the connection and handshake excluded).
+double perKeptRequest(mervosk::http::HttpClient& client, const std::string& url, std::size_t requests) {
+    client.get(url);  // connects (and shakes hands) outside the timing
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < requests; ++i) {
+            client.get(url);
+        }
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best / static_cast<double>(requests);
+}
+
+// The cost of TLS on a kept connection against plain HTTP, same server code both ways.
+void compareTlsWithPlain(const fs::path& folder, std::size_t requests) {
+    mervosk::testsupport::TestCertificates certificates(folder);
+    const auto certificate = certificates.issue("bench", "IP:127.0.0.1");
+    mervosk::testsupport::TlsServer tls(certificate);
+    mervosk::testsupport::TlsServer plain(certificate, true, false);
+    mervosk::http::HttpClient tlsClient;
+    tlsClient.setReadTimeout(5000);
+    tlsClient.allowHttps(certificates.caFile().string());
+    mervosk::http::HttpClient plainClient;
+    plainClient.setReadTimeout(5000);
+    const double plainSeconds = perKeptRequest(plainClient, plain.url("/k"), requests);
+    const double tlsSeconds = perKeptRequest(tlsClient, tls.url("/k"), requests);
+    std::printf(
+        "kept connection, %zu requests: plain %.1f us/request, TLS %.1f us/request, TLS/plain %.2fx "
+        "(goal: under 2x)\n",
+        requests, plainSeconds * 1e6, tlsSeconds * 1e6, tlsSeconds / plainSeconds);
 }
 
 }  // namespace
@@ -87,6 +123,7 @@ int main() {
                         jobs == 16 ? "  (goal: within 1.30x)" : "", t.inOrder ? "" : "  ROWS OUT OF ORDER");
             allGood = allGood && t.inOrder && t.successes == templates;
         }
+        compareTlsWithPlain(folder, templates * 5 / 2);
         fs::remove_all(folder);
         return allGood ? 0 : 1;
     } catch (const std::exception& e) {

@@ -22,7 +22,7 @@ namespace mervosk::testsupport {
 
 class TlsServer::Impl {
 public:
-    Impl(const CertificateFiles& certificate, bool handshake) : m_handshake(handshake) {
+    Impl(const CertificateFiles& certificate, bool handshake, bool tls) : m_handshake(handshake), m_tls(tls) {
         m_context = SSL_CTX_new(TLS_server_method());
         if (m_context == nullptr ||
             SSL_CTX_use_certificate_file(m_context, certificate.certificate.c_str(), SSL_FILETYPE_PEM) != 1 ||
@@ -82,6 +82,10 @@ public:
     }
 
     void serve(int fd) {
+        if (!m_tls) {
+            servePlain(fd);
+            return;
+        }
         if (!m_handshake) {
             char byte = 0;
             while (::recv(fd, &byte, 1, 0) > 0) {
@@ -124,6 +128,25 @@ public:
         ::close(fd);
     }
 
+    void servePlain(int fd) {
+        std::string pending;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                break;
+            }
+            pending.append(buffer, static_cast<std::size_t>(n));
+            for (std::size_t end = pending.find("\r\n\r\n"); end != std::string::npos; end = pending.find("\r\n\r\n")) {
+                const std::string request = pending.substr(0, end + 4);
+                pending.erase(0, end + 4);
+                const std::string reply = replyFor(request);
+                ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
+            }
+        }
+        ::close(fd);
+    }
+
     std::string replyFor(const std::string& request) {
         const std::lock_guard lock(m_mutex);
         m_requests.push_back(request);
@@ -134,6 +157,7 @@ public:
     }
 
     const bool m_handshake;
+    const bool m_tls;
     SSL_CTX* m_context = nullptr;
     int m_listener = -1;
     std::uint16_t m_port = 0;
@@ -149,8 +173,8 @@ public:
     std::map<std::string, std::string> m_replies;
 };
 
-TlsServer::TlsServer(const CertificateFiles& certificate, bool handshake)
-    : m_impl(std::make_unique<Impl>(certificate, handshake)) {}
+TlsServer::TlsServer(const CertificateFiles& certificate, bool handshake, bool tls)
+    : m_impl(std::make_unique<Impl>(certificate, handshake, tls)) {}
 
 TlsServer::~TlsServer() = default;
 
@@ -159,7 +183,7 @@ std::uint16_t TlsServer::port() const {
 }
 
 std::string TlsServer::url(const std::string& target) const {
-    return "https://127.0.0.1:" + std::to_string(m_impl->m_port) + target;
+    return std::string(m_impl->m_tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_impl->m_port) + target;
 }
 
 void TlsServer::setReplyFor(const std::string& target, const std::string& response) {

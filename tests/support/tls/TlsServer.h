@@ -15,9 +15,10 @@ namespace mervosk::testsupport {
 /// A loopback HTTPS server for tests, on threads of its own: it presents `certificate`, reads requests up
 /// to their empty line and answers each on the kept connection, by default "200 OK" with body "ok".
 /// With `handshake` false it accepts connections and stays silent, never starting TLS.
+/// With `tls` false it answers the same way over plain HTTP, for comparing the cost of TLS.
 class TlsServer {
 public:
-    explicit TlsServer(const CertificateFiles& certificate, bool handshake = true);
+    explicit TlsServer(const CertificateFiles& certificate, bool handshake = true, bool tls = true);
     ~TlsServer();
     TlsServer(const TlsServer&) = delete;
     TlsServer& operator=(const TlsServer&) = delete;

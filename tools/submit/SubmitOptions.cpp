@@ -83,7 +83,7 @@ const char* const kSubmitUsage =
     "全部完成后，完成提示写到标准错误输出。按 Ctrl-C 立即结束。\n"
     "\n"
     "退出码：0 全部模板已处理（不论各个结果如何）；1 模板库无法打开或读取；\n"
-    "2 命令行用法错误或 DOMAIN 为空（不发送任何请求）。\n";
+    "2 命令行用法错误、--ca-file 无法载入或 DOMAIN 为空（不发送任何请求）。\n";
 
 SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     SubmitOptions options;

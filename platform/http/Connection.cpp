@@ -303,6 +303,16 @@ std::size_t Connection::receiveTls(char* buffer, std::size_t size, std::chrono::
     const PipeSignalGuard guard;
     ERR_clear_error();
     std::optional<Clock::time_point> deadline;
+    if (m_awaitingAnswer) {
+        // As for plain reads: right after a request wait first, unless a record is already decrypted.
+        m_awaitingAnswer = false;
+        if (SSL_pending(m_ssl) == 0) {
+            deadline = deadlineAfter(limit);
+            if (!waitUntil(m_fd, POLLIN, deadline)) {
+                throw HttpError("read timed out");
+            }
+        }
+    }
     for (;;) {
         std::size_t received = 0;
         const int result = SSL_read_ex(m_ssl, buffer, size, &received);
@@ -356,7 +366,6 @@ bool Connection::hasPendingInput() {
 
 std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) {
     if (m_ssl != nullptr) {
-        m_awaitingAnswer = false;
         return receiveTls(buffer, size, limit);
     }
     std::optional<Clock::time_point> deadline;

@@ -7,6 +7,7 @@
 
 #include "platform/http/HttpClient.h"
 #include "submission/AddressForming.h"
+#include "submission/RunClient.h"
 #include "submission/RunTexts.h"
 
 namespace mervosk::submission {
@@ -44,7 +45,7 @@ void submitTemplates(const RunSetup& setup, http::HttpClient& client, const Guar
             row.url = store.currentTemplate();
             const std::string domain = window().domainText();
             row.url = formAddress(row.url, domain);
-            client.setReadTimeout(setup.readTimeoutMs);
+            configureRunClient(client, setup);
             client.get(row.url);
         } catch (const RunAbandoned&) {
             throw;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "submission/RunHandle.h"
 #include "submission/RunWindow.h"
@@ -19,6 +20,9 @@ struct RunSetup {
     std::shared_ptr<RunWindow> window;
     std::shared_ptr<RunHandle> handle;
     int readTimeoutMs = kRunReadTimeoutMs;
+    int maxRedirects = 0;  ///< redirections each request follows; none in the window
+    bool https = false;    ///< https:// addresses over TLS; never in the window
+    std::string caFile{};  ///< PEM certificates trusted besides the system's, with `https`
 };
 
 /// One submission run: every template of the store is formed with the current domain, requested once

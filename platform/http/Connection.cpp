@@ -4,11 +4,17 @@
 
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <optional>
+
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 
 #include "platform/http/ConnectionLost.h"
 #include "platform/http/SocketErrors.h"
@@ -56,6 +62,79 @@ std::optional<Clock::time_point> deadlineAfter(std::chrono::milliseconds limit) 
     return Clock::now() + limit;
 }
 
+// OpenSSL writes to the socket with write(), which raises SIGPIPE on a connection the peer has closed and
+// would end the whole program. While one of its calls runs, SIGPIPE is held back on this thread, and a
+// SIGPIPE it raised is taken away again, so the call just fails.
+class PipeSignalGuard {
+public:
+    PipeSignalGuard() {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old);
+    }
+    ~PipeSignalGuard() {
+        if (!m_wasPending) {
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                const timespec none{0, 0};
+                sigtimedwait(&m_pipe, nullptr, &none);
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    PipeSignalGuard(const PipeSignalGuard&) = delete;
+    PipeSignalGuard& operator=(const PipeSignalGuard&) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_old;
+    bool m_wasPending = false;
+};
+
+// Why the server's certificate was refused, in the words the user sees.
+std::string certificateReason(long code) {
+    switch (code) {
+        case X509_V_ERR_CERT_HAS_EXPIRED:
+            return "certificate expired";
+        case X509_V_ERR_CERT_NOT_YET_VALID:
+            return "certificate not yet valid";
+        case X509_V_ERR_HOSTNAME_MISMATCH:
+        case X509_V_ERR_IP_ADDRESS_MISMATCH:
+            return "certificate is for another host";
+        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+        case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+        case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+        case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+        case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+            return "certificate issuer unknown";
+        case X509_V_ERR_CERT_REVOKED:
+            return "certificate revoked";
+        default:
+            return std::string("certificate not accepted: ") + X509_verify_cert_error_string(code);
+    }
+}
+
+// The first queued OpenSSL error as text, the queue emptied.
+std::string tlsErrorText() {
+    const unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    if (code == 0) {
+        return "connection closed";
+    }
+    const char* reason = ERR_reason_error_string(code);
+    return reason != nullptr ? reason : "error " + std::to_string(code);
+}
+
+bool isIpAddress(const std::string& host) {
+    error_code ec;
+    boost::asio::ip::make_address(host, ec);
+    return !ec;
+}
+
 }  // namespace
 
 Connection::Connection(boost::asio::io_context& io) : m_io(io) {}
@@ -65,6 +144,11 @@ Connection::~Connection() {
 }
 
 void Connection::close() noexcept {
+    if (m_ssl != nullptr) {
+        // No close_notify: it could only wait on a peer we are leaving anyway.
+        SSL_free(m_ssl);
+        m_ssl = nullptr;
+    }
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;
@@ -119,8 +203,57 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
     throw HttpError(connectFailureReason(failure));
 }
 
+void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chrono::milliseconds limit) {
+    const PipeSignalGuard guard;
+    ERR_clear_error();
+    m_ssl = SSL_new(context);
+    if (m_ssl == nullptr || SSL_set_fd(m_ssl, m_fd) != 1) {
+        close();
+        throw HttpError("TLS setup failed: " + tlsErrorText());
+    }
+    const bool ip = isIpAddress(host);
+    X509_VERIFY_PARAM* param = SSL_get0_param(m_ssl);
+    X509_VERIFY_PARAM_set_hostflags(param, X509_CHECK_FLAG_NO_PARTIAL_WILDCARDS);
+    const int named = ip ? X509_VERIFY_PARAM_set1_ip_asc(param, host.c_str())
+                         : X509_VERIFY_PARAM_set1_host(param, host.c_str(), host.size());
+    // SNI carries names only, never an address.
+    if (named != 1 || (!ip && SSL_set_tlsext_host_name(m_ssl, host.c_str()) != 1)) {
+        close();
+        throw HttpError("TLS setup failed: " + tlsErrorText());
+    }
+    SSL_set_verify(m_ssl, SSL_VERIFY_PEER, nullptr);
+    const std::optional<Clock::time_point> deadline = deadlineAfter(limit);
+    for (;;) {
+        const int result = SSL_connect(m_ssl);
+        if (result == 1) {
+            return;
+        }
+        const int error = SSL_get_error(m_ssl, result);
+        if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+            if (!waitUntil(m_fd, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) {
+                close();
+                throw HttpError("TLS handshake timed out");
+            }
+            continue;
+        }
+        if (error == SSL_ERROR_SYSCALL && errno == EINTR) {
+            continue;
+        }
+        const long verified = SSL_get_verify_result(m_ssl);
+        const std::string reason =
+            verified != X509_V_OK ? certificateReason(verified) : "TLS handshake failed: " + tlsErrorText();
+        ERR_clear_error();
+        close();
+        throw HttpError(reason);
+    }
+}
+
 void Connection::send(std::string_view bytes) {
     m_awaitingAnswer = true;
+    if (m_ssl != nullptr) {
+        sendTls(bytes);
+        return;
+    }
     while (!bytes.empty()) {
         const ssize_t sent = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent >= 0) {
@@ -143,13 +276,98 @@ void Connection::send(std::string_view bytes) {
     }
 }
 
+void Connection::sendTls(std::string_view bytes) {
+    const PipeSignalGuard guard;
+    ERR_clear_error();
+    while (!bytes.empty()) {
+        std::size_t sent = 0;
+        const int result = SSL_write_ex(m_ssl, bytes.data(), bytes.size(), &sent);
+        if (result == 1) {
+            bytes.remove_prefix(sent);
+            continue;
+        }
+        const int error = SSL_get_error(m_ssl, result);
+        if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ) {
+            waitUntil(m_fd, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, std::nullopt);
+            continue;
+        }
+        if (error == SSL_ERROR_SYSCALL && errno == EINTR) {
+            continue;
+        }
+        ERR_clear_error();
+        throw ConnectionLost("connection lost while sending");
+    }
+}
+
+std::size_t Connection::receiveTls(char* buffer, std::size_t size, std::chrono::milliseconds limit) {
+    const PipeSignalGuard guard;
+    ERR_clear_error();
+    std::optional<Clock::time_point> deadline;
+    if (m_awaitingAnswer) {
+        // As for plain reads: right after a request wait first, unless a record is already decrypted.
+        m_awaitingAnswer = false;
+        if (SSL_pending(m_ssl) == 0) {
+            deadline = deadlineAfter(limit);
+            if (!waitUntil(m_fd, POLLIN, deadline)) {
+                throw HttpError("read timed out");
+            }
+        }
+    }
+    for (;;) {
+        std::size_t received = 0;
+        const int result = SSL_read_ex(m_ssl, buffer, size, &received);
+        if (result == 1) {
+            return received;
+        }
+        const int error = SSL_get_error(m_ssl, result);
+        if (error == SSL_ERROR_ZERO_RETURN) {
+            return 0;
+        }
+        if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+            if (!deadline) {
+                deadline = deadlineAfter(limit);
+            }
+            if (!waitUntil(m_fd, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) {
+                throw HttpError("read timed out");
+            }
+            continue;
+        }
+        if (error == SSL_ERROR_SYSCALL && errno == EINTR) {
+            continue;
+        }
+        if (error == SSL_ERROR_SYSCALL && errno != 0) {
+            const error_code ec = lastSystemError();
+            ERR_clear_error();
+            if (isConnectionLost(ec)) {
+                throw ConnectionLost(readFailureReason(ec));
+            }
+            throw HttpError(readFailureReason(ec));
+        }
+        throw ConnectionLost("TLS read failed: " + tlsErrorText());
+    }
+}
+
 bool Connection::hasPendingInput() {
+    if (m_ssl != nullptr) {
+        // Records that carry no data (session tickets) are taken here and count for nothing.
+        const PipeSignalGuard guard;
+        ERR_clear_error();
+        char byte = 0;
+        std::size_t received = 0;
+        const int result = SSL_read_ex(m_ssl, &byte, 1, &received);
+        const bool pending = result == 1 || SSL_get_error(m_ssl, result) != SSL_ERROR_WANT_READ;
+        ERR_clear_error();
+        return pending;
+    }
     char byte = 0;
     const ssize_t n = ::recv(m_fd, &byte, 1, 0);
     return !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
 }
 
 std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) {
+    if (m_ssl != nullptr) {
+        return receiveTls(buffer, size, limit);
+    }
     std::optional<Clock::time_point> deadline;
     if (m_awaitingAnswer) {
         // Right after a request the answer is hardly ever there yet: wait first, saving a futile read.

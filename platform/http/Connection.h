@@ -10,10 +10,14 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+struct ssl_st;
+struct ssl_ctx_st;
+
 namespace mervosk::http {
 
-/// One non-blocking TCP connection; every wait for it carries its own time limit (zero: no limit). The
-/// owner's io_context serves name resolution. Failures throw HttpError (ConnectionLost when the peer dropped us).
+/// One non-blocking TCP connection, optionally carrying TLS; every wait for it carries its own time limit (zero: no
+/// limit). The owner's io_context serves name resolution. Failures throw HttpError (ConnectionLost when the peer
+/// dropped us).
 class Connection {
 public:
     explicit Connection(boost::asio::io_context& io);
@@ -25,6 +29,11 @@ public:
     /// Closes an earlier connection first.
     void open(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit);
     bool isOpen() const { return m_fd >= 0; }
+    /// Turns the open connection into TLS: sends `host` as SNI (unless it is an IP address), checks the
+    /// server's certificate against `context`'s trusted ones and against `host`; the whole handshake
+    /// within `limit`. Throws HttpError with a reason that says why the certificate was not accepted.
+    void startTls(ssl_ctx_st* context, const std::string& host, std::chrono::milliseconds limit);
+    bool isTls() const { return m_ssl != nullptr; }
     void close() noexcept;
 
     /// Whether anything came in (bytes, the end, an error) while nothing was asked; takes at most one byte.
@@ -36,8 +45,12 @@ public:
     std::size_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit);
 
 private:
+    void sendTls(std::string_view bytes);
+    std::size_t receiveTls(char* buffer, std::size_t size, std::chrono::milliseconds limit);
+
     boost::asio::io_context& m_io;
     int m_fd = -1;
+    ssl_st* m_ssl = nullptr;
     bool m_awaitingAnswer = false;  // a request went out and nothing has been read since
 };
 

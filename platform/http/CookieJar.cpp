@@ -55,6 +55,7 @@ void CookieJar::take(std::string_view setCookie, std::string_view host, std::str
     // The last Domain and the last usable Path attribute count.
     std::optional<std::string> domainAttribute;
     std::optional<std::string_view> pathAttribute;
+    bool secure = false;
     std::string_view attributes =
         pairEnd == std::string_view::npos ? std::string_view() : setCookie.substr(pairEnd + 1);
     while (!attributes.empty()) {
@@ -72,6 +73,8 @@ void CookieJar::take(std::string_view setCookie, std::string_view host, std::str
             if (!value.empty()) {
                 domainAttribute = lower(value);
             }
+        } else if (key == "secure") {
+            secure = true;
         } else if (key == "path" && !value.empty() && value.front() == '/' && value.size() <= maxPathBytes) {
             pathAttribute = value;
         }
@@ -95,6 +98,7 @@ void CookieJar::take(std::string_view setCookie, std::string_view host, std::str
     if (cookie.path.size() > maxPathBytes) {
         return;
     }
+    cookie.secure = secure;
     add(std::move(cookie));
 }
 
@@ -103,6 +107,7 @@ void CookieJar::add(Cookie cookie) {
         if (kept.name == cookie.name && kept.domain == cookie.domain && kept.path == cookie.path) {
             kept.value = std::move(cookie.value);
             kept.hostOnly = cookie.hostOnly;
+            kept.secure = cookie.secure;
             return;
         }
     }
@@ -119,7 +124,7 @@ void CookieJar::add(Cookie cookie) {
     }
 }
 
-std::string CookieJar::headerFor(std::string_view host, std::string_view path) const {
+std::string CookieJar::headerFor(std::string_view host, std::string_view path, bool secureChannel) const {
     std::string header;
     if (m_cookies.empty()) {
         return header;
@@ -128,7 +133,7 @@ std::string CookieJar::headerFor(std::string_view host, std::string_view path) c
     for (const Cookie& cookie : m_cookies) {
         const bool hostMatches =
             cookie.hostOnly ? requestHost == cookie.domain : domainMatches(requestHost, cookie.domain);
-        if (!hostMatches || path.substr(0, cookie.path.size()) != cookie.path) {
+        if (!hostMatches || path.substr(0, cookie.path.size()) != cookie.path || (cookie.secure && !secureChannel)) {
             continue;
         }
         if (!header.empty()) {

@@ -36,8 +36,9 @@ public:
     void take(std::string_view setCookie, std::string_view host, std::string_view requestPath);
 
     /// The Cookie header value for a request, "a=1; b=2" in the order the cookies were first set;
-    /// empty when no cookie matches.
-    std::string headerFor(std::string_view host, std::string_view path) const;
+    /// empty when no cookie matches. A cookie set with the Secure attribute goes only where
+    /// `secureChannel` says the request goes over TLS.
+    std::string headerFor(std::string_view host, std::string_view path, bool secureChannel = true) const;
 
     std::size_t size() const { return m_cookies.size(); }
 
@@ -49,6 +50,7 @@ private:
         std::string path;
         std::string site;  // lower case, what the per-site bound counts by
         bool hostOnly = false;
+        bool secure = false;
     };
     void add(Cookie cookie);
 

@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <vector>
 
+#include <openssl/ssl.h>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ssl/context.hpp>
 
 #include "platform/http/BodyDelivery.h"
 #include "platform/http/Connection.h"
 #include "platform/http/ConnectionLost.h"
 #include "platform/http/CookieJar.h"
 #include "platform/http/Outcome.h"
+#include "platform/http/RedirectTarget.h"
 #include "platform/http/RequestWriter.h"
 #include "platform/http/ResponseReceiver.h"
 #include "platform/http/UrlParts.h"
@@ -28,8 +32,27 @@ std::string lower(std::string_view text) {
     return out;
 }
 
+// Everything that can be refused before a byte is sent, of an address already in GBK.
+UrlParts prepareGbkAddress(const std::string& gbk, bool httpsAllowed) {
+    UrlParts parts = splitUrl(gbk);
+    const std::string scheme = lower(parts.scheme);
+    if (scheme == "https") {
+        if (!httpsAllowed) {
+            throw HttpError("https not supported");
+        }
+        if (!parts.portGiven) {
+            parts.port = 443;
+        }
+        return parts;
+    }
+    if (scheme != "http") {
+        throw HttpError("scheme \"" + text::gbkToUtf8(parts.scheme) + "\" not supported");
+    }
+    return parts;
+}
+
 // Everything that can be refused before a byte is sent.
-UrlParts prepareAddress(std::string_view url) {
+UrlParts prepareAddress(std::string_view url, bool httpsAllowed) {
     if (url.empty()) {
         throw HttpError("empty address");
     }
@@ -43,15 +66,36 @@ UrlParts prepareAddress(std::string_view url) {
     } catch (const text::ConversionError&) {
         throw HttpError("address has a character GBK cannot hold");
     }
-    UrlParts parts = splitUrl(gbk);
-    const std::string scheme = lower(parts.scheme);
-    if (scheme == "https") {
-        throw HttpError("https not supported");
+    return prepareGbkAddress(gbk, httpsAllowed);
+}
+
+bool isTlsScheme(const UrlParts& parts) {
+    return lower(parts.scheme) == "https";
+}
+
+// Wire bytes shown to the user: UTF-8, with bytes that are not GBK as "?".
+std::string readable(std::string_view gbk) {
+    try {
+        return text::gbkToUtf8(gbk);
+    } catch (const text::ConversionError&) {
+        std::string out;
+        for (const char c : gbk) {
+            out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+        }
+        return out;
     }
-    if (scheme != "http") {
-        throw HttpError("scheme \"" + text::gbkToUtf8(parts.scheme) + "\" not supported");
+}
+
+// A failure after redirections, with the addresses they led to.
+std::string withChain(const std::string& reason, const std::vector<std::string>& chain) {
+    if (chain.empty()) {
+        return reason;
     }
-    return parts;
+    std::string out = reason + " (redirects: ";
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        out.append(i == 0 ? "" : " -> ").append(readable(chain[i]));
+    }
+    return out + ")";
 }
 
 // The body of a response that has already failed is read only to keep the connection, up to this much.
@@ -64,12 +108,15 @@ constexpr std::uint64_t kThrownAwayBodyLimit = 1024ULL * 1024 * 1024;
 class HttpClient::Impl {
 public:
     int readTimeout = 0;
+    int maxRedirects = 0;
+    std::unique_ptr<boost::asio::ssl::context> tls;  // set once https is allowed
     std::int64_t contentLength = -1;
 
     void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress);
     void disconnect() { m_connection.close(); }
 
 private:
+    void performOnce(std::string_view method, const UrlParts& parts, BodyDelivery& delivery);
     bool connectFor(const UrlParts& url);
     bool exchange(const std::string& request, const UrlParts& url, bool noBody, BodyDelivery& delivery,
                   bool mayReconnect);
@@ -80,6 +127,9 @@ private:
     Connection m_connection{m_io};
     std::string m_connectedHost;  // lower case
     std::uint16_t m_connectedPort = 0;
+    bool m_connectedTls = false;
+    int m_lastStatus = 0;
+    std::optional<std::string> m_lastLocation;
     CookieJar m_cookies;
     std::vector<char> m_buffer = std::vector<char>(64 * 1024);
 };
@@ -87,10 +137,69 @@ private:
 void HttpClient::Impl::perform(std::string_view method, std::string_view url, const BodySink* sink,
                                const WorkProgress* progress) {
     contentLength = -1;
-    const UrlParts parts = prepareAddress(url);
-    const std::string request = writeRequest(method, parts, m_cookies.headerFor(parts.host, parts.path()));
+    UrlParts parts = prepareAddress(url, tls != nullptr);
     const bool noBody = method == "HEAD";
-    BodyDelivery delivery(sink, noBody ? nullptr : progress);
+    if (maxRedirects <= 0) {
+        BodyDelivery delivery(sink, noBody ? nullptr : progress);
+        performOnce(method, parts, delivery);
+        if (delivery.failure()) {
+            throw HttpError(*delivery.failure());
+        }
+        return;
+    }
+    // Every address the request has been sent to, lower case, to tell a loop.
+    std::vector<std::string> visited{
+        lower(parts.scheme + "://" + parts.host + ":" + std::to_string(parts.port) + parts.target)};
+    std::vector<std::string> chain;
+    for (;;) {
+        // Only the last hop's body reaches the caller.
+        BodyDelivery delivery(sink, noBody ? nullptr : progress);
+        try {
+            performOnce(method, parts, delivery);
+        } catch (const HttpError& e) {
+            throw HttpError(withChain(e.what(), chain));
+        }
+        if (!delivery.failure()) {
+            return;
+        }
+        if (m_lastStatus < 300 || m_lastStatus > 399 || !m_lastLocation || m_lastLocation->empty()) {
+            throw HttpError(withChain(*delivery.failure(), chain));
+        }
+        const std::string next = resolveLocation(parts, *m_lastLocation);
+        chain.push_back(next);
+        const std::string scheme = schemeOf(next);
+        if (scheme == "https" && tls == nullptr) {
+            throw HttpError(withChain("redirect to https not allowed", chain));
+        }
+        if (scheme != "http" && scheme != "https") {
+            throw HttpError(withChain("redirect to " + readable(scheme) + " not allowed", chain));
+        }
+        if (static_cast<int>(chain.size()) > maxRedirects) {
+            throw HttpError(withChain("redirect limit reached", chain));
+        }
+        try {
+            parts = prepareGbkAddress(next, tls != nullptr);
+        } catch (const HttpError& e) {
+            throw HttpError(withChain(e.what(), chain));
+        }
+        const std::string key =
+            lower(parts.scheme + "://" + parts.host + ":" + std::to_string(parts.port) + parts.target);
+        if (std::find(visited.begin(), visited.end(), key) != visited.end()) {
+            throw HttpError(withChain("redirect loop", chain));
+        }
+        visited.push_back(key);
+        contentLength = -1;
+    }
+}
+
+void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& parts, BodyDelivery& delivery) {
+    m_lastStatus = 0;
+    m_lastLocation.reset();
+    // Without https allowed there is no TLS to keep Secure cookies for: they go as they always did.
+    const bool secureChannel = tls == nullptr || isTlsScheme(parts);
+    const std::string request =
+        writeRequest(method, parts, m_cookies.headerFor(parts.host, parts.path(), secureChannel));
+    const bool noBody = method == "HEAD";
     for (int attempt = 0;; ++attempt) {
         const bool reused = connectFor(parts);
         try {
@@ -104,14 +213,12 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
         // The kept connection had been closed by the server meanwhile: connect anew, once.
         m_connection.close();
     }
-    if (delivery.failure()) {
-        throw HttpError(*delivery.failure());
-    }
 }
 
 bool HttpClient::Impl::connectFor(const UrlParts& url) {
     const std::string host = lower(url.host);
-    if (m_connection.isOpen() && host == m_connectedHost && url.port == m_connectedPort) {
+    const bool useTls = isTlsScheme(url);
+    if (m_connection.isOpen() && host == m_connectedHost && url.port == m_connectedPort && useTls == m_connectedTls) {
         // Bytes that wait before the request is sent belong to no request (a stray answer, or the close).
         if (!m_connection.hasPendingInput()) {
             return true;
@@ -121,6 +228,10 @@ bool HttpClient::Impl::connectFor(const UrlParts& url) {
     m_connection.open(url.resolvableHost(), url.port, limit());
     m_connectedHost = host;
     m_connectedPort = url.port;
+    m_connectedTls = useTls;
+    if (useTls) {
+        m_connection.startTls(tls->native_handle(), url.resolvableHost(), limit());
+    }
     return false;
 }
 
@@ -198,6 +309,8 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
 
 void HttpClient::Impl::takeHead(const ResponseHead& head, const UrlParts& url) {
     contentLength = contentLengthOf(head);
+    m_lastStatus = head.status;
+    m_lastLocation = head.location;
     for (const std::string& setCookie : head.setCookies) {
         m_cookies.take(setCookie, url.host, url.path());
     }
@@ -213,6 +326,37 @@ void HttpClient::setReadTimeout(int milliseconds) {
 
 int HttpClient::readTimeout() const {
     return m_impl->readTimeout;
+}
+
+void HttpClient::allowHttps(const std::string& caFile) {
+    auto context = std::make_unique<boost::asio::ssl::context>(boost::asio::ssl::context::tls_client);
+    try {
+        context->set_default_verify_paths();
+        if (!caFile.empty()) {
+            context->load_verify_file(caFile);
+        }
+    } catch (const boost::system::system_error& e) {
+        throw HttpError("trusted certificates cannot be loaded" + (caFile.empty() ? "" : " from " + caFile) + ": " +
+                        e.code().message());
+    }
+    context->set_verify_mode(boost::asio::ssl::verify_peer);
+    SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
+    // A server that closes without close_notify ends a body the way a plain close does.
+    SSL_CTX_set_options(context->native_handle(), SSL_OP_IGNORE_UNEXPECTED_EOF);
+    m_impl->disconnect();
+    m_impl->tls = std::move(context);
+}
+
+bool HttpClient::httpsAllowed() const {
+    return m_impl->tls != nullptr;
+}
+
+void HttpClient::setMaxRedirects(int count) {
+    m_impl->maxRedirects = std::max(count, 0);
+}
+
+int HttpClient::maxRedirects() const {
+    return m_impl->maxRedirects;
 }
 
 void HttpClient::get(std::string_view url) {

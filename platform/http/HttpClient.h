@@ -36,6 +36,21 @@ public:
     void setReadTimeout(int milliseconds);
     int readTimeout() const;
 
+    /// How many redirections (3xx with a Location) a request follows, each with the same method; 0, the
+    /// default, follows none, so that a redirection fails as "redirect to <address>". Past the limit the
+    /// request fails as "redirect limit reached"; a redirection to another scheme than http fails too.
+    /// A failure after redirections names them: "HTTP 404 (redirects: http://b/ -> http://c/)".
+    void setMaxRedirects(int count);
+    int maxRedirects() const;
+
+    /// Allows https:// addresses (and redirections to them), off by default: TLS with the server's
+    /// certificate checked against the system's trusted certificates, plus those of `caFile` (PEM) when
+    /// given, and against the host name, which goes out as SNI. There is no way to skip the check.
+    /// The connect limit and the read limit cover the handshake. Secure cookies then go over TLS only.
+    /// Throws HttpError when the trusted certificates cannot be loaded.
+    void allowHttps(const std::string& caFile = {});
+    bool httpsAllowed() const;
+
     /// GET; the body is read to its end and thrown away. Throws HttpError unless the outcome is a success.
     void get(std::string_view url);
     /// GET with the body handed to `sink` piece by piece and `progress` told the count so far.

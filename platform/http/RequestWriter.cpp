@@ -10,7 +10,8 @@ std::string writeRequest(std::string_view method, const UrlParts& url, std::stri
     request.append(method).append(" ").append(url.target).append(" HTTP/1.1\r\n");
     request.append("Content-Type: text/html\r\n");
     request.append("Host: ").append(url.host);
-    if (url.port != 80) {
+    const bool tls = url.scheme.size() == 5 && (url.scheme[4] == 's' || url.scheme[4] == 'S');
+    if (url.port != (tls ? 443 : 80)) {
         request.append(":").append(std::to_string(url.port));
     }
     request.append("\r\n");

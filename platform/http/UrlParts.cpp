@@ -98,6 +98,7 @@ UrlParts splitUrl(std::string_view gbkAddress) {
     }
     if (colon != std::string_view::npos) {
         parts.port = parsePort(hostAndPort.substr(colon + 1));
+        parts.portGiven = true;
     }
     return parts;
 }

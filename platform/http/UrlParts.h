@@ -13,6 +13,7 @@ struct UrlParts {
     std::string scheme;        ///< Text before "://", unchanged (case kept).
     std::string host;          ///< Host as written, brackets of an IPv6 literal kept; never empty.
     std::uint16_t port = 80;   ///< 80 when no ":port" is given.
+    bool portGiven = false;    ///< The address names a port.
     std::string target = "/";  ///< Path and query; "/" when empty. Never holds a fragment.
 
     /// The host without the brackets of an IPv6 literal, as the name resolver wants it.

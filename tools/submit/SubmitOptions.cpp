@@ -2,13 +2,53 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/submit/SubmitOptions.h"
 
+#include <limits>
+
 namespace mervosk::tools {
+namespace {
+
+// A whole number in min..max written in decimal digits only; anything else is refused with `refusal`.
+int numberArgument(const std::string& text, long long min, long long max, const std::string& refusal) {
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
+        throw UsageError(refusal);
+    }
+    const long long value = std::stoll(text);
+    if (value < min || value > max) {
+        throw UsageError(refusal);
+    }
+    return static_cast<int>(value);
+}
+
+// The value of an option written "--name VALUE" or "--name=VALUE"; advances `i` past a separate value.
+std::optional<std::string> optionValue(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                                       const std::string& missing) {
+    const std::string& arg = args[i];
+    if (arg == name) {
+        if (i + 1 == args.size()) {
+            throw UsageError(missing);
+        }
+        return args[++i];
+    }
+    if (arg.rfind(name + "=", 0) == 0) {
+        return arg.substr(name.size() + 1);
+    }
+    return std::nullopt;
+}
+
+const std::string kJobsRefusal = "--jobs 需要一个 1 到 64 之间的整数 N";
+const std::string kRedirectsRefusal = "--max-redirects 需要一个 0 到 100 之间的整数 N";
+const std::string kCaFileRefusal = "--ca-file 需要一个参数：PEM 证书文件 FILE";
+const std::string kTimeoutRefusal = "--timeout 需要一个 1 到 2147483647 之间的毫秒数 MS";
+
+}  // namespace
 
 const char* const kSubmitUsage =
     "用法：\n"
-    "  mervosk-submit [--db FILE] [--json] DOMAIN\n"
+    "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--jobs N]\n"
+    "                [--max-redirects N] [--https [--ca-file FILE]] DOMAIN\n"
     "      把 DOMAIN 填入模板库中每个链接模板的占位符 @#$@#$ 处，按 id 从大到小的顺序，\n"
-    "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒），每处理完一个模板\n"
+    "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒，\n"
+    "      见 --timeout），每处理完一个模板\n"
     "      就在标准输出上写一行结果。\n"
     "\n"
     "选项：\n"
@@ -16,6 +56,26 @@ const char* const kSubmitUsage =
     "  --json      每行一个 JSON 对象：{\"seq\": 1, \"url\": \"...\", \"status\": \"成功\", \"detail\": \"...\"}\n"
     "              不加此项时，每行以 TAB 分隔：序号、地址、状态（成功 或 失败）、原因\n"
     "              （地址中的 TAB、CR、LF 写作 \\t、\\r、\\n）\n"
+    "  --timeout MS\n"
+    "              连接和每次等待数据的时限，单位毫秒，默认 5000；不接受 0\n"
+    "              例：mervosk-submit --timeout 2000 example.com\n"
+    "  --jobs N    同时进行 N 个请求（1 到 64，默认 1）：N 个工作者各有自己的连接和 Cookie，\n"
+    "              按运行顺序领取模板；结果行仍按运行顺序、带原序号输出，与 --jobs 1 只差在快慢\n"
+    "              例：mervosk-submit --jobs 16 example.com\n"
+    "  --max-redirects N\n"
+    "              最多跟随 N 次重定向（3xx 加 Location，以 GET 请求新地址，相对地址按当前地址解析；\n"
+    "              默认 0：不跟随，结果为 redirect to 地址）。结果行仍显示由模板得到的地址，状态取最后\n"
+    "              一次的结果；失败时原因列出经过的地址，如 redirect limit reached (redirects: ...)；\n"
+    "              重定向到 http 以外的地址失败（redirect to https not allowed）\n"
+    "              例：mervosk-submit --max-redirects 3 example.com\n"
+    "  --https     也请求 https:// 地址（TLS）：服务器证书按系统信任的证书和主机名检查\n"
+    "              （发送 SNI），不通过时该行失败并写明原因，如 certificate expired、\n"
+    "              certificate is for another host、certificate issuer unknown；没有跳过检查的开关。\n"
+    "              不加此项时 https 地址失败（https not supported）。带 Secure 的 Cookie 只经 TLS 发送\n"
+    "              例：mervosk-submit --https --max-redirects 3 --jobs 16 example.com\n"
+    "  --ca-file FILE\n"
+    "              另外信任 FILE 中的证书（PEM），与 --https 一起使用\n"
+    "              例：mervosk-submit --https --ca-file my-ca.pem example.com\n"
     "  --help      显示本说明\n"
     "  --          其后的参数都当作 DOMAIN（用于以 - 开头的域名）\n"
     "\n"
@@ -23,7 +83,7 @@ const char* const kSubmitUsage =
     "全部完成后，完成提示写到标准错误输出。按 Ctrl-C 立即结束。\n"
     "\n"
     "退出码：0 全部模板已处理（不论各个结果如何）；1 模板库无法打开或读取；\n"
-    "2 命令行用法错误或 DOMAIN 为空（不发送任何请求）。\n";
+    "2 命令行用法错误、--ca-file 无法载入或 DOMAIN 为空（不发送任何请求）。\n";
 
 SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     SubmitOptions options;
@@ -44,6 +104,22 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
             options.dbFile = args[++i];
         } else if (!optionsEnded && arg.rfind("--db=", 0) == 0) {
             options.dbFile = arg.substr(5);
+        } else if (const auto timeout =
+                       optionsEnded ? std::nullopt : optionValue(args, i, "--timeout", kTimeoutRefusal)) {
+            options.timeoutMs = numberArgument(*timeout, 1, std::numeric_limits<int>::max(), kTimeoutRefusal);
+        } else if (const auto jobs = optionsEnded ? std::nullopt : optionValue(args, i, "--jobs", kJobsRefusal)) {
+            options.jobs = numberArgument(*jobs, 1, 64, kJobsRefusal);
+        } else if (const auto redirects =
+                       optionsEnded ? std::nullopt : optionValue(args, i, "--max-redirects", kRedirectsRefusal)) {
+            options.maxRedirects = numberArgument(*redirects, 0, 100, kRedirectsRefusal);
+        } else if (!optionsEnded && arg == "--https") {
+            options.https = true;
+        } else if (const auto caFile =
+                       optionsEnded ? std::nullopt : optionValue(args, i, "--ca-file", kCaFileRefusal)) {
+            if (caFile->empty()) {
+                throw UsageError(kCaFileRefusal);
+            }
+            options.caFile = *caFile;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             throw UsageError("未知选项：" + arg);
         } else if (domain) {
@@ -57,6 +133,9 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     }
     if (!domain) {
         throw UsageError("缺少 DOMAIN");
+    }
+    if (!options.caFile.empty() && !options.https) {
+        throw UsageError("--ca-file 只与 --https 一起使用");
     }
     if (options.dbFile && options.dbFile->empty()) {
         throw UsageError("--db 需要一个参数：模板库文件 FILE");

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/http/HttpClient.h"
+#include "submission/ParallelSubmit.h"
 #include "submission/RunTexts.h"
 #include "submission/SubmitProc.h"
 #include "tools/submit/ConsoleRunWindow.h"
@@ -31,6 +33,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", submission::kEmptyDomainMessage);
         return 2;
     }
+    if (options.https) {
+        // An unusable --ca-file fails once, here, not on every row.
+        try {
+            http::HttpClient().allowHttps(options.caFile);
+        } catch (const http::HttpError& e) {
+            std::fprintf(stderr, "mervosk-submit: %s\n", e.what());
+            return 2;
+        }
+    }
     try {
         auto store = std::make_shared<submission::TemplateStore>(
             options.dbFile ? std::filesystem::path(*options.dbFile) : submission::TemplateStore::defaultFile());
@@ -38,7 +49,18 @@ int main(int argc, char** argv) {
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
                                                                 isatty(STDERR_FILENO) == 1);
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
-        submission::SubmitProc({store, window, std::make_shared<submission::RunHandle>()});
+        const submission::RunSetup setup{store,
+                                         window,
+                                         std::make_shared<submission::RunHandle>(),
+                                         options.timeoutMs,
+                                         options.maxRedirects,
+                                         options.https,
+                                         options.caFile};
+        if (options.jobs == 1) {
+            submission::SubmitProc(setup);
+        } else {
+            submission::ParallelSubmit(setup, options.jobs);
+        }
         return window->storeFailed() ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mervosk-submit: %s\n", e.what());

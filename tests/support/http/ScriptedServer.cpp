@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -50,6 +51,15 @@ public:
         const std::lock_guard lock(m_mutex);
         m_requests.push_back(Request{connection, std::move(request)});
         m_changed.notify_all();
+        const std::string& bytes = m_requests.back().bytes;
+        const std::size_t start = bytes.find(' ');
+        if (start != std::string::npos) {
+            const std::size_t end = bytes.find_first_of(" \r\n", start + 1);
+            const auto fixed = m_repliesFor.find(bytes.substr(start + 1, end - start - 1));
+            if (fixed != m_repliesFor.end()) {
+                return fixed->second;
+            }
+        }
         if (m_replies.empty()) {
             return m_defaultReply;
         }
@@ -88,6 +98,7 @@ public:
     mutable std::condition_variable m_changed;
     // Guarded by m_mutex:
     std::deque<Script> m_replies;
+    std::map<std::string, Script> m_repliesFor;
     Script m_defaultReply = Script::ok("ok");
     std::deque<Script> m_onAccept;
     std::deque<ConnectionRecord> m_connections;
@@ -149,6 +160,11 @@ void ScriptedServer::addReply(Script script) {
 void ScriptedServer::setDefaultReply(Script script) {
     const std::lock_guard lock(m_impl->m_mutex);
     m_impl->m_defaultReply = std::move(script);
+}
+
+void ScriptedServer::setReplyFor(std::string target, Script script) {
+    const std::lock_guard lock(m_impl->m_mutex);
+    m_impl->m_repliesFor.insert_or_assign(std::move(target), std::move(script));
 }
 
 void ScriptedServer::addOnAccept(Script script) {

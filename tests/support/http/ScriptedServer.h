@@ -56,6 +56,9 @@ public:
     void addReply(Script script);
     /// The reply for requests when the queue is empty.
     void setDefaultReply(Script script);
+    /// Every request whose target (the request line's second word) is `target` gets `script`, before
+    /// anything queued: for runs whose requests come in no fixed order.
+    void setReplyFor(std::string target, Script script);
     /// Queues a script for the next accepted connection, played before any reply on it.
     void addOnAccept(Script script);
 

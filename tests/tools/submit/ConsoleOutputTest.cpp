@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "tools/submit/ConsoleRunWindow.h"
 #include "tools/submit/JsonText.h"
 #include "tools/submit/SubmitOptions.h"
@@ -87,6 +89,59 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionsCase{"DbWithoutFile", {"d", "--db"}, false, "", false, ""},
                     OptionsCase{"DbEmpty", {"--db=", "d"}, false, "", false, ""}),
     [](const testing::TestParamInfo<OptionsCase>& p) { return std::string(p.param.name); });
+
+struct NumberCase {
+    const char* name;
+    std::vector<std::string> args;
+    int SubmitOptions::*field;
+    std::optional<int> value;  ///< nothing: refused
+};
+
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+
+class SubmitNumberOptionsTest : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(SubmitNumberOptionsTest, TakesOrRefusesTheNumber) {
+    const NumberCase& c = GetParam();
+    if (!c.value) {
+        EXPECT_THROW(parseSubmitOptions(c.args), UsageError);
+        return;
+    }
+    EXPECT_EQ(parseSubmitOptions(c.args).*c.field, *c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitNumberOptionsTest,
+    testing::Values(NumberCase{"TimeoutDefault", {"d"}, &SubmitOptions::timeoutMs, 5000},
+                    NumberCase{"Timeout", {"--timeout", "250", "d"}, &SubmitOptions::timeoutMs, 250},
+                    NumberCase{"TimeoutWithEquals", {"--timeout=1", "d"}, &SubmitOptions::timeoutMs, 1},
+                    NumberCase{"TimeoutLargest", {"--timeout", "2147483647", "d"},
+                               &SubmitOptions::timeoutMs, 2147483647},
+                    NumberCase{"TimeoutZero", {"--timeout", "0", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutTooLarge", {"--timeout", "2147483648", "d"},
+                               &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutNegative", {"--timeout", "-5", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutWord", {"--timeout", "fast", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutWithUnit", {"--timeout=100ms", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutEmpty", {"--timeout=", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"TimeoutWithoutValue", {"d", "--timeout"}, &SubmitOptions::timeoutMs, std::nullopt},
+                    NumberCase{"JobsDefault", {"d"}, &SubmitOptions::jobs, 1},
+                    NumberCase{"Jobs", {"--jobs", "16", "d"}, &SubmitOptions::jobs, 16},
+                    NumberCase{"JobsWithEquals", {"d", "--jobs=64"}, &SubmitOptions::jobs, 64},
+                    NumberCase{"JobsZero", {"--jobs", "0", "d"}, &SubmitOptions::jobs, std::nullopt},
+                    NumberCase{"JobsOverTheCap", {"--jobs", "65", "d"}, &SubmitOptions::jobs, std::nullopt},
+                    NumberCase{"JobsWord", {"--jobs", "many", "d"}, &SubmitOptions::jobs, std::nullopt},
+                    NumberCase{"JobsWithoutValue", {"d", "--jobs"}, &SubmitOptions::jobs, std::nullopt},
+                    NumberCase{"RedirectsDefault", {"d"}, &SubmitOptions::maxRedirects, 0},
+                    NumberCase{"Redirects", {"--max-redirects", "3", "d"}, &SubmitOptions::maxRedirects, 3},
+                    NumberCase{"RedirectsZero", {"--max-redirects=0", "d"}, &SubmitOptions::maxRedirects, 0},
+                    NumberCase{"RedirectsOverTheCap", {"--max-redirects", "101", "d"}, &SubmitOptions::maxRedirects,
+                               std::nullopt},
+                    NumberCase{"RedirectsNegative", {"--max-redirects", "-1", "d"}, &SubmitOptions::maxRedirects,
+                               std::nullopt},
+                    NumberCase{"TimeoutAfterDoubleDashIsADomain", {"--", "--timeout=1"},
+                               &SubmitOptions::timeoutMs, 5000}),
+    [](const testing::TestParamInfo<NumberCase>& p) { return std::string(p.param.name); });
 
 TEST(SubmitOptions, HelpNeedsNoDomain) { EXPECT_TRUE(parseSubmitOptions({"--help"}).help); }
 

@@ -102,6 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RefusalCase{"EmptyDomain", {"--db", "DB", ""}, 2, "请输入要提交的域名."},
                     RefusalCase{"NoDomain", {"--db", "DB"}, 2, "DOMAIN"},
                     RefusalCase{"UnknownOption", {"--db", "DB", "--fast", "d"}, 2, "--fast"},
+                    RefusalCase{"ZeroTimeout", {"--db", "DB", "--timeout", "0", "d"}, 2, "--timeout"},
+                    RefusalCase{"TimeoutNotANumber", {"--db", "DB", "--timeout", "5s", "d"}, 2, "--timeout"},
+                    RefusalCase{"JobsOverTheCap", {"--db", "DB", "--jobs", "65", "d"}, 2, "--jobs"},
+                    RefusalCase{"RedirectsNotANumber", {"--db", "DB", "--max-redirects", "x", "d"}, 2,
+                                "--max-redirects"},
                     RefusalCase{"MissingStore", {"--db", "/nonexistent/db1.mdb", "d"}, 1, "/nonexistent/db1.mdb"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
@@ -143,6 +148,39 @@ TEST_F(SubmitToolTest, DefaultStoreLiesBesideTheExecutableNotInTheWorkingFolder)
     const ToolResult result = runTool(tool, {"d"}, m_dir.path());  // the working folder holds another db1.mdb
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(lines(result.out), (std::vector<std::string>{"1\t" + server.url("/beside") + "\t成功\t"}));
+}
+
+// The limit given on the command line is the one each wait keeps, on a silent server.
+TEST_F(SubmitToolTest, TimeoutLimitsEachWait) {
+    ScriptedServer silent;
+    silent.setDefaultReply(Script::silence());
+    writeTemplateDb(db(), {silent.url("/a")});
+    const auto started = std::chrono::steady_clock::now();
+    const ToolResult result = submit({"--timeout", "300", "--db", db().string(), "d"});
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(lines(result.out), (std::vector<std::string>{"1\t" + silent.url("/a") + "\t失败\tread timed out"}));
+    EXPECT_GE(elapsed, 300ms);
+    EXPECT_LT(elapsed, 3s);
+}
+
+// The row keeps the address formed from the template; its status is the last hop's.
+TEST_F(SubmitToolTest, RedirectsAreFollowedOnlyWhenAsked) {
+    server.setReplyFor("/a?d=d.com",
+                       Script::reply("HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n"));
+    server.setReplyFor("/s", Script::reply("HTTP/1.1 301 Moved\r\nLocation: https://127.0.0.1:1/s\r\n"
+                                           "Content-Length: 0\r\n\r\n"));
+    writeTemplateDb(db(), {server.url("/a?d=@#$@#$"), server.url("/s")});
+    const ToolResult plain = submit({"--db", db().string(), "d.com"});
+    EXPECT_EQ(lines(plain.out), (std::vector<std::string>{"1\t" + server.url("/a?d=d.com") + "\t失败\tredirect to /b",
+                                                          "2\t" + server.url("/s") +
+                                                              "\t失败\tredirect to https://127.0.0.1:1/s"}));
+    const ToolResult followed = submit({"--max-redirects", "2", "--db", db().string(), "d.com"});
+    EXPECT_EQ(followed.exitCode, 0);
+    EXPECT_EQ(lines(followed.out),
+              (std::vector<std::string>{"1\t" + server.url("/a?d=d.com") + "\t成功\t",
+                                        "2\t" + server.url("/s") +
+                                            "\t失败\tredirect to https not allowed (redirects: https://127.0.0.1:1/s)"}));
 }
 
 TEST_F(SubmitToolTest, InterruptEndsARunAtOnce) {

@@ -17,26 +17,32 @@ struct JsonCase {
     std::string expected;
 };
 
-void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const JsonCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class JsonStringTest : public testing::TestWithParam<JsonCase> {};
 
-TEST_P(JsonStringTest, EscapesToValidJson) { EXPECT_EQ(jsonString(GetParam().input), GetParam().expected); }
+TEST_P(JsonStringTest, EscapesToValidJson) {
+    EXPECT_EQ(jsonString(GetParam().input), GetParam().expected);
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JsonStringTest,
-    testing::Values(JsonCase{"Plain", "http://a.test/?q=1", "\"http://a.test/?q=1\""},
-                    JsonCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
-                    JsonCase{"ControlCharacters", std::string("a\tb\nc\rd\x01" "e\x7f", 10),
-                             "\"a\\tb\\nc\\rd\\u0001e\\u007f\""},
-                    JsonCase{"NulByte", std::string("a\0b", 3), "\"a\\u0000b\""},
-                    JsonCase{"ChineseKept", "成功", "\"成功\""},
-                    JsonCase{"FourByteKept", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
-                    JsonCase{"InvalidByteReplaced", "a\xB3\xC9z", "\"a\\ufffd\\ufffdz\""},
-                    JsonCase{"TruncatedSequenceReplaced", "a\xE4\xB8", "\"a\\ufffd\\ufffd\""},
-                    JsonCase{"OverlongReplaced", "\xC0\xAF", "\"\\ufffd\\ufffd\""},
-                    JsonCase{"SurrogateReplaced", "\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""}),
-    [](const testing::TestParamInfo<JsonCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, JsonStringTest,
+                         testing::Values(JsonCase{"Plain", "http://a.test/?q=1", "\"http://a.test/?q=1\""},
+                                         JsonCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+                                         JsonCase{"ControlCharacters",
+                                                  std::string("a\tb\nc\rd\x01"
+                                                              "e\x7f",
+                                                              10),
+                                                  "\"a\\tb\\nc\\rd\\u0001e\\u007f\""},
+                                         JsonCase{"NulByte", std::string("a\0b", 3), "\"a\\u0000b\""},
+                                         JsonCase{"ChineseKept", "成功", "\"成功\""},
+                                         JsonCase{"FourByteKept", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
+                                         JsonCase{"InvalidByteReplaced", "a\xB3\xC9z", "\"a\\ufffd\\ufffdz\""},
+                                         JsonCase{"TruncatedSequenceReplaced", "a\xE4\xB8", "\"a\\ufffd\\ufffd\""},
+                                         JsonCase{"OverlongReplaced", "\xC0\xAF", "\"\\ufffd\\ufffd\""},
+                                         JsonCase{"SurrogateReplaced", "\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""}),
+                         [](const testing::TestParamInfo<JsonCase>& p) { return std::string(p.param.name); });
 
 TEST(ConsoleLines, TabLineKeepsOneRowOnOneLine) {
     const submission::ResultRow row{7, "http://a.test/x\ty\nz", "失败", "HTTP 404"};
@@ -58,7 +64,9 @@ struct OptionsCase {
     std::string db;
 };
 
-void PrintTo(const OptionsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const OptionsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SubmitOptionsTest : public testing::TestWithParam<OptionsCase> {};
 
@@ -97,7 +105,9 @@ struct NumberCase {
     std::optional<int> value;  ///< nothing: refused
 };
 
-void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NumberCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SubmitNumberOptionsTest : public testing::TestWithParam<NumberCase> {};
 
@@ -112,38 +122,36 @@ TEST_P(SubmitNumberOptionsTest, TakesOrRefusesTheNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubmitNumberOptionsTest,
-    testing::Values(NumberCase{"TimeoutDefault", {"d"}, &SubmitOptions::timeoutMs, 5000},
-                    NumberCase{"Timeout", {"--timeout", "250", "d"}, &SubmitOptions::timeoutMs, 250},
-                    NumberCase{"TimeoutWithEquals", {"--timeout=1", "d"}, &SubmitOptions::timeoutMs, 1},
-                    NumberCase{"TimeoutLargest", {"--timeout", "2147483647", "d"},
-                               &SubmitOptions::timeoutMs, 2147483647},
-                    NumberCase{"TimeoutZero", {"--timeout", "0", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-                    NumberCase{"TimeoutTooLarge", {"--timeout", "2147483648", "d"},
-                               &SubmitOptions::timeoutMs, std::nullopt},
-                    NumberCase{"TimeoutNegative", {"--timeout", "-5", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-                    NumberCase{"TimeoutWord", {"--timeout", "fast", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-                    NumberCase{"TimeoutWithUnit", {"--timeout=100ms", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-                    NumberCase{"TimeoutEmpty", {"--timeout=", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-                    NumberCase{"TimeoutWithoutValue", {"d", "--timeout"}, &SubmitOptions::timeoutMs, std::nullopt},
-                    NumberCase{"JobsDefault", {"d"}, &SubmitOptions::jobs, 1},
-                    NumberCase{"Jobs", {"--jobs", "16", "d"}, &SubmitOptions::jobs, 16},
-                    NumberCase{"JobsWithEquals", {"d", "--jobs=64"}, &SubmitOptions::jobs, 64},
-                    NumberCase{"JobsZero", {"--jobs", "0", "d"}, &SubmitOptions::jobs, std::nullopt},
-                    NumberCase{"JobsOverTheCap", {"--jobs", "65", "d"}, &SubmitOptions::jobs, std::nullopt},
-                    NumberCase{"JobsWord", {"--jobs", "many", "d"}, &SubmitOptions::jobs, std::nullopt},
-                    NumberCase{"JobsWithoutValue", {"d", "--jobs"}, &SubmitOptions::jobs, std::nullopt},
-                    NumberCase{"RedirectsDefault", {"d"}, &SubmitOptions::maxRedirects, 0},
-                    NumberCase{"Redirects", {"--max-redirects", "3", "d"}, &SubmitOptions::maxRedirects, 3},
-                    NumberCase{"RedirectsZero", {"--max-redirects=0", "d"}, &SubmitOptions::maxRedirects, 0},
-                    NumberCase{"RedirectsOverTheCap", {"--max-redirects", "101", "d"}, &SubmitOptions::maxRedirects,
-                               std::nullopt},
-                    NumberCase{"RedirectsNegative", {"--max-redirects", "-1", "d"}, &SubmitOptions::maxRedirects,
-                               std::nullopt},
-                    NumberCase{"TimeoutAfterDoubleDashIsADomain", {"--", "--timeout=1"},
-                               &SubmitOptions::timeoutMs, 5000}),
+    testing::Values(
+        NumberCase{"TimeoutDefault", {"d"}, &SubmitOptions::timeoutMs, 5000},
+        NumberCase{"Timeout", {"--timeout", "250", "d"}, &SubmitOptions::timeoutMs, 250},
+        NumberCase{"TimeoutWithEquals", {"--timeout=1", "d"}, &SubmitOptions::timeoutMs, 1},
+        NumberCase{"TimeoutLargest", {"--timeout", "2147483647", "d"}, &SubmitOptions::timeoutMs, 2147483647},
+        NumberCase{"TimeoutZero", {"--timeout", "0", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutTooLarge", {"--timeout", "2147483648", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutNegative", {"--timeout", "-5", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutWord", {"--timeout", "fast", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutWithUnit", {"--timeout=100ms", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutEmpty", {"--timeout=", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutWithoutValue", {"d", "--timeout"}, &SubmitOptions::timeoutMs, std::nullopt},
+        NumberCase{"JobsDefault", {"d"}, &SubmitOptions::jobs, 1},
+        NumberCase{"Jobs", {"--jobs", "16", "d"}, &SubmitOptions::jobs, 16},
+        NumberCase{"JobsWithEquals", {"d", "--jobs=64"}, &SubmitOptions::jobs, 64},
+        NumberCase{"JobsZero", {"--jobs", "0", "d"}, &SubmitOptions::jobs, std::nullopt},
+        NumberCase{"JobsOverTheCap", {"--jobs", "65", "d"}, &SubmitOptions::jobs, std::nullopt},
+        NumberCase{"JobsWord", {"--jobs", "many", "d"}, &SubmitOptions::jobs, std::nullopt},
+        NumberCase{"JobsWithoutValue", {"d", "--jobs"}, &SubmitOptions::jobs, std::nullopt},
+        NumberCase{"RedirectsDefault", {"d"}, &SubmitOptions::maxRedirects, 0},
+        NumberCase{"Redirects", {"--max-redirects", "3", "d"}, &SubmitOptions::maxRedirects, 3},
+        NumberCase{"RedirectsZero", {"--max-redirects=0", "d"}, &SubmitOptions::maxRedirects, 0},
+        NumberCase{"RedirectsOverTheCap", {"--max-redirects", "101", "d"}, &SubmitOptions::maxRedirects, std::nullopt},
+        NumberCase{"RedirectsNegative", {"--max-redirects", "-1", "d"}, &SubmitOptions::maxRedirects, std::nullopt},
+        NumberCase{"TimeoutAfterDoubleDashIsADomain", {"--", "--timeout=1"}, &SubmitOptions::timeoutMs, 5000}),
     [](const testing::TestParamInfo<NumberCase>& p) { return std::string(p.param.name); });
 
-TEST(SubmitOptions, HelpNeedsNoDomain) { EXPECT_TRUE(parseSubmitOptions({"--help"}).help); }
+TEST(SubmitOptions, HelpNeedsNoDomain) {
+    EXPECT_TRUE(parseSubmitOptions({"--help"}).help);
+}
 
 }  // namespace
 }  // namespace mervosk::tools

@@ -22,9 +22,9 @@ namespace mervosk::submission {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::runTool;
 using testsupport::Script;
 using testsupport::ScriptedServer;
-using testsupport::runTool;
 using testsupport::ToolResult;
 
 std::vector<std::string> lines(const std::string& text) {
@@ -78,7 +78,9 @@ struct RefusalCase {
     const char* errContains;
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SubmitToolRefusalTest : public SubmitToolTest, public testing::WithParamInterface<RefusalCase> {};
 
@@ -105,8 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"ZeroTimeout", {"--db", "DB", "--timeout", "0", "d"}, 2, "--timeout"},
                     RefusalCase{"TimeoutNotANumber", {"--db", "DB", "--timeout", "5s", "d"}, 2, "--timeout"},
                     RefusalCase{"JobsOverTheCap", {"--db", "DB", "--jobs", "65", "d"}, 2, "--jobs"},
-                    RefusalCase{"RedirectsNotANumber", {"--db", "DB", "--max-redirects", "x", "d"}, 2,
-                                "--max-redirects"},
+                    RefusalCase{
+                        "RedirectsNotANumber", {"--db", "DB", "--max-redirects", "x", "d"}, 2, "--max-redirects"},
                     RefusalCase{"MissingStore", {"--db", "/nonexistent/db1.mdb", "d"}, 1, "/nonexistent/db1.mdb"}),
     [](const testing::TestParamInfo<RefusalCase>& p) { return std::string(p.param.name); });
 
@@ -166,21 +168,21 @@ TEST_F(SubmitToolTest, TimeoutLimitsEachWait) {
 
 // The row keeps the address formed from the template; its status is the last hop's.
 TEST_F(SubmitToolTest, RedirectsAreFollowedOnlyWhenAsked) {
-    server.setReplyFor("/a?d=d.com",
-                       Script::reply("HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n"));
+    server.setReplyFor("/a?d=d.com", Script::reply("HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n"));
     server.setReplyFor("/s", Script::reply("HTTP/1.1 301 Moved\r\nLocation: https://127.0.0.1:1/s\r\n"
                                            "Content-Length: 0\r\n\r\n"));
     writeTemplateDb(db(), {server.url("/a?d=@#$@#$"), server.url("/s")});
     const ToolResult plain = submit({"--db", db().string(), "d.com"});
-    EXPECT_EQ(lines(plain.out), (std::vector<std::string>{"1\t" + server.url("/a?d=d.com") + "\t失败\tredirect to /b",
-                                                          "2\t" + server.url("/s") +
-                                                              "\t失败\tredirect to https://127.0.0.1:1/s"}));
+    EXPECT_EQ(lines(plain.out),
+              (std::vector<std::string>{"1\t" + server.url("/a?d=d.com") + "\t失败\tredirect to /b",
+                                        "2\t" + server.url("/s") + "\t失败\tredirect to https://127.0.0.1:1/s"}));
     const ToolResult followed = submit({"--max-redirects", "2", "--db", db().string(), "d.com"});
     EXPECT_EQ(followed.exitCode, 0);
-    EXPECT_EQ(lines(followed.out),
-              (std::vector<std::string>{"1\t" + server.url("/a?d=d.com") + "\t成功\t",
-                                        "2\t" + server.url("/s") +
-                                            "\t失败\tredirect to https not allowed (redirects: https://127.0.0.1:1/s)"}));
+    EXPECT_EQ(
+        lines(followed.out),
+        (std::vector<std::string>{
+            "1\t" + server.url("/a?d=d.com") + "\t成功\t",
+            "2\t" + server.url("/s") + "\t失败\tredirect to https not allowed (redirects: https://127.0.0.1:1/s)"}));
 }
 
 TEST_F(SubmitToolTest, InterruptEndsARunAtOnce) {

@@ -27,12 +27,7 @@ std::string refusedHostPort() {
 }
 
 std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
+    return mervosk::testsupport::outputLines(text);
 }
 
 long long millisecondsNow() {

@@ -6,11 +6,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sstream>
 #include <stdexcept>
 
 #include "tests/support/files/TempFolder.h"
 
 namespace mervosk::testsupport {
+
+std::vector<std::string> outputLines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        result.push_back(line);
+    }
+    return result;
+}
 
 ToolResult runTool(const std::filesystem::path& exe, const std::vector<std::string>& arguments,
                    const std::filesystem::path& folder, const std::function<void(pid_t)>& whileRunning) {

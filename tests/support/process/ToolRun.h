@@ -18,6 +18,9 @@ struct ToolResult {
     std::string err;
 };
 
+/// The lines of a tool's output, without their line ends.
+std::vector<std::string> outputLines(const std::string& text);
+
 /// Runs the program `exe` with `arguments` in `folder` (its working folder, also where its output is
 /// kept) and waits for it. `whileRunning`, if given, is called with the child's pid before the wait
 /// (to signal it, say).

@@ -28,12 +28,7 @@ using testsupport::ScriptedServer;
 using testsupport::ToolResult;
 
 std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        result.push_back(line);
-    }
-    return result;
+    return testsupport::outputLines(text);
 }
 
 class SubmitToolTest : public testing::Test {

@@ -73,19 +73,6 @@ bool isTlsScheme(const UrlParts& parts) {
     return lower(parts.scheme) == "https";
 }
 
-// Wire bytes shown to the user: UTF-8, with bytes that are not GBK as "?".
-std::string readable(std::string_view gbk) {
-    try {
-        return text::gbkToUtf8(gbk);
-    } catch (const text::ConversionError&) {
-        std::string out;
-        for (const char c : gbk) {
-            out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
-        }
-        return out;
-    }
-}
-
 // A failure after redirections, with the addresses they led to.
 std::string withChain(const std::string& reason, const std::vector<std::string>& chain) {
     if (chain.empty()) {
@@ -93,7 +80,7 @@ std::string withChain(const std::string& reason, const std::vector<std::string>&
     }
     std::string out = reason + " (redirects: ";
     for (std::size_t i = 0; i < chain.size(); ++i) {
-        out.append(i == 0 ? "" : " -> ").append(readable(chain[i]));
+        out.append(i == 0 ? "" : " -> ").append(text::gbkToReadableUtf8(chain[i]));
     }
     return out + ")";
 }
@@ -172,7 +159,7 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
             throw HttpError(withChain("redirect to https not allowed", chain));
         }
         if (scheme != "http" && scheme != "https") {
-            throw HttpError(withChain("redirect to " + readable(scheme) + " not allowed", chain));
+            throw HttpError(withChain("redirect to " + text::gbkToReadableUtf8(scheme) + " not allowed", chain));
         }
         if (static_cast<int>(chain.size()) > maxRedirects) {
             throw HttpError(withChain("redirect limit reached", chain));

@@ -8,27 +8,12 @@
 #include "platform/text/Gbk.h"
 
 namespace mervosk::http {
-namespace {
-
-// Reasons are shown to the user, so the wire bytes become UTF-8; bytes that are not GBK become "?".
-std::string readable(std::string_view gbk) {
-    try {
-        return text::gbkToUtf8(gbk);
-    } catch (const text::ConversionError&) {
-        std::string out;
-        for (const char c : gbk) {
-            out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
-        }
-        return out;
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<std::string> failureOf(const ResponseHead& head) {
     const bool success = head.status >= 200 && head.status <= 299;
     if (head.location && (success || (head.status >= 300 && head.status <= 399))) {
-        return "redirect to " + readable(*head.location);
+        return "redirect to " + text::gbkToReadableUtf8(*head.location);
     }
     if (!success) {
         return "HTTP " + std::to_string(head.status);

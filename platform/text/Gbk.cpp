@@ -67,4 +67,16 @@ std::string gbkToUtf8(std::string_view gbk) {
     return IconvHandle("UTF-8", "CP936").convert(gbk, "invalid GBK text");
 }
 
+std::string gbkToReadableUtf8(std::string_view gbk) {
+    try {
+        return gbkToUtf8(gbk);
+    } catch (const ConversionError&) {
+        std::string out;
+        for (const char c : gbk) {
+            out.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '?');
+        }
+        return out;
+    }
+}
+
 }  // namespace mervosk::text

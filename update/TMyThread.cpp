@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QTimer>
 #include <exception>
+#include <future>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -45,30 +46,37 @@ void TMyThread::onWindow(Change&& change) {
     if (m_ending->load()) {
         throw Stop{};
     }
-    bool carriedOut = false;
-    std::exception_ptr failure;
-    // The GUI thread never waits for this thread, so this wait cannot deadlock; when the program ends
-    // and the call is dropped unrun, Qt releases the wait as well, and carriedOut stays false.
+    // The answer comes back through a promise that only the queued call owns: when the program ends
+    // and the call is dropped unrun, the promise goes with it and the wait ends as "not carried out".
+    // The GUI thread never waits for this thread, so the wait cannot deadlock.
     // The ending flag is set on the GUI thread only, so testing it there makes the test and the change
     // one step that Cancel cannot fall between.
+    auto outcome = std::make_shared<std::promise<bool>>();
+    std::future<bool> carriedOut = outcome->get_future();
     QMetaObject::invokeMethod(
         this,
-        [&] {
+        [this, &change, outcome = std::move(outcome)] {
             if (m_ending->load() || !m_window) {
+                outcome->set_value(false);
                 return;
             }
             try {
                 change(*m_window);
+                outcome->set_value(true);
             } catch (...) {
-                failure = std::current_exception();
+                outcome->set_exception(std::current_exception());
             }
-            carriedOut = true;
         },
-        Qt::BlockingQueuedConnection);
-    if (failure) {
-        std::rethrow_exception(failure);
+        Qt::QueuedConnection);
+    bool done = false;
+    try {
+        done = carriedOut.get();
+    } catch (const std::future_error& error) {
+        if (error.code() != std::future_errc::broken_promise) {
+            throw;
+        }
     }
-    if (!carriedOut) {
+    if (!done) {
         throw Stop{};
     }
 }

@@ -136,7 +136,8 @@ TEST(OutOfStep, QuietKeptConnectionIsStillReused) {
 TEST(LargeRequest, IsSentUntilDone) {
     ScriptedServer server;
     HttpClient client;
-    client.setReadTimeout(2000);
+    // The limit is not what is tested here: an instrumented server takes megabytes in slowly.
+    client.setReadTimeout(30000);
     const std::string path = "/" + std::string(16 * 1024 * 1024, 'p');
     EXPECT_EQ(attemptGet(client, server.url(path)), "ok");
     const auto requests = server.requests();

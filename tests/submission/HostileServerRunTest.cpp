@@ -24,20 +24,21 @@ using testsupport::ScriptedServer;
 
 constexpr std::size_t kForever = std::numeric_limits<std::size_t>::max();
 constexpr int kTimeoutMs = 1000;
+constexpr int kLargeRequestTimeoutMs = 30000;
 const std::string kNotFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
 
 class HostileRun : public testing::Test {
 protected:
     // Runs over `templates` on this thread; `onRow` is called after each row.
     void run(const std::vector<std::optional<std::string>>& templates,
-             std::function<void(const ResultRow&)> onRow = nullptr) {
+             std::function<void(const ResultRow&)> onRow = nullptr, int timeoutMs = kTimeoutMs) {
         writeTemplateDb(m_dir.path() / "db1.mdb", templates);
         window = std::make_shared<RecordingWindow>("d.com");
         if (onRow) {
             window->onRow(std::move(onRow));
         }
         SubmitProc({std::make_shared<TemplateStore>(m_dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(),
-                    kTimeoutMs});
+                    timeoutMs});
     }
 
     std::vector<std::string> statuses() const {
@@ -115,7 +116,8 @@ TEST_F(HostileRun, StrayAnswerOnAKeptConnectionIsNotTheNextRow) {
 }
 
 TEST_F(HostileRun, LargeRequestIsSent) {
-    run({server.url("/" + std::string(8 * 1024 * 1024, 'p')), server.url("/2")});
+    // The limit is not what is tested here: an instrumented server takes megabytes in slowly.
+    run({server.url("/" + std::string(8 * 1024 * 1024, 'p')), server.url("/2")}, nullptr, kLargeRequestTimeoutMs);
     EXPECT_EQ(statuses(), (std::vector<std::string>{"成功 ", "成功 "}));
 }
 

@@ -223,9 +223,7 @@ TEST_F(AnnouncementCheckTest, AfterAHandOffLaterChecksHandOffNothing) {
     EXPECT_EQ(m_installerServer.connectionCount(), 1u);
 }
 
-// Disabled for now: the reload inside the open notice sometimes never reports its end (about one run in
-// three, on a quiet machine too), which would fail CI at random. To be made deterministic.
-TEST_F(AnnouncementCheckTest, DISABLED_ACheckRunInsideTheOpenNoticeHandsOffOnlyOnce) {
+TEST_F(AnnouncementCheckTest, ACheckRunInsideTheOpenNoticeHandsOffOnlyOnce) {
     // While the first notice is open, the pane loads the page again: the second check shows its own
     // notice and hands off; the first, once dismissed, finds the download handed off.
     int depth = 0;
@@ -233,7 +231,12 @@ TEST_F(AnnouncementCheckTest, DISABLED_ACheckRunInsideTheOpenNoticeHandsOffOnlyO
         m_notices.push_back({owner, text});
         if (depth++ == 0) {
             QSignalSpy ended(&m_check, &AnnouncementCheck::ended);
-            m_page.triggerAction(QWebEnginePage::Reload);
+            // The reload is posted, not called: the browser's next piece of work may be waiting behind the
+            // offer among the events the glib dispatcher was sending, and a nested loop delivers those only
+            // once something new is posted. The real box posts its own events as it opens; this bare loop
+            // would otherwise hold the page still until it timed out.
+            QMetaObject::invokeMethod(
+                &m_page, [this] { m_page.triggerAction(QWebEnginePage::Reload); }, Qt::QueuedConnection);
             ASSERT_TRUE(ended.wait(kWaitMs));
         }
     };

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "update/AnnouncementCheck.h"
@@ -67,6 +69,58 @@ TEST(UpdateNotice, IsTheChecksDefault) {
     ASSERT_TRUE(seen.found);
     EXPECT_EQ(seen.title, "发现新版本");
     EXPECT_EQ(seen.text, "");
+}
+
+/// Stands for the browser's next piece of work on the GUI thread.
+struct Work : QObject {
+    bool done = false;
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) {
+            return QObject::event(e);
+        }
+        done = true;
+        return true;
+    }
+};
+
+TEST(UpdateNotice, WorkWaitingWhenItOpensGoesOnWhileItIsOpen) {
+    // As in the check: a browser task queues the offer, then the browser posts its next piece of work. Both
+    // are sent in one pass of the glib dispatcher, and a nested loop that posts nothing of its own leaves
+    // the work waiting until it ends: the announcement pane would stand still while the box is open.
+    Work work;
+    bool doneWhileOpen = false;
+    QElapsedTimer open;
+    QTimer answer;  // a timer, not a posted call: nothing but the box may post while it is open
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        if (!open.isValid()) {
+            open.start();
+        }
+        if (work.done || open.elapsed() > 2000) {
+            doneWhileOpen = work.done;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(10);
+    bool closed = false;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    showUpdateNotice(nullptr, "x");
+                    closed = true;
+                },
+                Qt::QueuedConnection);
+            QCoreApplication::postEvent(&work, new QEvent(QEvent::User));
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 10000));
+    EXPECT_TRUE(doneWhileOpen);
 }
 
 }  // namespace

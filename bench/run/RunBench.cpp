@@ -180,6 +180,9 @@ void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t tem
                     wrk.requestsPerSecond, ours / wrk.requestsPerSecond, workload.goal, oursCpu * 1e6,
                     wrk.cpuSecondsPerRequest * 1e6, succeeded == templates ? "" : "  (some requests failed)");
     }
+    if (small) {
+        std::printf("(%zu templates: the tool's start-up weighs in; the goals are for 5000)\n", templates);
+    }
 }
 
 void printRow(const char* what, std::size_t n, const Timing& t) {

@@ -8,34 +8,23 @@
 #include <vector>
 
 #include "tests/submission/TemplateDb.h"
-#include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/process/ToolRun.h"
 #include "tests/support/tls/TlsServer.h"
+#include "tests/tools/submit/SubmitToolFixture.h"
 
 namespace mervosk::submission {
 namespace {
 
-using testsupport::runTool;
+using testsupport::outputLines;
 using testsupport::Script;
 using testsupport::ScriptedServer;
 using testsupport::TestCertificates;
 using testsupport::TlsServer;
 using testsupport::ToolResult;
 
-std::vector<std::string> lines(const std::string& text) {
-    return testsupport::outputLines(text);
-}
-
-class SubmitHttpsTest : public testing::Test {
+class SubmitHttpsTest : public SubmitToolFixture {
 protected:
-    std::filesystem::path db() const { return m_dir.path() / "db1.mdb"; }
-    ToolResult submit(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--db", db().string()});
-        return runTool(MERVOSK_SUBMIT_PATH, args, m_dir.path());
-    }
-
-    testsupport::TempFolder m_dir;
     TestCertificates certificates{m_dir.path()};
 };
 
@@ -58,7 +47,7 @@ TEST_F(SubmitHttpsTest, HttpsRowsSucceedOrSayWhyInRunOrder) {
     const std::string ca = certificates.caFile().string();
     const ToolResult one = submit({"--https", "--ca-file", ca, "--max-redirects", "3", "d.com"});
     EXPECT_EQ(one.exitCode, 0);
-    EXPECT_EQ(lines(one.out), expected);
+    EXPECT_EQ(outputLines(one.out), expected);
     const ToolResult parallel = submit({"--https", "--ca-file", ca, "--max-redirects", "3", "--jobs", "16", "d.com"});
     EXPECT_EQ(parallel.exitCode, 0);
     EXPECT_EQ(parallel.out, one.out);
@@ -68,7 +57,7 @@ TEST_F(SubmitHttpsTest, TwoTemplatesOnOneHostShareOneConnection) {
     TlsServer good(certificates.issue("good", "IP:127.0.0.1"));
     writeTemplateDb(db(), {good.url("/a"), good.url("/b")});
     const ToolResult result = submit({"--https", "--ca-file", certificates.caFile().string(), "d"});
-    EXPECT_EQ(lines(result.out).size(), 2u);
+    EXPECT_EQ(outputLines(result.out).size(), 2u);
     EXPECT_EQ(good.connectionCount(), 1u);
     EXPECT_EQ(good.requests().size(), 2u);
 }
@@ -77,7 +66,8 @@ TEST_F(SubmitHttpsTest, WithoutTheOptionHttpsFailsAsBefore) {
     TlsServer good(certificates.issue("good", "IP:127.0.0.1"));
     writeTemplateDb(db(), {good.url("/a")});
     const ToolResult result = submit({"d"});
-    EXPECT_EQ(lines(result.out), (std::vector<std::string>{"1\t" + good.url("/a") + "\t失败\thttps not supported"}));
+    EXPECT_EQ(outputLines(result.out),
+              (std::vector<std::string>{"1\t" + good.url("/a") + "\t失败\thttps not supported"}));
     EXPECT_EQ(good.connectionCount(), 0u);
 }
 
@@ -85,7 +75,7 @@ TEST_F(SubmitHttpsTest, SystemTrustAloneRefusesTheTestAuthority) {
     TlsServer good(certificates.issue("good", "IP:127.0.0.1"));
     writeTemplateDb(db(), {good.url("/a")});
     const ToolResult result = submit({"--https", "d"});
-    EXPECT_EQ(lines(result.out),
+    EXPECT_EQ(outputLines(result.out),
               (std::vector<std::string>{"1\t" + good.url("/a") + "\t失败\tcertificate issuer unknown"}));
 }
 

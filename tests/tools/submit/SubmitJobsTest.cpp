@@ -12,35 +12,23 @@
 #include <vector>
 
 #include "tests/submission/TemplateDb.h"
-#include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/process/ToolRun.h"
+#include "tests/tools/submit/SubmitToolFixture.h"
 
 namespace mervosk::submission {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::outputLines;
 using testsupport::runTool;
 using testsupport::Script;
 using testsupport::ScriptedServer;
 using testsupport::ToolResult;
 
-std::vector<std::string> lines(const std::string& text) {
-    return testsupport::outputLines(text);
-}
-
 const char* const kNotice = "  全部外链已发布完成    \n";
 
-class SubmitJobsTest : public testing::Test {
-protected:
-    std::filesystem::path db() const { return m_dir.path() / "db1.mdb"; }
-    ToolResult submit(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--db", db().string()});
-        return runTool(MERVOSK_SUBMIT_PATH, args, m_dir.path());
-    }
-
-    testsupport::TempFolder m_dir;
-};
+using SubmitJobsTest = SubmitToolFixture;
 
 // Two hosts, every kind of outcome, answers that take different times: workers finish out of order.
 class MixedListTest : public SubmitJobsTest, public testing::WithParamInterface<std::vector<std::string>> {
@@ -79,7 +67,7 @@ TEST_P(MixedListTest, SameRowsInTheSameOrderAsOneJob) {
     oneJob.insert(oneJob.end(), {"--jobs", "1", "d.com"});
     const ToolResult expected = submit(oneJob);
     ASSERT_EQ(expected.exitCode, 0);
-    ASSERT_EQ(lines(expected.out).size(), 56u);
+    ASSERT_EQ(outputLines(expected.out).size(), 56u);
     EXPECT_EQ(expected.err, kNotice);
     for (const char* jobs : {"2", "4", "16", "64"}) {
         std::vector<std::string> parallel = common;
@@ -111,7 +99,7 @@ TEST_F(SubmitJobsTest, EachWorkerUsesOneConnectionPerHost) {
     writeTemplateDb(db(), templates);
     const ToolResult result = submit({"--jobs", "4", "d"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(lines(result.out), expected);
+    EXPECT_EQ(outputLines(result.out), expected);
     EXPECT_EQ(a.requests().size(), 20u);
     EXPECT_EQ(b.requests().size(), 20u);
     EXPECT_GE(a.connectionCount(), 1u);
@@ -133,7 +121,7 @@ TEST_F(SubmitJobsTest, ASlowTemplateDoesNotHoldBackTheOthers) {
                                       [&](pid_t) { othersWhileSlow = server.waitForRequests(9, 1000ms); });
     EXPECT_TRUE(othersWhileSlow) << "the other templates were requested only after the slow one";
     EXPECT_EQ(result.exitCode, 0);
-    const auto out = lines(result.out);
+    const auto out = outputLines(result.out);
     ASSERT_EQ(out.size(), 9u);
     EXPECT_EQ(out[0], "1\t" + server.url("/slow") + "\t成功\t");
     for (int i = 0; i < 8; ++i) {

@@ -14,29 +14,22 @@
 
 #include "tests/db/fixture/FixtureDb.h"
 #include "tests/submission/TemplateDb.h"
-#include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/process/ToolRun.h"
+#include "tests/tools/submit/SubmitToolFixture.h"
 
 namespace mervosk::submission {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::outputLines;
 using testsupport::runTool;
 using testsupport::Script;
 using testsupport::ScriptedServer;
 using testsupport::ToolResult;
 
-std::vector<std::string> lines(const std::string& text) {
-    return testsupport::outputLines(text);
-}
-
-class SubmitToolTest : public testing::Test {
+class SubmitToolTest : public SubmitToolFixture {
 protected:
-    std::filesystem::path db() const { return m_dir.path() / "db1.mdb"; }
-    ToolResult submit(const std::vector<std::string>& args) { return runTool(MERVOSK_SUBMIT_PATH, args, m_dir.path()); }
-
-    testsupport::TempFolder m_dir;
     ScriptedServer server;
 };
 
@@ -46,9 +39,9 @@ TEST_F(SubmitToolTest, PrintsOneTabLinePerTemplateInRunOrder) {
     writeTemplateDb(db(), {server.url("/a?d=@#$@#$"), server.url("/b"), std::nullopt});
     server.addReply(Script::ok());
     server.addReply(Script::reply("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
-    const ToolResult result = submit({"--db", db().string(), "d.com"});
+    const ToolResult result = submit({"d.com"});
     EXPECT_EQ(result.exitCode, 0);
-    const auto out = lines(result.out);
+    const auto out = outputLines(result.out);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0], "1\t" + server.url("/a?d=d.com") + "\t成功\t");
     EXPECT_EQ(out[1], "2\t" + server.url("/b") + "\t失败\tHTTP 404");
@@ -60,7 +53,7 @@ TEST_F(SubmitToolTest, PrintsOneTabLinePerTemplateInRunOrder) {
 
 TEST_F(SubmitToolTest, JsonLinesCarryTheFourFields) {
     writeTemplateDb(db(), {server.url("/q?d=@#$@#$")});
-    const ToolResult result = submit({"--json", "--db", db().string(), "a\"b\\中"});
+    const ToolResult result = runSubmit({"--json", "--db", db().string(), "a\"b\\中"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "{\"seq\": 1, \"url\": \"" + server.url("/q?d=a\\\"b\\\\中") +
                               "\", \"status\": \"成功\", \"detail\": \"\"}\n");
@@ -87,7 +80,7 @@ TEST_P(SubmitToolRefusalTest, RefusesWithoutSending) {
             arg = db().string();
         }
     }
-    const ToolResult result = submit(args);
+    const ToolResult result = runSubmit(args);
     EXPECT_EQ(result.exitCode, GetParam().exitCode);
     EXPECT_NE(result.err.find(GetParam().errContains), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "");
@@ -109,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SubmitToolTest, StoreWithoutTheTableExitsOne) {
     std::ofstream(db(), std::ios::binary) << "not a database at all";
-    const ToolResult result = submit({"--db", db().string(), "d"});
+    const ToolResult result = submit({"d"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find(db().string()), std::string::npos) << result.err;
     EXPECT_EQ(result.err.find(kNotice), std::string::npos);
@@ -119,16 +112,16 @@ TEST_F(SubmitToolTest, WarnsWhenTheStoreHoldsFewerRowsThanItsTableRecords) {
     testsupport::writeFixtureDb(testsupport::FixtureFormat::Access, db(),
                                 {testsupport::templateTable({{1, server.url("/a")}, {2, server.url("/b")}})});
     testsupport::setRecordedRowCount(db(), 4);
-    const ToolResult result = submit({"--db", db().string(), "d"});
+    const ToolResult result = submit({"d"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(lines(result.out).size(), 2u);
-    EXPECT_EQ(lines(result.err).front().rfind("警告：", 0), 0u) << result.err;
+    EXPECT_EQ(outputLines(result.out).size(), 2u);
+    EXPECT_EQ(outputLines(result.err).front().rfind("警告：", 0), 0u) << result.err;
     EXPECT_NE(result.err.find("记载有 4 行，实际读出 2 行"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find(db().string()), std::string::npos) << result.err;
 }
 
 TEST_F(SubmitToolTest, HelpExplainsAndExitsZero) {
-    const ToolResult result = submit({"--help"});
+    const ToolResult result = runSubmit({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     for (const char* word : {"--db", "--json", "DOMAIN", "成功", "失败", "退出码"}) {
         EXPECT_NE(result.out.find(word), std::string::npos) << word;
@@ -144,7 +137,7 @@ TEST_F(SubmitToolTest, DefaultStoreLiesBesideTheExecutableNotInTheWorkingFolder)
     writeTemplateDb(db(), {server.url("/working-folder")});
     const ToolResult result = runTool(tool, {"d"}, m_dir.path());  // the working folder holds another db1.mdb
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(lines(result.out), (std::vector<std::string>{"1\t" + server.url("/beside") + "\t成功\t"}));
+    EXPECT_EQ(outputLines(result.out), (std::vector<std::string>{"1\t" + server.url("/beside") + "\t成功\t"}));
 }
 
 // The limit given on the command line is the one each wait keeps, on a silent server.
@@ -153,10 +146,10 @@ TEST_F(SubmitToolTest, TimeoutLimitsEachWait) {
     silent.setDefaultReply(Script::silence());
     writeTemplateDb(db(), {silent.url("/a")});
     const auto started = std::chrono::steady_clock::now();
-    const ToolResult result = submit({"--timeout", "300", "--db", db().string(), "d"});
+    const ToolResult result = runSubmit({"--timeout", "300", "--db", db().string(), "d"});
     const auto elapsed = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(lines(result.out), (std::vector<std::string>{"1\t" + silent.url("/a") + "\t失败\tread timed out"}));
+    EXPECT_EQ(outputLines(result.out), (std::vector<std::string>{"1\t" + silent.url("/a") + "\t失败\tread timed out"}));
     EXPECT_GE(elapsed, 300ms);
     EXPECT_LT(elapsed, 3s);
 }
@@ -167,14 +160,14 @@ TEST_F(SubmitToolTest, RedirectsAreFollowedOnlyWhenAsked) {
     server.setReplyFor("/s", Script::reply("HTTP/1.1 301 Moved\r\nLocation: https://127.0.0.1:1/s\r\n"
                                            "Content-Length: 0\r\n\r\n"));
     writeTemplateDb(db(), {server.url("/a?d=@#$@#$"), server.url("/s")});
-    const ToolResult plain = submit({"--db", db().string(), "d.com"});
-    EXPECT_EQ(lines(plain.out),
+    const ToolResult plain = submit({"d.com"});
+    EXPECT_EQ(outputLines(plain.out),
               (std::vector<std::string>{"1\t" + server.url("/a?d=d.com") + "\t失败\tredirect to /b",
                                         "2\t" + server.url("/s") + "\t失败\tredirect to https://127.0.0.1:1/s"}));
-    const ToolResult followed = submit({"--max-redirects", "2", "--db", db().string(), "d.com"});
+    const ToolResult followed = runSubmit({"--max-redirects", "2", "--db", db().string(), "d.com"});
     EXPECT_EQ(followed.exitCode, 0);
     EXPECT_EQ(
-        lines(followed.out),
+        outputLines(followed.out),
         (std::vector<std::string>{
             "1\t" + server.url("/a?d=d.com") + "\t成功\t",
             "2\t" + server.url("/s") + "\t失败\tredirect to https not allowed (redirects: https://127.0.0.1:1/s)"}));

@@ -382,6 +382,7 @@ void TFrm_Main::showResultMenu(const QPoint& position) {
     }
     QAction* settings = menu->addAction(QStringLiteral("设置…"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setShortcutContext(Qt::WidgetShortcut);  // shown here, handled by the window
     connect(settings, &QAction::triggered, this, [this] { runHandler(this, [this] { openSettings(); }); });
     menu->popup(lv1->viewport()->mapToGlobal(position));
 }

@@ -157,10 +157,7 @@ class JsonRoundTripTest : public AppendTest, public testing::WithParamInterface<
 TEST_P(JsonRoundTripTest, ExportedListImportsToTheSameStore) {
     const auto& option = GetParam().placeholder;
     writeFileBytes(m_folder / "list.json", GetParam().list);
-    std::vector<std::string> import{"import"};
-    import.insert(import.end(), option.begin(), option.end());
-    import.insert(import.end(), {"list.json", "a.mdb"});
-    ASSERT_EQ(run(import).exitCode, 0);
+    ASSERT_EQ(runImport(option, "list.json", "a.mdb").exitCode, 0);
 
     std::vector<std::string> exportJson{"export", "--json"};
     exportJson.insert(exportJson.end(), option.begin(), option.end());
@@ -170,9 +167,7 @@ TEST_P(JsonRoundTripTest, ExportedListImportsToTheSameStore) {
     EXPECT_EQ(exported.err, "");
     writeFileBytes(m_folder / "exported.json", exported.out);
 
-    import.back() = "b.mdb";
-    import[import.size() - 2] = "exported.json";
-    ASSERT_EQ(run(import).exitCode, 0);
+    ASSERT_EQ(runImport(option, "exported.json", "b.mdb").exitCode, 0);
     EXPECT_EQ(rows("b.mdb"), rows("a.mdb"));
     EXPECT_TRUE(readFileBytes(m_folder / "b.mdb") == readFileBytes(m_folder / "a.mdb"));
 }

@@ -29,10 +29,7 @@ class ListFileTest : public TemplatesToolTest, public testing::WithParamInterfac
 // The file name says nothing: every list is called list.txt.
 TEST_P(ListFileTest, BecomesTheStoreARunWalks) {
     writeFileBytes(m_folder / "list.txt", GetParam().content);
-    std::vector<std::string> arguments{"import"};
-    arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
-    arguments.insert(arguments.end(), {"list.txt", "db1.mdb"});
-    const auto imported = run(arguments);
+    const auto imported = runImport(GetParam().options, "list.txt", "db1.mdb");
     ASSERT_EQ(imported.exitCode, 0) << imported.err;
     EXPECT_EQ(walk("db1.mdb"), GetParam().walked);
 }
@@ -131,10 +128,7 @@ class ForeignMarkerTest : public TemplatesToolTest, public testing::WithParamInt
 
 TEST_P(ForeignMarkerTest, IsRefusedNamingTheFix) {
     writeFileBytes(m_folder / "list.txt", GetParam().content);
-    std::vector<std::string> arguments{"import"};
-    arguments.insert(arguments.end(), GetParam().options.begin(), GetParam().options.end());
-    arguments.insert(arguments.end(), {"list.txt", "db1.mdb"});
-    const auto result = run(arguments);
+    const auto result = runImport(GetParam().options, "list.txt", "db1.mdb");
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.err, "mervosk-templates：" + GetParam().message + "\n");
     EXPECT_EQ(result.out, "");

@@ -22,6 +22,14 @@ protected:
     testsupport::ToolResult run(const std::vector<std::string>& arguments) {
         return testsupport::runTool(MERVOSK_TEMPLATES_EXE, arguments, m_folder.path());
     }
+    /// import with `options` before the two files.
+    testsupport::ToolResult runImport(const std::vector<std::string>& options, const std::string& list,
+                                      const std::string& database) {
+        std::vector<std::string> arguments{"import"};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.insert(arguments.end(), {list, database});
+        return run(arguments);
+    }
     std::vector<std::string> folderEntries() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(m_folder.path())) {

@@ -4,6 +4,7 @@
 // server with 16 jobs, its settings from a settings file, against the same run through
 // mervosk-submit --https --jobs 16. Prints both wall times, best of three rounds taken in turns, their
 // ratio, and the GUI thread's longest stall during the window's runs.
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -64,19 +65,30 @@ double threadCpuMs() {
 }
 
 // The GUI thread ticks every millisecond while it runs; the longest gap between ticks is its longest stall.
+// Made on the GUI thread.
 class StallWatch {
 public:
     double longestMs = 0;
-    double longestBusyMs = 0;  // the GUI thread's own processor time within that gap
+    double longestBusyMs = 0;     // the GUI thread's own processor time within that gap
+    double longestWaitingMs = 0;  // its time within that gap ready to run but waiting for a processor
+    double longestWorkMs = 0;     // the most processor time it spent between two ticks
 
-    StallWatch() {
+    StallWatch() : m_schedstat(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {
         m_tick.setInterval(1);
         QObject::connect(&m_tick, &QTimer::timeout, [this] { tick(); });
     }
+    ~StallWatch() {
+        if (m_schedstat >= 0) {
+            ::close(m_schedstat);
+        }
+    }
+    StallWatch(const StallWatch&) = delete;
+    StallWatch& operator=(const StallWatch&) = delete;
 
     void start() {
         m_last = Clock::now();
         m_lastCpu = threadCpuMs();
+        m_lastWaiting = waitingMs();
         m_tick.start();
     }
 
@@ -89,23 +101,43 @@ private:
     void tick() {
         const auto now = Clock::now();
         const double cpu = threadCpuMs();
+        const double waiting = waitingMs();
         const double gap = std::chrono::duration<double, std::milli>(now - m_last).count();
         if (gap > longestMs) {
             longestMs = gap;
             longestBusyMs = cpu - m_lastCpu;
+            longestWaitingMs = waiting - m_lastWaiting;
         }
+        longestWorkMs = std::max(longestWorkMs, cpu - m_lastCpu);
         m_last = now;
         m_lastCpu = cpu;
+        m_lastWaiting = waiting;
     }
 
+    // The thread's time spent on a run queue so far (the second figure of its schedstat); 0 where the
+    // system does not tell.
+    double waitingMs() const {
+        char text[128];
+        const ssize_t n = m_schedstat < 0 ? -1 : ::pread(m_schedstat, text, sizeof text - 1, 0);
+        if (n <= 0) {
+            return 0;
+        }
+        text[n] = '\0';
+        unsigned long long running = 0;
+        unsigned long long waiting = 0;
+        return std::sscanf(text, "%llu %llu", &running, &waiting) == 2 ? static_cast<double>(waiting) / 1e6 : 0;
+    }
+
+    int m_schedstat;
     QTimer m_tick;
     Clock::time_point m_last;
     double m_lastCpu = 0;
+    double m_lastWaiting = 0;
 };
 
 struct Round {
     double seconds = 0;
-    double guiCpuMs = 0;            // the window only: the GUI thread's processor time in the round
+    double guiCpuMs = 0;               // the window only: the GUI thread's processor time in the round
     std::optional<std::string> fault;  // what was wrong with the run itself
 };
 
@@ -158,8 +190,8 @@ Round runInWindow(TFrm_Main& window, int templates, StallWatch& stalls) {
     const auto& results = window.results();
     for (int i = 0; i < templates && !round.fault && before + i < results.rowCount(); ++i) {
         const int position = before + i;
-        const QString sequence = results.data(results.index(position, mervosk::ui::ResultListModel::SequenceColumn))
-                                     .toString();
+        const QString sequence =
+            results.data(results.index(position, mervosk::ui::ResultListModel::SequenceColumn)).toString();
         if (sequence != QString::number(i + 1)) {
             round.fault = "row " + std::to_string(i + 1) + " is numbered " + sequence.toStdString();
         } else if (!results.succeeded(position)) {
@@ -207,12 +239,9 @@ std::string roundList(const std::vector<Round>& rounds) {
     return text;
 }
 
-double best(const std::vector<Round>& rounds) {
-    double seconds = rounds.front().seconds;
-    for (const Round& r : rounds) {
-        seconds = std::min(seconds, r.seconds);
-    }
-    return seconds;
+const Round& fastest(const std::vector<Round>& rounds) {
+    return *std::min_element(rounds.begin(), rounds.end(),
+                             [](const Round& a, const Round& b) { return a.seconds < b.seconds; });
 }
 
 int benchmark(int templates, bool small) {
@@ -254,19 +283,16 @@ int benchmark(int templates, bool small) {
         inConsole.push_back(runInConsole(submit, certificates.caFile(), db, templates));
         for (const Round* r : {&inWindow.back(), &inConsole.back()}) {
             if (r->fault) {
-                std::fprintf(stderr, "mervosk-bench-window-tls: %s run %d: %s\n", r == &inWindow.back() ? "window" : "console",
-                             i + 1, r->fault->c_str());
+                std::fprintf(stderr, "mervosk-bench-window-tls: %s run %d: %s\n",
+                             r == &inWindow.back() ? "window" : "console", i + 1, r->fault->c_str());
                 return 1;
             }
         }
     }
 
-    const double windowSeconds = best(inWindow);
-    const double consoleSeconds = best(inConsole);
-    double guiCpuShare = 0;
-    for (const Round& r : inWindow) {
-        guiCpuShare = std::max(guiCpuShare, r.guiCpuMs / (r.seconds * 1e3));
-    }
+    const Round& windowBest = fastest(inWindow);
+    const double windowSeconds = windowBest.seconds;
+    const double consoleSeconds = fastest(inConsole).seconds;
     std::printf("%d https templates on a loopback TLS server, %d jobs, best of %d (rounds in seconds)\n", templates,
                 kJobs, kRounds);
     std::printf("%-34s %8.3f s   (%s)\n", "window: Submit to completion notice", windowSeconds,
@@ -276,13 +302,22 @@ int benchmark(int templates, bool small) {
     std::printf("window / console: %.2fx   (goal: within %.2fx)%s\n", windowSeconds / consoleSeconds, kRatioGoal,
                 !small && windowSeconds / consoleSeconds > kRatioGoal ? "   MISSED" : "");
     std::printf(
-        "longest GUI stall %.1f ms, of which the GUI thread worked %.1f ms; GUI thread busy up to %.0f%% of a run   "
-        "(goal: under %.0f ms)%s\n",
-        stalls.longestMs, stalls.longestBusyMs, guiCpuShare * 100, kStallGoalMs,
+        "longest GUI stall %.1f ms, of which the GUI thread worked %.1f ms and waited for a processor %.1f ms; "
+        "longest work without a break %.1f ms   (goal: under %.0f ms)%s\n",
+        stalls.longestMs, stalls.longestBusyMs, stalls.longestWaitingMs, stalls.longestWorkMs, kStallGoalMs,
         !small && stalls.longestMs >= kStallGoalMs ? "   MISSED" : "");
+    std::string guiTimes;
+    for (const Round& r : inWindow) {
+        guiTimes += (guiTimes.empty() ? "" : " ") + std::to_string(static_cast<int>(r.guiCpuMs + 0.5));
+    }
+    std::printf(
+        "GUI thread's processor time in the window's runs: %s ms; in the fastest %.0f us per row, %.0f%% of its "
+        "time\n",
+        guiTimes.c_str(), windowBest.guiCpuMs * 1e3 / templates, windowBest.guiCpuMs / (windowSeconds * 1e3) * 100);
     if (small) {
-        std::printf("(%d templates: start-up weighs in; the figures are not measured against the goals, set for 2000)\n",
-                    templates);
+        std::printf(
+            "(%d templates: start-up weighs in; the figures are not measured against the goals, set for 2000)\n",
+            templates);
     }
     std::fflush(stdout);
     return 0;

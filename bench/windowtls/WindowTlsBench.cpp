@@ -247,7 +247,8 @@ const Round& fastest(const std::vector<Round>& rounds) {
 int benchmark(int templates, bool small) {
     mervosk::testsupport::TempFolder folder;
     mervosk::testsupport::TestCertificates certificates(folder.path());
-    const mervosk::testsupport::TlsServer server(certificates.issue("bench", "IP:127.0.0.1"));
+    const mervosk::testsupport::CertificateFiles certificate = certificates.issue("bench", "IP:127.0.0.1");
+    const mervosk::testsupport::TlsServer server(certificate);
     std::vector<std::optional<std::string>> addresses;
     for (int i = 0; i < templates; ++i) {
         addresses.emplace_back(server.url("/t/" + std::to_string(i) + "?site=@#$@#$"));
@@ -261,7 +262,7 @@ int benchmark(int templates, bool small) {
     // The announcement pane asks a port nobody listens on: nothing leaves the machine.
     std::string home;
     {
-        const mervosk::testsupport::TlsServer gone(certificates.issue("gone", "IP:127.0.0.1"), true, false);
+        const mervosk::testsupport::TlsServer gone(certificate, true, false);
         home = "127.0.0.1:" + std::to_string(gone.port());
     }
     // Never deleted: the program ends with _Exit, as its web engine does not take well to being torn down.

@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/http/HttpClient.h"
+#include "platform/http/TlsTrust.h"
 #include "submission/AddressForming.h"
 #include "submission/RunClient.h"
 #include "submission/RunTexts.h"
@@ -125,11 +127,31 @@ private:
     bool m_closed = false;
 };
 
-void work(const RunSetup& setup, JobQueue& queue, RowSequencer& rows) {
+// The certificates every worker's client trusts, loaded once: the system's bundle is slow to read.
+struct SharedTrust {
+    std::shared_ptr<const http::TlsTrust> trust;
+    std::optional<std::string> failure;
+
+    static SharedTrust load(const RunSettings& settings) {
+        SharedTrust shared;
+        if (settings.https) {
+            try {
+                shared.trust = http::TlsTrust::load(settings.caFile);
+            } catch (const std::exception& e) {
+                shared.failure = e.what();
+            }
+        }
+        return shared;
+    }
+};
+
+void work(const RunSetup& setup, const SharedTrust& shared, JobQueue& queue, RowSequencer& rows) {
     http::HttpClient client;
-    std::optional<std::string> setupFailure;
+    std::optional<std::string> setupFailure = shared.failure;
     try {
-        configureRunClient(client, setup);
+        if (!setupFailure) {
+            configureRunClient(client, setup, shared.trust);
+        }
     } catch (const std::exception& e) {
         setupFailure = e.what();
     }
@@ -210,10 +232,11 @@ void ParallelSubmit(const RunSetup& setup) {
     const int jobs = std::clamp(setup.settings.jobs, 1, kMaxJobs);
     RowSequencer rows(*setup.window, *setup.handle, 0);
     JobQueue queue(static_cast<std::size_t>(jobs) * 4);
+    const SharedTrust shared = SharedTrust::load(setup.settings);
     std::vector<std::thread> workers;
     for (int i = 0; i < jobs; ++i) {
         try {
-            workers.emplace_back(work, std::cref(setup), std::ref(queue), std::ref(rows));
+            workers.emplace_back(work, std::cref(setup), std::cref(shared), std::ref(queue), std::ref(rows));
         } catch (const std::system_error&) {
             break;  // fewer workers do the same work, only slower
         }

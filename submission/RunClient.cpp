@@ -4,13 +4,18 @@
 
 namespace mervosk::submission {
 
-void configureRunClient(http::HttpClient& client, const RunSetup& setup) {
+void configureRunClient(http::HttpClient& client, const RunSetup& setup,
+                        const std::shared_ptr<const http::TlsTrust>& trust) {
     const RunSettings& settings = setup.settings;
     client.setReadTimeout(settings.timeoutMs);
     client.setMaxRedirects(settings.maxRedirects);
     // Once is enough: allowing again would drop the kept connection.
     if (settings.https && !client.httpsAllowed()) {
-        client.allowHttps(settings.caFile);
+        if (trust) {
+            client.allowHttps(trust);
+        } else {
+            client.allowHttps(settings.caFile);
+        }
     }
 }
 

@@ -2,13 +2,17 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <memory>
+
 #include "platform/http/HttpClient.h"
+#include "platform/http/TlsTrust.h"
 #include "submission/SubmitProc.h"
 
 namespace mervosk::submission {
 
-/// Gives `client` the limits and options `setup` asks for. Throws HttpError when the trusted
-/// certificates cannot be loaded.
-void configureRunClient(http::HttpClient& client, const RunSetup& setup);
+/// Gives `client` the limits and options `setup` asks for; with https on, the certificates of `trust`,
+/// or, without one, certificates loaded for this client alone. Throws HttpError when they cannot be loaded.
+void configureRunClient(http::HttpClient& client, const RunSetup& setup,
+                        const std::shared_ptr<const http::TlsTrust>& trust = nullptr);
 
 }  // namespace mervosk::submission

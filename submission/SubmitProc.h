@@ -16,12 +16,12 @@ namespace mervosk::submission {
 /// Everything one run works with; shared, because the run's thread may outlive whoever started it.
 struct RunSetup {
     // A constructor, not an aggregate: a bare number after the handle must not become `https`.
-    RunSetup(std::shared_ptr<TemplateStore> store, std::shared_ptr<RunWindow> window, std::shared_ptr<RunHandle> handle,
-             RunSettings settings = {})
-        : store(std::move(store)),
-          window(std::move(window)),
-          handle(std::move(handle)),
-          settings(std::move(settings)) {}
+    RunSetup(std::shared_ptr<TemplateStore> runStore, std::shared_ptr<RunWindow> runWindow,
+             std::shared_ptr<RunHandle> runHandle, RunSettings runSettings = {})
+        : store(std::move(runStore)),
+          window(std::move(runWindow)),
+          handle(std::move(runHandle)),
+          settings(std::move(runSettings)) {}
 
     std::shared_ptr<TemplateStore> store;
     std::shared_ptr<RunWindow> window;

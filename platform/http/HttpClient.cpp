@@ -7,9 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include <openssl/ssl.h>
 #include <boost/asio/io_context.hpp>
-#include <boost/asio/ssl/context.hpp>
 
 #include "platform/http/BodyDelivery.h"
 #include "platform/http/Connection.h"
@@ -19,6 +17,7 @@
 #include "platform/http/RedirectTarget.h"
 #include "platform/http/RequestWriter.h"
 #include "platform/http/ResponseReceiver.h"
+#include "platform/http/TlsTrust.h"
 #include "platform/http/UrlParts.h"
 #include "platform/text/Gbk.h"
 
@@ -96,7 +95,7 @@ class HttpClient::Impl {
 public:
     int readTimeout = 0;
     int maxRedirects = 0;
-    std::unique_ptr<boost::asio::ssl::context> tls;  // set once https is allowed
+    std::shared_ptr<const TlsTrust> tls;  // set once https is allowed
     std::int64_t contentLength = -1;
 
     void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress);
@@ -217,7 +216,7 @@ bool HttpClient::Impl::connectFor(const UrlParts& url) {
     m_connectedPort = url.port;
     m_connectedTls = useTls;
     if (useTls) {
-        m_connection.startTls(tls->native_handle(), url.resolvableHost(), limit());
+        m_connection.startTls(tls->context(), url.resolvableHost(), limit());
     }
     return false;
 }
@@ -316,22 +315,12 @@ int HttpClient::readTimeout() const {
 }
 
 void HttpClient::allowHttps(const std::string& caFile) {
-    auto context = std::make_unique<boost::asio::ssl::context>(boost::asio::ssl::context::tls_client);
-    try {
-        context->set_default_verify_paths();
-        if (!caFile.empty()) {
-            context->load_verify_file(caFile);
-        }
-    } catch (const boost::system::system_error& e) {
-        throw HttpError("trusted certificates cannot be loaded" + (caFile.empty() ? "" : " from " + caFile) + ": " +
-                        e.code().message());
-    }
-    context->set_verify_mode(boost::asio::ssl::verify_peer);
-    SSL_CTX_set_min_proto_version(context->native_handle(), TLS1_2_VERSION);
-    // A server that closes without close_notify ends a body the way a plain close does.
-    SSL_CTX_set_options(context->native_handle(), SSL_OP_IGNORE_UNEXPECTED_EOF);
+    allowHttps(TlsTrust::load(caFile));
+}
+
+void HttpClient::allowHttps(std::shared_ptr<const TlsTrust> trust) {
     m_impl->disconnect();
-    m_impl->tls = std::move(context);
+    m_impl->tls = std::move(trust);
 }
 
 bool HttpClient::httpsAllowed() const {

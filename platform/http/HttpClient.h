@@ -12,6 +12,8 @@
 
 namespace mervosk::http {
 
+class TlsTrust;
+
 /// A plain HTTP/1.1 client with one kept connection and a cookie jar that lasts as long as the object.
 /// One request at a time; not thread-safe. Addresses are UTF-8; they go on the wire in GBK.
 class HttpClient {
@@ -41,6 +43,8 @@ public:
     /// The connect limit and the read limit cover the handshake. Secure cookies then go over TLS only.
     /// Throws HttpError when the trusted certificates cannot be loaded.
     void allowHttps(const std::string& caFile = {});
+    /// The same with certificates loaded once for many clients (`trust` must not be null).
+    void allowHttps(std::shared_ptr<const TlsTrust> trust);
     bool httpsAllowed() const;
 
     /// GET; the body is read to its end and thrown away. Throws HttpError unless the outcome is a success.

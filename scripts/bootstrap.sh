@@ -9,7 +9,7 @@ packages=(
     mdbtools mdbtools-dev
     libsqlite3-dev sqlite3
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-webengine-dev libgl-dev
+    qt6-base-dev qt6-base-private-dev qt6-webengine-dev libgl-dev
     libsodium-dev libpsl-dev libssl-dev
     fonts-wqy-microhei
     curl nginx wrk

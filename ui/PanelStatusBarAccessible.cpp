@@ -61,14 +61,12 @@ int PanelStatusBarAccessible::indexOfChild(const QAccessibleInterface* child) co
     return widgetIndex < 0 ? -1 : panelCount() + widgetIndex;
 }
 
-// A widget on the bar lies over the panel beneath it.
+// A widget on the bar lies over the panel beneath it, so the search runs from the last child back.
 QAccessibleInterface* PanelStatusBarAccessible::childAt(int x, int y) const {
-    if (QAccessibleInterface* onTop = QAccessibleWidget::childAt(x, y)) {
-        return onTop;
-    }
-    for (int i = 0; i < panelCount(); ++i) {
-        QAccessibleInterface* candidate = panel(i);
-        if (candidate->rect().contains(x, y)) {
+    for (int i = childCount() - 1; i >= 0; --i) {
+        QAccessibleInterface* candidate = child(i);
+        if (candidate != nullptr && candidate->isValid() && !candidate->state().invisible &&
+            candidate->rect().contains(x, y)) {
             return candidate;
         }
     }

@@ -51,18 +51,19 @@ TEST_P(Jet3ReaderTest, DecodesTextByTheHeadersCodePage) {
     EXPECT_EQ(snapshot.at(1, 2).bytes(), c.read);  // a Memo alike
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CodePages, Jet3ReaderTest,
-    testing::Values(CodePageCase{"SimplifiedChinese", 936, 936, "http://例子.中国/提交?站点=@#$@#$", "http://例子.中国/提交?站点=@#$@#$"},
-                    CodePageCase{"WesternEurope", 1252, 1252, "café €", "café €"},
-                    CodePageCase{"Cyrillic", 1251, 1251, "ссылка", "ссылка"},
-                    CodePageCase{"TraditionalChinese", 950, 950, "連結", "連結"},
-                    CodePageCase{"NoCodePageIsWesternEurope", 1252, 0, "café €", "café €"},
-                    CodePageCase{"UnknownCodePageIsWesternEurope", 1252, 1, "café €", "café €"},
-                    // Bytes the code page has no character for are shown as "?", as before.
-                    CodePageCase{"GbkNamedAsWesternEurope", 936, 1252, "中", "ÖÐ"},
-                    CodePageCase{"UnmappedByte", 936, 1252, "亖", "??"}),
-    [](const testing::TestParamInfo<CodePageCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(CodePages, Jet3ReaderTest,
+                         testing::Values(CodePageCase{"SimplifiedChinese", 936, 936,
+                                                      "http://例子.中国/提交?站点=@#$@#$",
+                                                      "http://例子.中国/提交?站点=@#$@#$"},
+                                         CodePageCase{"WesternEurope", 1252, 1252, "café €", "café €"},
+                                         CodePageCase{"Cyrillic", 1251, 1251, "ссылка", "ссылка"},
+                                         CodePageCase{"TraditionalChinese", 950, 950, "連結", "連結"},
+                                         CodePageCase{"NoCodePageIsWesternEurope", 1252, 0, "café €", "café €"},
+                                         CodePageCase{"UnknownCodePageIsWesternEurope", 1252, 1, "café €", "café €"},
+                                         // Bytes the code page has no character for are shown as "?", as before.
+                                         CodePageCase{"GbkNamedAsWesternEurope", 936, 1252, "中", "ÖÐ"},
+                                         CodePageCase{"UnmappedByte", 936, 1252, "亖", "??"}),
+                         [](const testing::TestParamInfo<CodePageCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace mervosk::db

@@ -31,8 +31,8 @@ TEST_F(Jet3Writer, IsAJet3FileWithItsCodePageInTheHeader) {
     EXPECT_EQ(std::filesystem::file_size(m_file) % 2048, 0u);
     EXPECT_EQ(runCommand(std::string(MERVOSK_MDB_VER) + " " + shellQuote(m_file)).out, "JET3\n");
     // libmdb's own tools take Jet 3 text in the character set they are told.
-    const CommandOutput exported = runCommand("MDB_JET3_CHARSET=CP936 " + std::string(MERVOSK_MDB_EXPORT) + " " +
-                                              shellQuote(m_file) + " seo_url");
+    const CommandOutput exported =
+        runCommand("MDB_JET3_CHARSET=CP936 " + std::string(MERVOSK_MDB_EXPORT) + " " + shellQuote(m_file) + " seo_url");
     EXPECT_EQ(exported.out, "id,p_url\n1,\"中文\"\n");
 }
 

@@ -40,8 +40,15 @@ TEST(TextConverter, ConvertsManyTextsWithOneDescriptor) {
 
 TEST(TextConverter, LossyReplacesWhatCannotBeConverted) {
     TextConverter gbk("UTF-8", "CP936");
-    EXPECT_THROW(gbk.convert("a\xFF" "b", "bad"), ConversionError);
-    EXPECT_EQ(gbk.convertLossy("a\xFF" "b\xC0\xFD", "\xEF\xBF\xBD"), "a\xEF\xBF\xBD" "b例");
+    EXPECT_THROW(gbk.convert("a\xFF"
+                             "b",
+                             "bad"),
+                 ConversionError);
+    EXPECT_EQ(gbk.convertLossy("a\xFF"
+                               "b\xC0\xFD",
+                               "\xEF\xBF\xBD"),
+              "a\xEF\xBF\xBD"
+              "b例");
     EXPECT_EQ(gbk.convertLossy("\xC0", "?"), "?");  // cut off in the middle of a character
 }
 

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QLabel>
@@ -50,16 +53,25 @@ void recordEvent(QAccessibleEvent* event) {
     if (target == nullptr) {
         return;
     }
-    g_seen->push_back({event->type(), target->role(), target->text(QAccessible::Name), target->text(QAccessible::Value)});
+    g_seen->push_back(
+        {event->type(), target->role(), target->text(QAccessible::Name), target->text(QAccessible::Value)});
 }
 
 class EventRecorder {
 public:
-    EventRecorder() {
+    // Qt hands events on only while the platform says assistive technology is listening, as Qt's own
+    // tests make it say.
+    EventRecorder() : m_platform(QGuiApplicationPrivate::platformIntegration()->accessibility()) {
         g_seen = &events;
         QAccessible::installUpdateHandler(&recordEvent);
+        if (m_platform != nullptr) {
+            m_platform->setActive(true);
+        }
     }
     ~EventRecorder() {
+        if (m_platform != nullptr) {
+            m_platform->setActive(false);
+        }
         QAccessible::installUpdateHandler(nullptr);
         g_seen = nullptr;
     }
@@ -67,6 +79,7 @@ public:
     EventRecorder& operator=(const EventRecorder&) = delete;
 
     std::vector<SeenEvent> events;
+    bool listening() const { return QAccessible::isActive(); }
 
     int count(QAccessible::Event type, const QString& name) const {
         int n = 0;
@@ -75,6 +88,9 @@ public:
         }
         return n;
     }
+
+private:
+    QPlatformAccessibility* m_platform;
 };
 
 QAccessibleInterface* accessible(QObject* object) {
@@ -154,6 +170,7 @@ private slots:
     void progressChangeIsAnnounced() {
         auto window = makeWindow(QStringLiteral("127.0.0.1:1"));
         EventRecorder recorder;
+        QVERIFY(recorder.listening());
         const QString first = QStringLiteral("共条2记录，当前第1条");
         const QString second = QStringLiteral("共条2记录，当前第2条");
         window->SetProgressText(first);
@@ -172,8 +189,12 @@ private slots:
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("address");
-        QTest::addRow("home link") << "lbl5" << "http://127.0.0.1:1" << "http://127.0.0.1:1";
-        QTest::addRow("check for updates") << "lbl3" << "检查更新" << "http://127.0.0.1:1?seo";
+        QTest::addRow("home link") << "lbl5"
+                                   << "http://127.0.0.1:1"
+                                   << "http://127.0.0.1:1";
+        QTest::addRow("check for updates") << "lbl3"
+                                           << "检查更新"
+                                           << "http://127.0.0.1:1?seo";
     }
 
     void linksAreLinksPressedByTheirAction() {

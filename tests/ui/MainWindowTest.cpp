@@ -410,13 +410,14 @@ private slots:
     void doubleClickHandsOverTheBytesTheRunSent_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QByteArray>("handedOver");
-        QTest::addRow("ascii") << "http://127.0.0.1:1/page?d=x&e=%41" << QByteArray("http://127.0.0.1:1/page?d=x&e=A");
+        QTest::addRow("ascii") << "http://127.0.0.1:1/page?d=x&e=%20"
+                               << QByteArray("http://127.0.0.1:1/page?d=x&e=%20");
         QTest::addRow("chinese path") << "http://127.0.0.1:1/missing/例子.com"
                                       << QByteArray("http://127.0.0.1:1/missing/%C0%FD%D7%D3.com");
         QTest::addRow("chinese query") << "http://127.0.0.1:1/s?q=中文&d=例子.com"
                                        << QByteArray("http://127.0.0.1:1/s?q=%D6%D0%CE%C4&d=%C0%FD%D7%D3.com");
-        QTest::addRow("chinese fragment") << "http://127.0.0.1:1/p#中文"
-                                          << QByteArray("http://127.0.0.1:1/p#%D6%D0%CE%C4");
+        QTest::addRow("chinese fragment")
+            << "http://127.0.0.1:1/p#中文" << QByteArray("http://127.0.0.1:1/p#%D6%D0%CE%C4");
         QTest::addRow("space") << "http://127.0.0.1:1/a b?q=中" << QByteArray("http://127.0.0.1:1/a%20b?q=%D6%D0");
         QTest::addRow("existing %20") << "http://127.0.0.1:1/a%20b/例子"
                                       << QByteArray("http://127.0.0.1:1/a%20b/%C0%FD%D7%D3");

@@ -61,7 +61,8 @@ std::vector<std::uint8_t> jet3Bytes(const ColumnLayout& column, const std::strin
     }
     if (column.type == StoredType::Text) {
         if (bytes.size() > kMaxTextChars) {
-            throw columnError(column, "a Jet 3 Text column holds at most 255 bytes, not " + std::to_string(bytes.size()));
+            throw columnError(column,
+                              "a Jet 3 Text column holds at most 255 bytes, not " + std::to_string(bytes.size()));
         }
         return bytes;
     }

@@ -25,7 +25,8 @@ public:
     /// Starts on `reservedPage`, allocated earlier, before taking new pages.
     RowPagePacker(PageFile& file, std::uint32_t owner, std::uint32_t reservedPage);
 
-    /// Stores `row`, of at most the format's maxRowSize() bytes, and returns its address: page number << 8 | row number.
+    /// Stores `row`, of at most the format's maxRowSize() bytes, and returns its address: page number << 8 | row
+    /// number.
     std::uint32_t add(std::span<const std::uint8_t> row);
 
     /// The pages used so far, in the order they were started.

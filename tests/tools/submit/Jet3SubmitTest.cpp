@@ -24,8 +24,8 @@ protected:
 // 提交 is CC E1 BD BB in GBK, 站点 D5 BE B5 E3.
 TEST_F(Jet3SubmitTest, SendsTheChineseTemplatesOfAnAccess97StoreAsGbk) {
     const std::string linkTemplate = server.url("/提交?站点=@#$@#$");
-    testsupport::writeJet3File(db(), {{"seo_url", {{"id", JetType::Long}, {"p_url", JetType::Text}}, {{1, linkTemplate}}}},
-                               936);
+    testsupport::writeJet3File(
+        db(), {{"seo_url", {{"id", JetType::Long}, {"p_url", JetType::Text}}, {{1, linkTemplate}}}}, 936);
     server.addReply(Script::ok());
     const testsupport::ToolResult result = submit({"例子.com"});
     EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -214,8 +214,9 @@ TEST_F(DownloadWindowTest, ScreenReadersReadTheBarTheLabelAndCancel) {
     EXPECT_EQ(cancel->role(), QAccessible::Button);
     EXPECT_EQ(cancel->text(QAccessible::Name), "取消(C)");
     ASSERT_NE(cancel->actionInterface(), nullptr);
+    // Pressed as a click with the mouse: shown pressed for a moment, then released.
     cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    EXPECT_TRUE(m_window.endRequested());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_window.endRequested(); }, 2000));
 }
 
 TEST_F(DownloadWindowTest, ClosingTheWindowEndsTheProgram) {

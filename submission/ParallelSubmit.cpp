@@ -180,13 +180,19 @@ std::optional<std::string> readTemplates(const RunSetup& setup, JobQueue& queue,
                 job.row.reason = "未知错误";
                 job.needsRequest = false;
             }
-            if (!queue.push(std::move(job))) {
+            if (!queue.push(std::move(job)) || rows.stopped()) {
                 return std::nullopt;
             }
             store.next();
         }
+        if (rows.stopped()) {
+            return std::nullopt;
+        }
         store.closeTemplateList();
     } catch (const std::exception& e) {
+        if (rows.stopped()) {
+            return std::nullopt;
+        }
         try {
             // Leave no half-walked list behind for the next run.
             store.closeTemplateList();
@@ -200,8 +206,8 @@ std::optional<std::string> readTemplates(const RunSetup& setup, JobQueue& queue,
 
 }  // namespace
 
-void ParallelSubmit(const RunSetup& setup, int jobs) {
-    jobs = std::clamp(jobs, 1, kMaxJobs);
+void ParallelSubmit(const RunSetup& setup) {
+    const int jobs = std::clamp(setup.settings.jobs, 1, kMaxJobs);
     RowSequencer rows(*setup.window, *setup.handle, 0);
     JobQueue queue(static_cast<std::size_t>(jobs) * 4);
     std::vector<std::thread> workers;

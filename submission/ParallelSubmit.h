@@ -6,14 +6,11 @@
 
 namespace mervosk::submission {
 
-/// Most workers a parallel run may have.
-inline constexpr int kMaxJobs = 64;
-
-/// A submission run with `jobs` workers (1..kMaxJobs), each with a client of its own (its own kept
-/// connection and cookies). Templates are read and formed in run order on the calling thread and taken
-/// by the workers in that order; rows and progress reach the window in run order, each as soon as every
-/// row before it is out, so the window sees exactly what SubmitProc would show, only sooner.
-/// Store failures, abandoning and the end of the run are handled as by SubmitProc. Never throws.
-void ParallelSubmit(const RunSetup& setup, int jobs);
+/// A submission run with the settings' `jobs` workers (clamped to 1..kMaxJobs), each with a client of its own (its own
+/// kept connection and cookies). Templates are read and formed in run order on the calling thread and taken by the
+/// workers in that order; rows and progress reach the window in run order, each as soon as every row before it is out,
+/// so the window sees exactly what SubmitProc would show, only sooner. Store failures, abandoning and the end of the
+/// run are handled as by SubmitProc. Never throws.
+void ParallelSubmit(const RunSetup& setup);
 
 }  // namespace mervosk::submission

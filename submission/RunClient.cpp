@@ -5,11 +5,12 @@
 namespace mervosk::submission {
 
 void configureRunClient(http::HttpClient& client, const RunSetup& setup) {
-    client.setReadTimeout(setup.readTimeoutMs);
-    client.setMaxRedirects(setup.maxRedirects);
+    const RunSettings& settings = setup.settings;
+    client.setReadTimeout(settings.timeoutMs);
+    client.setMaxRedirects(settings.maxRedirects);
     // Once is enough: allowing again would drop the kept connection.
-    if (setup.https && !client.httpsAllowed()) {
-        client.allowHttps(setup.caFile);
+    if (settings.https && !client.httpsAllowed()) {
+        client.allowHttps(settings.caFile);
     }
 }
 

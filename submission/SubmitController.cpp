@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "submission/RunTexts.h"
+#include "submission/SubmitRun.h"
 
 namespace mervosk::submission {
 
@@ -27,9 +28,9 @@ void SubmitController::Button1Click() {
     m_window->setSubmitEnabled(false);
     auto handle = std::make_shared<RunHandle>();
     auto runWindow = m_runWindowFactory ? m_runWindowFactory(handle) : m_window;
-    RunSetup setup{m_store, std::move(runWindow), std::move(handle), m_readTimeoutMs};
+    RunSetup setup{m_store, std::move(runWindow), std::move(handle), m_settings};
     try {
-        m_startThread([setup] { SubmitProc(setup); });
+        m_startThread([setup] { SubmitRun(setup); });
     } catch (const std::exception&) {
         m_window->showPlainMessage(kThreadStartFailedMessage);
         return;
@@ -41,6 +42,16 @@ void SubmitController::FormClose() {
     if (m_submitThread) {
         m_submitThread->abandon();
     }
+}
+
+void SubmitController::stopRun() {
+    if (!m_submitThread || m_submitThread->isAbandoned()) {
+        return;
+    }
+    m_submitThread->abandon();
+    // The stopped run may still be inside its template list until its request under way ends.
+    m_store = m_store->freshCopy();
+    m_window->setSubmitEnabled(true);
 }
 
 }  // namespace mervosk::submission

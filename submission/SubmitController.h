@@ -27,12 +27,20 @@ public:
     void Button1Click();
     /// Abandons the latest run, if any, without waiting for it.
     void FormClose();
+    /// Stops a run that is going as FormClose would abandon it, without waiting for it, and enables Submit
+    /// at once. The next run gets a store of its own, so that it shares nothing with the stopped one.
+    void stopRun();
 
     /// The latest run's handle; empty until the first run starts.
     const std::shared_ptr<RunHandle>& SubmitThread() const { return m_submitThread; }
 
-    /// Limit used by the runs started from now on (tests use a short one).
-    void setReadTimeout(int milliseconds) { m_readTimeoutMs = milliseconds; }
+    /// Settings of the runs started from now on; a run that is going keeps those it started with.
+    void setRunSettings(const RunSettings& settings) { m_settings = settings; }
+    const RunSettings& runSettings() const { return m_settings; }
+    /// Only the wait limit (tests use a short one).
+    void setReadTimeout(int milliseconds) { m_settings.timeoutMs = milliseconds; }
+    /// The store the next run walks.
+    const std::shared_ptr<TemplateStore>& store() const { return m_store; }
     /// Without a factory, runs report to the window given at construction.
     void setRunWindowFactory(RunWindowFactory factory) { m_runWindowFactory = std::move(factory); }
 
@@ -44,7 +52,7 @@ private:
     ThreadStarter m_startThread;
     RunWindowFactory m_runWindowFactory;
     std::shared_ptr<RunHandle> m_submitThread;
-    int m_readTimeoutMs = kRunReadTimeoutMs;
+    RunSettings m_settings;
 };
 
 }  // namespace mervosk::submission

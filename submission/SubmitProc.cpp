@@ -22,10 +22,15 @@ public:
     GuardedWindow(RunWindow& window, const RunHandle& handle) : m_window(window), m_handle(handle) {}
 
     RunWindow& operator()() const {
+        ensureGoing();
+        return m_window;
+    }
+
+    // A stopped run leaves the template list alone too.
+    void ensureGoing() const {
         if (m_handle.isAbandoned()) {
             throw RunAbandoned{};
         }
-        return m_window;
     }
 
 private:
@@ -58,12 +63,15 @@ void submitTemplates(const RunSetup& setup, http::HttpClient& client, const Guar
         }
         window().AddResultRow(row);
         window().SetProgressText(progressText(total, sequence));
+        window.ensureGoing();
         store.next();
     }
+    window.ensureGoing();
     store.closeTemplateList();
 }
 
 void reportStoreFailure(const RunSetup& setup, const GuardedWindow& window, const std::string& message) {
+    window.ensureGoing();
     try {
         // Leave no half-walked list behind for the next run.
         setup.store->closeTemplateList();

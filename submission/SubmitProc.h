@@ -6,23 +6,18 @@
 #include <string>
 
 #include "submission/RunHandle.h"
+#include "submission/RunSettings.h"
 #include "submission/RunWindow.h"
 #include "submission/TemplateStore.h"
 
 namespace mervosk::submission {
-
-/// Limit for connecting and for every wait for response data during a run.
-inline constexpr int kRunReadTimeoutMs = 5000;
 
 /// Everything one run works with; shared, because the run's thread may outlive whoever started it.
 struct RunSetup {
     std::shared_ptr<TemplateStore> store;
     std::shared_ptr<RunWindow> window;
     std::shared_ptr<RunHandle> handle;
-    int readTimeoutMs = kRunReadTimeoutMs;
-    int maxRedirects = 0;  ///< redirections each request follows; none in the window
-    bool https = false;    ///< https:// addresses over TLS; never in the window
-    std::string caFile{};  ///< PEM certificates trusted besides the system's, with `https`
+    RunSettings settings{};
 };
 
 /// One submission run: every template of the store is formed with the current domain, requested once

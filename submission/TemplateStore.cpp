@@ -52,6 +52,8 @@ public:
     }
 
     void setWarningSink(WarningSink sink) { m_warningSink = std::move(sink); }
+    const WarningSink& warningSink() const { return m_warningSink; }
+    void markOpen(bool open) { m_open = open; }
 
     std::int64_t count() const { return static_cast<std::int64_t>(list().rowCount()); }
 
@@ -125,6 +127,14 @@ std::filesystem::path TemplateStore::defaultFile() {
     } catch (const std::exception& e) {
         throw StoreError(std::string("找不到程序所在的文件夹，无法确定数据库文件 db1.mdb 的位置：") + e.what());
     }
+}
+
+std::shared_ptr<TemplateStore> TemplateStore::freshCopy() const {
+    auto copy = std::make_shared<TemplateStore>(m_impl->file());
+    copy->m_impl->setWarningSink(m_impl->warningSink());
+    // Nothing is held open between lists, so the copy is as open as this store.
+    copy->m_impl->markOpen(m_impl->isOpen());
+    return copy;
 }
 
 const std::filesystem::path& TemplateStore::file() const {

@@ -33,6 +33,10 @@ public:
 
     const std::filesystem::path& file() const;
 
+    /// A new store on the same file with the same warning sink and no template list, open when this one
+    /// is: for a run that must share nothing with a stopped run that may still hold this one.
+    std::shared_ptr<TemplateStore> freshCopy() const;
+
     /// Receives a warning for the user (Simplified Chinese, naming the file) when a template list holds
     /// another number of rows than the file records for its table: rows of a damaged file are missing.
     /// Called by openTemplateList on the caller's thread. No sink: warnings are dropped.

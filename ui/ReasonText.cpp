@@ -47,15 +47,35 @@ constexpr std::array kWordings{
     Wording{"conflicting Content-Length", "回应的 Content-Length 互相矛盾", false},
     Wording{"too many interim responses", "临时回应过多", false},
     Wording{"wait failed: ", "等待失败: ", true},
+    Wording{"redirect limit reached", "跳转次数已达上限", false},
+    Wording{"redirect loop", "跳转形成循环", false},
     Wording{"redirect to ", "重定向到 ", true},
+    Wording{"certificate expired", "服务器证书已过期", false},
+    Wording{"certificate not yet valid", "服务器证书尚未生效", false},
+    Wording{"certificate is for another host", "服务器证书属于其他主机", false},
+    Wording{"certificate issuer unknown", "服务器证书的颁发者不受信任", false},
+    Wording{"certificate revoked", "服务器证书已被吊销", false},
+    Wording{"certificate not accepted: ", "服务器证书未被接受: ", true},
+    Wording{"TLS handshake timed out", "TLS 握手超时", false},
+    Wording{"TLS handshake failed: ", "TLS 握手失败: ", true},
+    Wording{"TLS setup failed: ", "TLS 设置失败: ", true},
 };
 
-}  // namespace
+// How a reason names the redirections it went through: "HTTP 404 (redirects: http://b/ -> http://c/)".
+const QString kChainStart = QStringLiteral(" (redirects: ");
 
-QString reasonInChinese(const QString& reason) {
+// Where to turn on what a failed row lacked, for reasons that arise only with a setting off.
+const QString kHttpsOffHint = QStringLiteral("未开启 https：在列表上点右键 →“设置…”");
+const QString kRedirectsOffHint = QStringLiteral("未开启跟随跳转：在列表上点右键 →“设置…”");
+
+QString wordingOf(const QString& reason) {
     static const QRegularExpression status(QStringLiteral("^HTTP (\\d{3})$"));
     if (const auto match = status.match(reason); match.hasMatch()) {
         return QStringLiteral("服务器回应状态 %1").arg(match.captured(1));
+    }
+    static const QRegularExpression otherScheme(QStringLiteral("^redirect to (\\S+) not allowed$"));
+    if (const auto match = otherScheme.match(reason); match.hasMatch()) {
+        return QStringLiteral("不允许跳转到 %1 网址").arg(match.captured(1));
     }
     for (const Wording& wording : kWordings) {
         const QString english = QString::fromUtf8(wording.english);
@@ -69,6 +89,30 @@ QString reasonInChinese(const QString& reason) {
     return reason;
 }
 
+QString hintFor(const QString& reason) {
+    if (reason == QLatin1String("https not supported") ||
+        reason.startsWith(QLatin1String("redirect to https not allowed"))) {
+        return kHttpsOffHint;
+    }
+    // Unfollowed, a redirection fails naming its target and no chain.
+    if (reason.startsWith(QLatin1String("redirect to ")) && !reason.contains(kChainStart)) {
+        return kRedirectsOffHint;
+    }
+    return {};
+}
+
+}  // namespace
+
+QString reasonInChinese(const QString& reason) {
+    const qsizetype chainAt = reason.indexOf(kChainStart);
+    if (chainAt >= 0 && reason.endsWith(QLatin1Char(')'))) {
+        const qsizetype from = chainAt + kChainStart.size();
+        const QString chain = reason.mid(from, reason.size() - from - 1);
+        return wordingOf(reason.left(chainAt)) + QStringLiteral("（经过跳转: ") + chain + QStringLiteral("）");
+    }
+    return wordingOf(reason);
+}
+
 QString outcomeTooltip(bool success, const QString& reason) {
     if (success) {
         return QStringLiteral("请求成功");
@@ -76,7 +120,9 @@ QString outcomeTooltip(bool success, const QString& reason) {
     if (reason.isEmpty()) {
         return QStringLiteral("请求失败");
     }
-    return QStringLiteral("请求失败: ") + reasonInChinese(reason);
+    const QString tooltip = QStringLiteral("请求失败: ") + reasonInChinese(reason);
+    const QString hint = hintFor(reason);
+    return hint.isEmpty() ? tooltip : tooltip + QLatin1Char('\n') + hint;
 }
 
 }  // namespace mervosk::ui

@@ -14,8 +14,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QWebEngineView>
 #include <algorithm>
+#include <cstdio>
 #include <limits>
 #include <utility>
 
@@ -32,6 +34,7 @@
 #include "ui/ResultExport.h"
 #include "ui/ResultListModel.h"
 #include "ui/ResultListView.h"
+#include "ui/U_settings.h"
 #include "ui/WindowRelay.h"
 
 mervosk::ui::TFrm_Main* Frm_Main = nullptr;
@@ -70,7 +73,7 @@ QPushButton* pushButton(const QString& text, QWidget* parent, const QRect& box) 
 
 MainWindowSettings MainWindowSettings::defaults() {
     return {QString::fromUtf8(config::kHomeHost), submission::TemplateStore::defaultFile(),
-            submission::kRunReadTimeoutMs};
+            submission::kRunReadTimeoutMs, RunSettingsFile::standardPath()};
 }
 
 TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
@@ -78,6 +81,7 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       m_pages(std::move(settings.homeHost)),
       m_databaseFile(std::move(settings.databaseFile)),
+      m_settingsFile(std::move(settings.settingsFile)),
       m_endProgram([] { QCoreApplication::quit(); }) {
     setObjectName(QStringLiteral("Frm_Main"));
     setWindowTitle(programTitle());
@@ -95,10 +99,18 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
 
     auto guiWindow = std::make_shared<MainRunWindow>(m_relay, std::make_shared<submission::RunHandle>());
     m_controller = std::make_unique<submission::SubmitController>(con1, guiWindow);
-    m_controller->setReadTimeout(settings.readTimeoutMs);
     m_controller->setRunWindowFactory([relay = m_relay](const std::shared_ptr<submission::RunHandle>& handle) {
         return std::make_shared<MainRunWindow>(relay, handle);
     });
+    submission::RunSettings defaults;
+    defaults.timeoutMs = settings.readTimeoutMs;
+    m_controller->setRunSettings(m_settingsFile.load(
+        defaults, [](const QString& warning) { std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData()); }));
+
+    m_settingsWindow = new TFrm_settings(this);
+    auto* openSettingsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
+    openSettingsKey->setContext(Qt::WindowShortcut);
+    connect(openSettingsKey, &QShortcut::activated, this, [this] { runHandler(this, [this] { openSettings(); }); });
 }
 
 TFrm_Main::~TFrm_Main() {
@@ -349,21 +361,57 @@ void TFrm_Main::setEndProgram(std::function<void()> endProgram) {
 // --- The list's menu ----------------------------------------------------------------------------------
 
 void TFrm_Main::showResultMenu(const QPoint& position) {
-    QMenu menu(this);
+    // Not exec(): the menu runs in the window's own event loop, as every other control does.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("resultMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     const int selected = lv1->selectedPosition();
-    QAction* copyUrl = menu.addAction(QStringLiteral("复制网址"));
+    QAction* copyUrl = menu->addAction(QStringLiteral("复制网址"));
     copyUrl->setEnabled(selected >= 0);
-    QAction* copySuccessful = menu.addAction(QStringLiteral("复制全部成功网址"));
+    connect(copyUrl, &QAction::triggered, this,
+            [this, selected] { QGuiApplication::clipboard()->setText(m_results->url(selected)); });
+    QAction* copySuccessful = menu->addAction(QStringLiteral("复制全部成功网址"));
     copySuccessful->setEnabled(m_results->rowCount() > 0);
-    QAction* exportCsv = menu.addAction(QStringLiteral("导出为 CSV…"));
+    connect(copySuccessful, &QAction::triggered, this,
+            [this] { QGuiApplication::clipboard()->setText(successfulUrls(*m_results)); });
+    QAction* exportCsv = menu->addAction(QStringLiteral("导出为 CSV…"));
     exportCsv->setEnabled(m_results->rowCount() > 0);
-    QAction* chosen = menu.exec(lv1->viewport()->mapToGlobal(position));
-    if (chosen == copyUrl) {
-        QGuiApplication::clipboard()->setText(m_results->url(selected));
-    } else if (chosen == copySuccessful) {
-        QGuiApplication::clipboard()->setText(successfulUrls(*m_results));
-    } else if (chosen == exportCsv) {
-        exportResults();
+    connect(exportCsv, &QAction::triggered, this, [this] { runHandler(this, [this] { exportResults(); }); });
+    if (runGoing()) {
+        QAction* stop = menu->addAction(QStringLiteral("停止提交"));
+        connect(stop, &QAction::triggered, this, [this] { runHandler(this, [this] { stopRun(); }); });
+    }
+    QAction* settings = menu->addAction(QStringLiteral("设置…"));
+    settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settings, &QAction::triggered, this, [this] { runHandler(this, [this] { openSettings(); }); });
+    menu->popup(lv1->viewport()->mapToGlobal(position));
+}
+
+bool TFrm_Main::runGoing() const {
+    const auto& run = m_controller->SubmitThread();
+    return run && !run->isAbandoned() && !Button1->isEnabled();
+}
+
+void TFrm_Main::stopRun() {
+    if (!runGoing()) {
+        return;
+    }
+    m_controller->stopRun();
+    con1 = m_controller->store();
+}
+
+void TFrm_Main::openSettings() {
+    m_settingsWindow->edit(m_controller->runSettings(),
+                           [this](const submission::RunSettings& chosen) { applySettings(chosen); });
+}
+
+void TFrm_Main::applySettings(const submission::RunSettings& settings) {
+    m_controller->setRunSettings(settings);
+    try {
+        m_settingsFile.save(settings);
+    } catch (const std::exception& e) {
+        MessageBoxes::showModal(
+            {MessageBoxRequest::Icon::Error, this, QStringLiteral("提示"), QString::fromUtf8(e.what())});
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "submission/ResultRow.h"
 #include "ui/HomePages.h"
+#include "ui/RunSettingsFile.h"
 
 class QGroupBox;
 class QLabel;
@@ -31,14 +32,16 @@ class LinkLabel;
 class PanelStatusBar;
 class ResultListModel;
 class ResultListView;
+class TFrm_settings;
 class WindowRelay;
 
 /// What the main window is built with; the program uses the defaults, tests their own.
 struct MainWindowSettings {
     QString homeHost;                    ///< the maker's host (":port" allowed)
     std::filesystem::path databaseFile;  ///< the link-template store
-    int readTimeoutMs;                   ///< limit of every wait of a run
-    /// The build's host, db1.mdb beside the executable and the runs' 5000 ms.
+    int readTimeoutMs;                   ///< limit of every wait of a run, unless the settings file sets one
+    QString settingsFile{};              ///< the run settings' INI file; empty: defaults, kept in memory only
+    /// The build's host, db1.mdb beside the executable, the runs' 5000 ms and the user's settings file.
     static MainWindowSettings defaults();
 };
 
@@ -86,6 +89,15 @@ public:
     const HomePages& homePages() const { return m_pages; }
     ResultListModel& results() const { return *m_results; }
     submission::SubmitController& controller() const { return *m_controller; }
+    /// The settings window, created with the main window and hidden until asked for.
+    TFrm_settings& settingsWindow() const { return *m_settingsWindow; }
+
+    /// A run has started and not yet closed its list, and has not been stopped.
+    bool runGoing() const;
+    /// Shows the settings window; its choice applies from the next Submit on and is saved.
+    void openSettings();
+    /// Stops the run that is going; the list stays and Submit is enabled at once.
+    void stopRun();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -109,6 +121,7 @@ private:
     void centreOnDesktop();
     void showResultMenu(const QPoint& position);
     void exportResults();
+    void applySettings(const submission::RunSettings& settings);
     /// Rows and progress arrive in bursts; they are shown together once the burst has been taken in.
     void flushPendingResults();
 
@@ -117,6 +130,8 @@ private:
     ResultListModel* m_results = nullptr;
     std::shared_ptr<WindowRelay> m_relay;
     std::unique_ptr<submission::SubmitController> m_controller;
+    RunSettingsFile m_settingsFile;
+    TFrm_settings* m_settingsWindow = nullptr;
     std::function<void()> m_announcementCheck;
     std::function<void()> m_endProgram;
     std::vector<submission::ResultRow> m_pendingRows;

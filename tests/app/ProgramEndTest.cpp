@@ -4,6 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +66,28 @@ TEST_F(ProgramEndTest, ClosingWhileARequestHangsEndsTheProcessAtOnce) {
     const long long closedAt = std::stoll(out[0].substr(8));
     EXPECT_LT(endedAt - closedAt, 2000) << "the process lingered after its window closed";
     EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST_F(ProgramEndTest, ClosingWhileSixteenWorkersHangEndsTheProcessAtOnce) {
+    ScriptedServer server;
+    server.setDefaultReply(Script::silence());
+    std::vector<std::optional<std::string>> templates;
+    for (int i = 0; i < 40; ++i) {
+        templates.push_back(server.url("/hang" + std::to_string(i)));
+    }
+    mervosk::submission::writeTemplateDb(db, templates);
+    const auto settings = folder / "Mervosk.conf";
+    std::ofstream(settings) << "[submit]\njobs=16\ntimeoutMs=60000\n";
+    long long endedAt = 0;
+    const auto result =
+        runHarness({"--settings", settings.string(), "--submit", "x", "--close-after-ms", "2500"}, &endedAt);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto out = lines(result.out);
+    ASSERT_EQ(out.size(), 1u) << result.out;
+    ASSERT_EQ(out[0].rfind("closing ", 0), 0u);
+    const long long closedAt = std::stoll(out[0].substr(8));
+    EXPECT_LT(endedAt - closedAt, 2000) << "the process lingered after its window closed";
+    EXPECT_EQ(server.requests().size(), 16u) << "every worker was to be busy when the window closed";
 }
 
 TEST_F(ProgramEndTest, MissingStoreIsReportedBeforeTheWindowAndTheProgramGoesOn) {

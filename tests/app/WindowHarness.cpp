@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
 // The desktop program with its settings taken from the command line, for tests and screenshots:
-//   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--submit DOMAIN]
-//                          [--close-after-ms MS] [--print-boxes]
+//   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--settings FILE]
+//                          [--submit DOMAIN] [--close-after-ms MS] [--print-boxes]
+// --settings reads the run settings from FILE (without it: every default, nothing read or written);
 // --submit types DOMAIN and presses Submit once the window is shown; --close-after-ms closes the main
 // window MS after it was shown and prints "closing" with the steady clock's milliseconds;
 // --print-boxes answers every message box at once and prints it on stdout instead of showing it.
@@ -29,6 +30,7 @@ struct HarnessOptions {
 
 HarnessOptions parse(int argc, char** argv) {
     HarnessOptions options;
+    options.settings.settingsFile.clear();
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const auto value = [&]() -> std::string {
@@ -44,6 +46,8 @@ HarnessOptions parse(int argc, char** argv) {
             options.settings.databaseFile = value();
         } else if (option == "--timeout") {
             options.settings.readTimeoutMs = std::stoi(value());
+        } else if (option == "--settings") {
+            options.settings.settingsFile = QString::fromStdString(value());
         } else if (option == "--submit") {
             options.submit = true;
             options.submitDomain = value();

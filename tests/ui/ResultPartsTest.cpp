@@ -49,6 +49,40 @@ private slots:
         QCOMPARE(mervosk::ui::reasonInChinese(reason), chinese);
     }
 
+    void tooltipNamesTheChainAndWhereToTurnOn_data() {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("tooltip");
+        const QString httpsOff = QStringLiteral("\n未开启 https：在列表上点右键 →“设置…”");
+        const QString redirectsOff = QStringLiteral("\n未开启跟随跳转：在列表上点右键 →“设置…”");
+        QTest::addRow("https off") << "https not supported"
+                                   << "请求失败: 不支持 https 网址" + httpsOff;
+        QTest::addRow("redirect not followed") << "redirect to http://a/b"
+                                               << "请求失败: 重定向到 http://a/b" + redirectsOff;
+        QTest::addRow("redirect to https with https off")
+            << "redirect to https not allowed (redirects: https://a/)"
+            << "请求失败: 不允许跳转到 https 网址（经过跳转: https://a/）" + httpsOff;
+        QTest::addRow("limit") << "redirect limit reached (redirects: http://a/2 -> http://a/3)"
+                               << "请求失败: 跳转次数已达上限（经过跳转: http://a/2 -> http://a/3）";
+        QTest::addRow("loop") << "redirect loop (redirects: http://a/ -> http://a/)"
+                              << "请求失败: 跳转形成循环（经过跳转: http://a/ -> http://a/）";
+        QTest::addRow("other scheme") << "redirect to ftp not allowed (redirects: ftp://a/)"
+                                      << "请求失败: 不允许跳转到 ftp 网址（经过跳转: ftp://a/）";
+        QTest::addRow("status after redirects") << "HTTP 404 (redirects: http://b/ -> http://c/)"
+                                                << "请求失败: 服务器回应状态 404（经过跳转: http://b/ -> http://c/）";
+        QTest::addRow("certificate") << "certificate is for another host"
+                                     << "请求失败: 服务器证书属于其他主机";
+        QTest::addRow("handshake") << "TLS handshake timed out (redirects: https://a/)"
+                                   << "请求失败: TLS 握手超时（经过跳转: https://a/）";
+        QTest::addRow("success") << ""
+                                 << "请求成功";
+    }
+
+    void tooltipNamesTheChainAndWhereToTurnOn() {
+        QFETCH(QString, reason);
+        QFETCH(QString, tooltip);
+        QCOMPARE(mervosk::ui::outcomeTooltip(reason.isEmpty(), reason), tooltip);
+    }
+
     void csvHasBomHeaderAndQuotedFields() {
         ResultListModel model(&mervosk::ui::TFrm_Main::lv1CustomDrawItem);
         model.appendRows({{1, "http://a/?x=1,2", "成功", ""},

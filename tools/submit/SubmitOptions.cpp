@@ -85,6 +85,10 @@ const char* const kSubmitUsage =
     "退出码：0 全部模板已处理（不论各个结果如何）；1 模板库无法打开或读取；\n"
     "2 命令行用法错误、--ca-file 无法载入或 DOMAIN 为空（不发送任何请求）。\n";
 
+submission::RunSettings SubmitOptions::runSettings() const {
+    return {https, caFile, maxRedirects, jobs, timeoutMs};
+}
+
 SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     SubmitOptions options;
     std::optional<std::string> domain;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "submission/RunSettings.h"
+
 namespace mervosk::tools {
 
 /// A command line that cannot be understood; what() says why.
@@ -25,6 +27,9 @@ struct SubmitOptions {
     int maxRedirects = 0;  ///< --max-redirects N: redirections followed per template, 0..100
     bool https = false;    ///< --https: https:// addresses over TLS with checked certificates
     std::string caFile;    ///< --ca-file FILE: PEM certificates trusted besides the system's; needs --https
+
+    /// How the run requests its addresses, as these options ask.
+    submission::RunSettings runSettings() const;
 };
 
 /// Parses the arguments after the program name. "--" ends the options, so a domain may start with "-".

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "platform/http/HttpClient.h"
-#include "submission/ParallelSubmit.h"
 #include "submission/RunTexts.h"
-#include "submission/SubmitProc.h"
+#include "submission/SubmitRun.h"
 #include "tools/submit/ConsoleRunWindow.h"
 #include "tools/submit/SubmitOptions.h"
 
@@ -49,18 +48,7 @@ int main(int argc, char** argv) {
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
                                                                 isatty(STDERR_FILENO) == 1);
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
-        const submission::RunSetup setup{store,
-                                         window,
-                                         std::make_shared<submission::RunHandle>(),
-                                         options.timeoutMs,
-                                         options.maxRedirects,
-                                         options.https,
-                                         options.caFile};
-        if (options.jobs == 1) {
-            submission::SubmitProc(setup);
-        } else {
-            submission::ParallelSubmit(setup, options.jobs);
-        }
+        submission::SubmitRun({store, window, std::make_shared<submission::RunHandle>(), options.runSettings()});
         return window->storeFailed() ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mervosk-submit: %s\n", e.what());

@@ -1,0 +1,609 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "submission/SubmitController.h"
+#include "submission/TemplateStore.h"
+#include "tests/submission/TemplateDb.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/http/ScriptedServer.h"
+#include "tests/support/tls/TlsServer.h"
+#include "tests/ui/BoxRecorder.h"
+#include "tests/ui/GuiTestMain.h"
+#include "ui/PanelStatusBar.h"
+#include "ui/ResultListModel.h"
+#include "ui/ResultListView.h"
+#include "ui/RunSettingsFile.h"
+#include "ui/U_Main.h"
+#include "ui/U_settings.h"
+
+using mervosk::submission::RunSettings;
+using mervosk::testsupport::BoxRecorder;
+using mervosk::testsupport::Script;
+using mervosk::testsupport::ScriptedServer;
+using mervosk::testsupport::TempFolder;
+using mervosk::testsupport::TestCertificates;
+using mervosk::testsupport::TlsServer;
+using mervosk::ui::RunSettingsFile;
+using mervosk::ui::TFrm_Main;
+using mervosk::ui::TFrm_settings;
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
+
+namespace {
+
+constexpr int kShortTimeoutMs = 300;
+const QString kNotice = QStringLiteral("提示|  全部外链已发布完成    ");
+
+std::string refusedHostPort() {
+    const ScriptedServer gone;
+    return gone.address() + ":" + std::to_string(gone.port());
+}
+
+std::string redirectTo(const std::string& location) {
+    return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+}
+
+QString cell(const TFrm_Main& window, int row, int column, int role = Qt::DisplayRole) {
+    const auto& model = window.results();
+    return model.data(model.index(row, column), role).toString();
+}
+
+QStringList rows(const TFrm_Main& window) {
+    QStringList result;
+    for (int row = 0; row < window.results().rowCount(); ++row) {
+        result << cell(window, row, 0) + QLatin1Char(' ') + cell(window, row, 1) + QLatin1Char(' ') +
+                      cell(window, row, 2);
+    }
+    return result;
+}
+
+void writeFile(const std::filesystem::path& file, const QByteArray& bytes) {
+    QFile out(QString::fromStdString(file.string()));
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+}
+
+// The open context menu of the results list, with its item texts.
+QMenu* openResultMenu(TFrm_Main& window) {
+    emit window.lv1->customContextMenuRequested(QPoint(10, 10));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) {
+        menu = window.findChild<QMenu*>(QStringLiteral("resultMenu"));
+    }
+    return menu;
+}
+
+QStringList itemTexts(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        if (!action->isSeparator()) {
+            texts << action->text();
+        }
+    }
+    return texts;
+}
+
+bool chooseMenuItem(TFrm_Main& window, const QString& text) {
+    QMenu* menu = openResultMenu(window);
+    if (menu == nullptr) {
+        return false;
+    }
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            menu->close();
+            return true;
+        }
+    }
+    menu->close();
+    return false;
+}
+
+QString accessibleName(QObject* object) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible == nullptr ? QString() : accessible->text(QAccessible::Name);
+}
+
+}  // namespace
+
+class RunSettingsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TempFolder> m_folder;
+    std::filesystem::path m_db;
+    std::filesystem::path m_settings;
+    QString m_homeHost;
+
+    QString settingsPath() const { return QString::fromStdString(m_settings.string()); }
+
+    std::unique_ptr<TFrm_Main> makeWindow(std::optional<QString> settingsFile = std::nullopt) {
+        auto window = std::make_unique<TFrm_Main>(
+            mervosk::ui::MainWindowSettings{m_homeHost, m_db, kShortTimeoutMs, settingsFile.value_or(settingsPath())});
+        window->setEndProgram([] {});
+        window->show();
+        window->activateWindow();
+        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window.get());
+        return window;
+    }
+
+    static void submit(TFrm_Main& window, const QString& domain) {
+        window.edt1->setText(domain);
+        QTest::mouseClick(window.Button1, Qt::LeftButton);
+    }
+
+    static bool waitForRunEnd(TFrm_Main& window, const BoxRecorder& boxes, qsizetype notices = 1) {
+        return QTest::qWaitFor([&] { return window.Button1->isEnabled() && boxes.lines().count(kNotice) >= notices; },
+                               20000);
+    }
+
+    static RunSettings load(const QString& path, QStringList* warnings = nullptr) {
+        RunSettings defaults;
+        defaults.timeoutMs = 5000;
+        return RunSettingsFile(path).load(defaults, [warnings](const QString& warning) {
+            if (warnings != nullptr) {
+                *warnings << warning;
+            }
+        });
+    }
+
+private slots:
+    void init() {
+        m_folder = std::make_unique<TempFolder>();
+        m_db = *m_folder / "db1.mdb";
+        m_settings = *m_folder / "config" / "Mervosk" / "Mervosk.conf";
+        m_homeHost = QString::fromStdString(refusedHostPort());
+        mervosk::submission::writeTemplateDb(m_db, {});
+    }
+
+    void cleanup() { m_folder.reset(); }
+
+    void fileGivesEachSettingOrItsDefault_data() {
+        QTest::addColumn<std::optional<QByteArray>>("content");
+        QTest::addColumn<bool>("https");
+        QTest::addColumn<int>("maxRedirects");
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::addColumn<QStringList>("warnedKeys");
+        const QStringList none;
+        QTest::addRow("no file") << std::optional<QByteArray>() << false << 0 << 1 << 5000 << none;
+        QTest::addRow("empty file") << std::optional<QByteArray>("") << false << 0 << 1 << 5000 << none;
+        QTest::addRow("other group only")
+            << std::optional<QByteArray>("[window]\njobs=9\n") << false << 0 << 1 << 5000 << none;
+        QTest::addRow("every value") << std::optional<QByteArray>(
+                                            "[submit]\nhttps=true\nmaxRedirects=5\njobs=16\ntimeoutMs=2000\n")
+                                     << true << 5 << 16 << 2000 << none;
+        QTest::addRow("all defaults written")
+            << std::optional<QByteArray>("[submit]\nhttps=false\nmaxRedirects=0\njobs=1\ntimeoutMs=5000\n") << false
+            << 0 << 1 << 5000 << none;
+        QTest::addRow("range ends") << std::optional<QByteArray>(
+                                           "[submit]\nhttps=1\nmaxRedirects=20\njobs=64\ntimeoutMs=1000\n")
+                                    << true << 20 << 64 << 1000 << none;
+        QTest::addRow("blanks around values")
+            << std::optional<QByteArray>("[submit]\njobs = 8 \nhttps = TRUE\n") << true << 0 << 8 << 5000 << none;
+        QTest::addRow("one missing key") << std::optional<QByteArray>("[submit]\njobs=4\n") << false << 0 << 4 << 5000
+                                         << none;
+        QTest::addRow("out of range") << std::optional<QByteArray>(
+                                             "[submit]\nmaxRedirects=21\njobs=0\ntimeoutMs=999\nhttps=true\n")
+                                      << true << 0 << 1 << 5000 << QStringList{"maxRedirects", "jobs", "timeoutMs"};
+        QTest::addRow("too large for a number") << std::optional<QByteArray>("[submit]\njobs=99999999999999999999\n")
+                                                << false << 0 << 1 << 5000 << QStringList{"jobs"};
+        QTest::addRow("unreadable") << std::optional<QByteArray>(
+                                           "[submit]\nhttps=maybe\njobs=sixteen\ntimeoutMs=2s\nmaxRedirects=\n")
+                                    << false << 0 << 1 << 5000
+                                    << QStringList{"https", "maxRedirects", "jobs", "timeoutMs"};
+        QTest::addRow("a list") << std::optional<QByteArray>("[submit]\njobs=1, 2\n") << false << 0 << 1 << 5000
+                                << QStringList{"jobs"};
+        QTest::addRow("negative") << std::optional<QByteArray>("[submit]\nmaxRedirects=-1\n") << false << 0 << 1 << 5000
+                                  << QStringList{"maxRedirects"};
+    }
+
+    void fileGivesEachSettingOrItsDefault() {
+        QFETCH(std::optional<QByteArray>, content);
+        QFETCH(bool, https);
+        QFETCH(int, maxRedirects);
+        QFETCH(int, jobs);
+        QFETCH(int, timeoutMs);
+        QFETCH(QStringList, warnedKeys);
+        if (content) {
+            std::filesystem::create_directories(m_settings.parent_path());
+            writeFile(m_settings, *content);
+        }
+        QStringList warnings;
+        const RunSettings settings = load(settingsPath(), &warnings);
+        QCOMPARE(settings.https, https);
+        QCOMPARE(settings.maxRedirects, maxRedirects);
+        QCOMPARE(settings.jobs, jobs);
+        QCOMPARE(settings.timeoutMs, timeoutMs);
+        QCOMPARE(settings.caFile, std::string());
+        QCOMPARE(warnings.size(), warnedKeys.size());
+        for (qsizetype i = 0; i < warnedKeys.size(); ++i) {
+            QVERIFY2(warnings[i].contains(QStringLiteral("] ") + warnedKeys[i] + QStringLiteral(" ")),
+                     qPrintable(warnings[i]));
+            QVERIFY2(warnings[i].contains(settingsPath()), qPrintable(warnings[i]));
+        }
+    }
+
+    void unreadableFileGivesDefaultsAndOneWarning_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addRow("a folder in its place") << true << QByteArray();
+        QTest::addRow("not INI at all") << false << QByteArray("[submit]\njobs=8\n[[[\x01\xff\n=\n");
+    }
+
+    void unreadableFileGivesDefaultsAndOneWarning() {
+        QFETCH(bool, folder);
+        QFETCH(QByteArray, content);
+        if (folder) {
+            std::filesystem::create_directories(m_settings);
+        } else {
+            std::filesystem::create_directories(m_settings.parent_path());
+            writeFile(m_settings, content);
+        }
+        QStringList warnings;
+        QCOMPARE(load(settingsPath(), &warnings), RunSettings{});
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings[0].contains(settingsPath()), qPrintable(warnings[0]));
+    }
+
+    void trustedFileIsTakenWhenReadable() {
+        std::filesystem::create_directories(m_settings.parent_path());
+        const auto ca = *m_folder / "ca.pem";
+        writeFile(ca, "x");
+        writeFile(m_settings, QByteArray("[submit]\nhttps=true\ncaFile=") + ca.string().c_str() + "\n");
+        QStringList warnings;
+        QCOMPARE(load(settingsPath(), &warnings).caFile, ca.string());
+        QVERIFY(warnings.isEmpty());
+        writeFile(m_settings, "[submit]\ncaFile=/no/such/ca.pem\n");
+        QCOMPARE(load(settingsPath(), &warnings).caFile, std::string());
+        QCOMPARE(warnings.size(), 1);
+    }
+
+    void savingWritesTheFourKeysAndKeepsTheRest() {
+        std::filesystem::create_directories(m_settings.parent_path());
+        const auto ca = *m_folder / "ca.pem";
+        writeFile(ca, "x");
+        writeFile(m_settings, QByteArray("[submit]\ncaFile=") + ca.string().c_str() + "\n[other]\nkey=kept\n");
+        RunSettings chosen;
+        chosen.https = true;
+        chosen.maxRedirects = 7;
+        chosen.jobs = 12;
+        chosen.timeoutMs = 3000;
+        RunSettingsFile(settingsPath()).save(chosen);
+        chosen.caFile = ca.string();
+        QCOMPARE(load(settingsPath()), chosen);
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        for (const char* line : {"https=true", "maxRedirects=7", "jobs=12", "timeoutMs=3000", "key=kept"}) {
+            QVERIFY2(text.contains(line), line);
+        }
+    }
+
+    void savingIntoAPlaceThatCannotHoldTheFileFails() {
+        writeFile(*m_folder / "config", "a file, not a folder");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, RunSettingsFile(settingsPath()).save(RunSettings{}));
+    }
+
+    void noFileAndNoPathAreTheDefaults() {
+        QCOMPARE(load(QString()), RunSettings{});
+        RunSettingsFile(QString()).save(RunSettings{});  // nothing to write to, nothing thrown
+        QVERIFY(!std::filesystem::exists(m_settings));
+    }
+
+    void standardFileIsUnderTheUsersConfigFolder() {
+        const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((*m_folder / "xdg").string()));
+        const QString path = RunSettingsFile::standardPath();
+        qputenv("XDG_CONFIG_HOME", old);
+        QCOMPARE(path, QString::fromStdString((*m_folder / "xdg" / "Mervosk" / "Mervosk.conf").string()));
+    }
+
+    void settingsWindowHasItsControlsRangesAndNames() {
+        auto window = makeWindow();
+        QTest::keyClick(window.get(), Qt::Key_Comma, Qt::ControlModifier);
+        TFrm_settings& settings = window->settingsWindow();
+        QTRY_VERIFY(settings.isVisible());
+        QCOMPARE(settings.windowModality(), Qt::ApplicationModal);
+        QCOMPARE(settings.minimumSize(), settings.maximumSize());
+        QCOMPARE(settings.chk1->text(), QStringLiteral("提交 https 网址（检查证书）"));
+        QCOMPARE(settings.lbl1->text(), QStringLiteral("跟随跳转，最多 N 次"));
+        QCOMPARE(settings.lbl2->text(), QStringLiteral("同时提交 N 个"));
+        QCOMPARE(settings.lbl3->text(), QStringLiteral("每次等待的时限（毫秒）"));
+        QCOMPARE(settings.btn1->text(), QStringLiteral("恢复默认"));
+        QCOMPARE(settings.btn2->text(), QStringLiteral("确定"));
+        QCOMPARE(settings.btn3->text(), QStringLiteral("取消"));
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{settings.chk1, settings.lbl1, settings.lbl2, settings.lbl3, settings.btn1,
+                                             settings.btn2, settings.btn3}) {
+            QCOMPARE(control->font().families().value(0), QStringLiteral("宋体"));
+            QCOMPARE(control->font().pixelSize(), 12);
+        }
+        QCOMPARE(std::make_pair(settings.se1->minimum(), settings.se1->maximum()), std::make_pair(0, 20));
+        QCOMPARE(std::make_pair(settings.se2->minimum(), settings.se2->maximum()), std::make_pair(1, 64));
+        QCOMPARE(std::make_pair(settings.se3->minimum(), settings.se3->maximum()), std::make_pair(1000, 60000));
+        QCOMPARE(settings.chk1->isChecked(), false);
+        QCOMPARE(settings.se1->value(), 0);
+        QCOMPARE(settings.se2->value(), 1);
+        QCOMPARE(accessibleName(settings.se1), settings.lbl1->text());
+        QCOMPARE(accessibleName(settings.se2), settings.lbl2->text());
+        QCOMPARE(accessibleName(settings.se3), settings.lbl3->text());
+        QCOMPARE(accessibleName(settings.chk1), settings.chk1->text());
+        settings.reject();
+    }
+
+    void menuOffersSettingsBelowTheOtherItems() {
+        auto window = makeWindow();
+        QMenu* menu = openResultMenu(*window);
+        QVERIFY(menu != nullptr);
+        QCOMPARE(itemTexts(*menu), (QStringList{QStringLiteral("复制网址"), QStringLiteral("复制全部成功网址"),
+                                                QStringLiteral("导出为 CSV…"), QStringLiteral("设置…")}));
+        menu->close();
+        QVERIFY(chooseMenuItem(*window, QStringLiteral("设置…")));
+        QTRY_VERIFY(window->settingsWindow().isVisible());
+        window->settingsWindow().reject();
+    }
+
+    void onlyOkWritesTheFileAndTheNextRunTakesIt() {
+        auto window = makeWindow();
+        TFrm_settings& settings = window->settingsWindow();
+        window->openSettings();
+        settings.chk1->setChecked(true);
+        settings.se2->setValue(9);
+        QTest::mouseClick(settings.btn3, Qt::LeftButton);
+        QVERIFY(!settings.isVisible());
+        QVERIFY(!std::filesystem::exists(m_settings));
+        QCOMPARE(window->controller().runSettings().jobs, 1);
+
+        window->openSettings();
+        QCOMPARE(settings.se2->value(), 1);  // what was cancelled is gone
+        settings.se1->setValue(3);
+        QTest::mouseClick(settings.btn1, Qt::LeftButton);
+        QCOMPARE(settings.values(), RunSettings{});
+        QVERIFY(settings.isVisible());
+        settings.chk1->setChecked(true);
+        settings.se1->setValue(5);
+        settings.se2->setValue(16);
+        settings.se3->setValue(2000);
+        QTest::mouseClick(settings.btn2, Qt::LeftButton);
+        QVERIFY(!settings.isVisible());
+        const RunSettings expected{true, {}, 5, 16, 2000};
+        QCOMPARE(window->controller().runSettings(), expected);
+        QCOMPARE(load(settingsPath()), expected);
+
+        auto again = makeWindow();  // kept across starts
+        QCOMPARE(again->controller().runSettings(), expected);
+    }
+
+    void aValueOutOfRangeCannotBeEntered() {
+        auto window = makeWindow();
+        TFrm_settings& settings = window->settingsWindow();
+        window->openSettings();
+        QLineEdit* jobsText = settings.se2->findChild<QLineEdit*>();
+        QVERIFY(jobsText != nullptr);
+        settings.se2->setFocus();
+        jobsText->selectAll();
+        QTest::keyClicks(jobsText, QStringLiteral("999"));
+        QTest::mouseClick(settings.btn2, Qt::LeftButton);
+        QVERIFY(window->controller().runSettings().jobs >= 1);
+        QVERIFY(window->controller().runSettings().jobs <= 64);
+        QCOMPARE(load(settingsPath()).jobs, window->controller().runSettings().jobs);
+    }
+
+    // With every setting at its default the run is the plain one, file or no file.
+    void defaultsSendTheSameBytesWithOrWithoutAFile() {
+        ScriptedServer server;
+        server.setReplyFor("/moved", Script::reply(redirectTo(server.url("/landed"))));
+        const std::string https = "https://" + server.address() + ":" + std::to_string(server.port()) + "/secure";
+        mervosk::submission::writeTemplateDb(
+            m_db, {server.url("/a?d=@#$@#$"), https, server.url("/moved"), server.url("/b")});
+        std::filesystem::create_directories(m_settings.parent_path());
+        writeFile(m_settings, "[submit]\nhttps=false\nmaxRedirects=0\njobs=1\ntimeoutMs=5000\n");
+        std::vector<std::vector<std::string>> requests;
+        std::vector<QStringList> shown;
+        for (const QString& file : {QString::fromStdString((*m_folder / "absent.conf").string()), settingsPath()}) {
+            BoxRecorder boxes;
+            auto window = makeWindow(file);
+            const std::size_t before = server.requests().size();
+            submit(*window, QStringLiteral("d.com"));
+            QVERIFY(waitForRunEnd(*window, boxes));
+            std::vector<std::string> bytes;
+            for (std::size_t i = before; i < server.requests().size(); ++i) {
+                bytes.push_back(server.requests()[i].bytes);
+            }
+            requests.push_back(bytes);
+            QStringList texts = rows(*window);
+            for (int row = 0; row < window->results().rowCount(); ++row) {
+                texts << cell(*window, row, 2, Qt::ToolTipRole);
+            }
+            shown.push_back(texts);
+        }
+        QCOMPARE(requests[0].size(), std::size_t{3});  // nothing for https, the redirection not followed
+        QCOMPARE(requests[1], requests[0]);
+        QCOMPARE(shown[1], shown[0]);
+        QVERIFY(shown[0][1].endsWith(QStringLiteral(" 失败")));
+        QVERIFY(shown[0][2].endsWith(QStringLiteral(" 失败")));
+        QCOMPARE(shown[0][5], QStringLiteral("请求失败: 不支持 https 网址\n未开启 https：在列表上点右键 →“设置…”"));
+        QCOMPARE(shown[0][6], QStringLiteral("请求失败: 重定向到 ") + QString::fromStdString(server.url("/landed")) +
+                                  QStringLiteral("\n未开启跟随跳转：在列表上点右键 →“设置…”"));
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("[submit]\nhttps=false\nmaxRedirects=0\njobs=1\ntimeoutMs=5000\n"));
+    }
+
+    void runWithSettingsOnReportsInRunOrder() {
+        TestCertificates certificates(m_folder->path());
+        TlsServer secure(certificates.issue("good", "IP:127.0.0.1"));
+        TlsServer expired(certificates.issue("expired", "IP:127.0.0.1", -30, -1));
+        ScriptedServer plain;
+        secure.setReplyFor("/missing", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+        plain.setReplyFor("/up", Script::reply(redirectTo(secure.url("/landed"))));
+        plain.setReplyFor("/lost", Script::reply(redirectTo(plain.url("/gone"))));
+        plain.setReplyFor("/gone", Script::reply("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+        plain.setReplyFor("/loop", Script::reply(redirectTo(plain.url("/loop"))));
+        std::vector<std::optional<std::string>> templates;
+        QStringList expected;
+        const auto add = [&](const std::string& address, bool ok) {
+            templates.push_back(address);
+            expected << QString::number(templates.size()) + QLatin1Char(' ') + QString::fromStdString(address) +
+                            (ok ? QStringLiteral(" 成功") : QStringLiteral(" 失败"));
+        };
+        for (int i = 0; i < 10; ++i) {
+            // Early rows answer late, so that later ones finish first.
+            const std::string slow = "/slow" + std::to_string(i);
+            plain.setReplyFor(slow, Script()
+                                        .pause(std::chrono::milliseconds(20 * (10 - i)))
+                                        .send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+            add(plain.url(slow), true);
+            add(secure.url("/s" + std::to_string(i)), true);
+        }
+        add(plain.url("/up"), true);
+        add(plain.url("/lost"), false);
+        add(plain.url("/loop"), false);
+        add(expired.url("/e"), false);
+        add(secure.url("/missing"), false);
+        mervosk::submission::writeTemplateDb(m_db, templates);
+        std::filesystem::create_directories(m_settings.parent_path());
+        writeFile(m_settings, QByteArray("[submit]\nhttps=true\nmaxRedirects=5\njobs=16\ntimeoutMs=2000\ncaFile=") +
+                                  certificates.caFile().string().c_str() + "\n");
+
+        auto window = makeWindow();
+        // The notice must come after the last row and after Submit is enabled again.
+        int rowsAtNotice = -1;
+        bool submitAtNotice = false;
+        mervosk::ui::MessageBoxes::setHandler(
+            [&](const mervosk::ui::MessageBoxRequest&, const mervosk::ui::MessageBoxes::Closed& closed) {
+                rowsAtNotice = window->results().rowCount();
+                submitAtNotice = window->Button1->isEnabled();
+                closed();
+            });
+        QStringList progress;
+        QObject::connect(&window->results(), &QAbstractItemModel::rowsInserted, window.get(),
+                         [&] { progress << window->stat1->panelText(2); });
+        submit(*window, QStringLiteral("d.com"));
+        QVERIFY(!window->Button1->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(rowsAtNotice >= 0, 20000);
+        mervosk::ui::MessageBoxes::setHandler({});
+        QCOMPARE(rows(*window), expected);
+        QCOMPARE(rowsAtNotice, static_cast<int>(templates.size()));
+        QVERIFY(submitAtNotice);
+        const int total = static_cast<int>(templates.size());
+        QCOMPARE(window->stat1->panelText(2), QStringLiteral("共条%1记录，当前第%1条").arg(total));
+        // Each batch of rows follows the progress of the rows before it, never of rows still to come.
+        int previous = 0;
+        for (const QString& text : progress) {
+            const int shown = text.isEmpty() ? 0 : text.section(QStringLiteral("当前第"), 1).chopped(1).toInt();
+            QVERIFY(shown >= previous);
+            previous = shown;
+        }
+        const QString gone = QString::fromStdString(plain.url("/gone"));
+        QCOMPARE(cell(*window, total - 4, 2, Qt::ToolTipRole),
+                 QStringLiteral("请求失败: 服务器回应状态 404（经过跳转: ") + gone + QStringLiteral("）"));
+        QVERIFY(cell(*window, total - 3, 2, Qt::ToolTipRole).startsWith(QStringLiteral("请求失败: 跳转形成循环")));
+        QCOMPARE(cell(*window, total - 2, 2, Qt::ToolTipRole), QStringLiteral("请求失败: 服务器证书已过期"));
+        QCOMPARE(cell(*window, total - 1, 2, Qt::ToolTipRole), QStringLiteral("请求失败: 服务器回应状态 404"));
+    }
+
+    void settingsChosenMidRunApplyFromTheNextSubmit() {
+        ScriptedServer server;
+        server.setReplyFor("/hang", Script::silence());
+        server.setReplyFor("/moved", Script::reply(redirectTo(server.url("/landed"))));
+        mervosk::submission::writeTemplateDb(m_db, {server.url("/hang"), server.url("/moved")});
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        submit(*window, QStringLiteral("x"));
+        QTRY_VERIFY(!server.requests().empty());
+        window->openSettings();
+        window->settingsWindow().se1->setValue(1);
+        QTest::mouseClick(window->settingsWindow().btn2, Qt::LeftButton);
+        QVERIFY(waitForRunEnd(*window, boxes, 1));
+        QCOMPARE(cell(*window, 1, 2), QStringLiteral("失败"));  // the run kept the settings it started with
+        submit(*window, QStringLiteral("x"));
+        QVERIFY(waitForRunEnd(*window, boxes, 2));
+        QCOMPARE(cell(*window, 3, 2), QStringLiteral("成功"));
+    }
+
+    void stopEndsTheRunAndKeepsTheList_data() {
+        QTest::addColumn<int>("jobs");
+        QTest::addRow("one after another") << 1;
+        QTest::addRow("16 at once") << 16;
+    }
+
+    void stopEndsTheRunAndKeepsTheList() {
+        QFETCH(int, jobs);
+        ScriptedServer server;
+        server.setDefaultReply(Script::silence());
+        server.setReplyFor("/a", Script::ok());
+        server.setReplyFor("/b", Script::ok());
+        std::vector<std::optional<std::string>> templates{server.url("/a"), server.url("/b")};
+        for (int i = 0; i < 40; ++i) {
+            templates.push_back(server.url("/silent" + std::to_string(i)));
+        }
+        mervosk::submission::writeTemplateDb(m_db, templates);
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        window->controller().setRunSettings(RunSettings{false, {}, 0, jobs, kShortTimeoutMs});
+        submit(*window, QStringLiteral("x"));
+        QTRY_COMPARE(window->results().rowCount(), 2);
+        QTRY_VERIFY(server.requests().size() >= static_cast<std::size_t>(jobs + 1));
+        QVERIFY(window->runGoing());
+        const auto storeOfTheStoppedRun = window->con1;
+        QVERIFY(chooseMenuItem(*window, QStringLiteral("停止提交")));
+        QVERIFY(window->Button1->isEnabled());
+        QVERIFY(!window->runGoing());
+        QVERIFY(window->con1 != storeOfTheStoppedRun);
+        const QString progress = window->stat1->panelText(2);
+        QMenu* menu = openResultMenu(*window);
+        QVERIFY(menu != nullptr);
+        QVERIFY(!itemTexts(*menu).contains(QStringLiteral("停止提交")));
+        menu->close();
+
+        // A run right after it proceeds on its own, and nothing of the stopped one shows up later.
+        mervosk::submission::writeTemplateDb(m_db, {server.url("/a")});
+        submit(*window, QStringLiteral("x"));
+        QVERIFY(waitForRunEnd(*window, boxes, 1));
+        QTest::qWait(3 * kShortTimeoutMs);
+        QCOMPARE(window->results().rowCount(), 3);
+        QCOMPARE(cell(*window, 2, 0), QStringLiteral("1"));
+        QCOMPARE(cell(*window, 2, 2), QStringLiteral("成功"));
+        QCOMPARE(boxes.lines(), QStringList{kNotice});
+        QVERIFY(progress != window->stat1->panelText(2));
+        QCOMPARE(window->stat1->panelText(2), QStringLiteral("共条1记录，当前第1条"));
+    }
+
+    void stopIsOfferedOnlyWhileARunIsGoing() {
+        ScriptedServer server;
+        mervosk::submission::writeTemplateDb(m_db, {server.url("/a")});
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        QVERIFY(!window->runGoing());
+        submit(*window, QStringLiteral("x"));
+        QVERIFY(waitForRunEnd(*window, boxes));
+        QVERIFY(!window->runGoing());
+        QVERIFY(!chooseMenuItem(*window, QStringLiteral("停止提交")));
+        QCOMPARE(window->results().rowCount(), 1);
+    }
+};
+
+int main(int argc, char** argv) {
+    return mervosk::testsupport::runGuiTests(argc, argv, {[] { return new RunSettingsTest; }});
+}
+
+#include "RunSettingsTest.moc"

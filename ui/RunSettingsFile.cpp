@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/RunSettingsFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace mervosk::ui {
+namespace {
+
+const QString kGroup = QStringLiteral("submit");
+
+// Reads one key of [submit]; the caller's default stands for a missing or unusable value.
+class SubmitGroupReader {
+public:
+    SubmitGroupReader(QSettings& settings, QString path, const RunSettingsFile::Warning& warn)
+        : m_settings(settings), m_path(std::move(path)), m_warn(warn) {}
+
+    // The value's text; none for a missing key, and for a value that is not one text (a list) after a warning.
+    std::optional<QString> text(const QString& key, const QString& fallbackText) const {
+        if (!m_settings.contains(key)) {
+            return std::nullopt;
+        }
+        const QVariant value = m_settings.value(key);
+        // A value written in this process comes back typed; one read from the file, as text.
+        if (value.typeId() == QMetaType::QStringList) {
+            unreadable(key, value.toStringList().join(QLatin1Char(',')), fallbackText);
+            return std::nullopt;
+        }
+        return value.toString().trimmed();
+    }
+
+    bool flag(const QString& key, bool fallback) const {
+        const QString fallbackText = fallback ? QStringLiteral("true") : QStringLiteral("false");
+        const std::optional<QString> value = text(key, fallbackText);
+        if (!value) {
+            return fallback;
+        }
+        const QString word = value->toLower();
+        if (word == QLatin1String("true") || word == QLatin1String("1")) {
+            return true;
+        }
+        if (word == QLatin1String("false") || word == QLatin1String("0")) {
+            return false;
+        }
+        unreadable(key, *value, fallbackText);
+        return fallback;
+    }
+
+    int number(const QString& key, SettingRange range, int fallback) const {
+        const std::optional<QString> value = text(key, QString::number(fallback));
+        if (!value) {
+            return fallback;
+        }
+        bool ok = false;
+        const qlonglong number = value->toLongLong(&ok, 10);
+        if (!ok) {
+            unreadable(key, *value, QString::number(fallback));
+            return fallback;
+        }
+        if (number < range.min || number > range.max) {
+            m_warn(QStringLiteral("设置文件 %1：[submit] %2 的值 %3 超出范围（%4 到 %5），改用默认值 %6")
+                       .arg(m_path, key, *value)
+                       .arg(range.min)
+                       .arg(range.max)
+                       .arg(fallback));
+            return fallback;
+        }
+        return static_cast<int>(number);
+    }
+
+    std::string caFile(const std::string& fallback) const {
+        const std::optional<QString> value = text(QStringLiteral("caFile"), QString::fromStdString(fallback));
+        if (!value) {
+            return fallback;
+        }
+        if (value->isEmpty()) {
+            return {};
+        }
+        if (!QFileInfo(*value).isReadable()) {
+            m_warn(QStringLiteral("设置文件 %1：[submit] caFile 指定的证书文件“%2”无法读取，不予采用")
+                       .arg(m_path, *value));
+            return fallback;
+        }
+        return value->toStdString();
+    }
+
+private:
+    void unreadable(const QString& key, const QString& value, const QString& fallbackText) const {
+        m_warn(QStringLiteral("设置文件 %1：[submit] %2 的值“%3”无法识别，改用默认值 %4")
+                   .arg(m_path, key, value, fallbackText));
+    }
+
+    QSettings& m_settings;
+    QString m_path;
+    const RunSettingsFile::Warning& m_warn;
+};
+
+}  // namespace
+
+RunSettingsFile::RunSettingsFile(QString path) : m_path(std::move(path)) {}
+
+QString RunSettingsFile::standardPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Mervosk/Mervosk.conf");
+}
+
+submission::RunSettings RunSettingsFile::load(const submission::RunSettings& defaults, const Warning& warn) const {
+    if (m_path.isEmpty() || !QFileInfo::exists(m_path)) {
+        return defaults;
+    }
+    QSettings file(m_path, QSettings::IniFormat);
+    if (!QFileInfo(m_path).isReadable() || file.status() != QSettings::NoError) {
+        warn(QStringLiteral("设置文件 %1 无法读取，全部使用默认值").arg(m_path));
+        return defaults;
+    }
+    file.beginGroup(kGroup);
+    const SubmitGroupReader reader(file, m_path, warn);
+    submission::RunSettings settings = defaults;
+    settings.https = reader.flag(QStringLiteral("https"), defaults.https);
+    settings.maxRedirects = reader.number(QStringLiteral("maxRedirects"), kRedirectRange, defaults.maxRedirects);
+    settings.jobs = reader.number(QStringLiteral("jobs"), kJobRange, defaults.jobs);
+    settings.timeoutMs = reader.number(QStringLiteral("timeoutMs"), kTimeoutRange, defaults.timeoutMs);
+    settings.caFile = reader.caFile(defaults.caFile);
+    return settings;
+}
+
+void RunSettingsFile::save(const submission::RunSettings& settings) const {
+    if (m_path.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSettings file(m_path, QSettings::IniFormat);
+    file.beginGroup(kGroup);
+    file.setValue(QStringLiteral("https"), settings.https);
+    file.setValue(QStringLiteral("maxRedirects"), settings.maxRedirects);
+    file.setValue(QStringLiteral("jobs"), settings.jobs);
+    file.setValue(QStringLiteral("timeoutMs"), settings.timeoutMs);
+    file.endGroup();
+    file.sync();
+    if (file.status() != QSettings::NoError) {
+        throw std::runtime_error(QStringLiteral("设置无法保存到文件 %1；本次运行中仍然有效").arg(m_path).toStdString());
+    }
+}
+
+}  // namespace mervosk::ui

@@ -1,0 +1,137 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/U_settings.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <utility>
+
+#include "ui/Fonts.h"
+#include "ui/RunSettingsFile.h"
+
+namespace mervosk::ui {
+namespace {
+
+constexpr int kWidth = 300;
+constexpr int kHeight = 172;
+
+// A label and the spin box it names, on one row; the label is the box's accessible name too.
+QSpinBox* labelledSpinBox(QWidget* parent, QLabel* label, int top, SettingRange range, int step) {
+    label->setFont(simSun12());
+    label->setGeometry(14, top + 3, 180, 16);
+    auto* box = new QSpinBox(parent);
+    box->setFont(simSun12());
+    box->setGeometry(200, top, 86, 22);
+    box->setRange(range.min, range.max);
+    box->setSingleStep(step);
+    box->setAccelerated(true);
+    label->setBuddy(box);
+    box->setAccessibleName(label->text());
+    return box;
+}
+
+QPushButton* button(const QString& text, QWidget* parent, int left) {
+    auto* pushButton = new QPushButton(text, parent);
+    pushButton->setFont(simSun12());
+    pushButton->setGeometry(left, 134, 84, 25);
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+}  // namespace
+
+TFrm_settings::TFrm_settings(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("Frm_settings"));
+    setWindowTitle(QStringLiteral("设置"));
+    setFont(msSansSerif11());
+    setFixedSize(kWidth, kHeight);
+    setWindowModality(Qt::ApplicationModal);
+
+    chk1 = new QCheckBox(QStringLiteral("提交 https 网址（检查证书）"), this);
+    chk1->setObjectName(QStringLiteral("chk1"));
+    chk1->setFont(simSun12());
+    chk1->setGeometry(14, 12, 272, 20);
+
+    lbl1 = new QLabel(QStringLiteral("跟随跳转，最多 N 次"), this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    se1 = labelledSpinBox(this, lbl1, 42, kRedirectRange, 1);
+    se1->setObjectName(QStringLiteral("se1"));
+
+    lbl2 = new QLabel(QStringLiteral("同时提交 N 个"), this);
+    lbl2->setObjectName(QStringLiteral("lbl2"));
+    se2 = labelledSpinBox(this, lbl2, 72, kJobRange, 1);
+    se2->setObjectName(QStringLiteral("se2"));
+
+    lbl3 = new QLabel(QStringLiteral("每次等待的时限（毫秒）"), this);
+    lbl3->setObjectName(QStringLiteral("lbl3"));
+    se3 = labelledSpinBox(this, lbl3, 102, kTimeoutRange, 500);
+    se3->setObjectName(QStringLiteral("se3"));
+
+    btn1 = button(QStringLiteral("恢复默认"), this, 14);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn2 = button(QStringLiteral("确定"), this, 108);
+    btn2->setObjectName(QStringLiteral("btn2"));
+    btn2->setDefault(true);
+    btn3 = button(QStringLiteral("取消"), this, 202);
+    btn3->setObjectName(QStringLiteral("btn3"));
+
+    connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+    connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
+    connect(btn3, &QPushButton::clicked, this, &QDialog::reject);
+
+    QWidget::setTabOrder(chk1, se1);
+    QWidget::setTabOrder(se1, se2);
+    QWidget::setTabOrder(se2, se3);
+    QWidget::setTabOrder(se3, btn1);
+    QWidget::setTabOrder(btn1, btn2);
+    QWidget::setTabOrder(btn2, btn3);
+}
+
+void TFrm_settings::edit(const submission::RunSettings& current, Chosen chosen) {
+    m_current = current;
+    m_chosen = std::move(chosen);
+    fill(current);
+    chk1->setFocus(Qt::OtherFocusReason);
+    QDialog::show();
+    raise();
+    activateWindow();
+}
+
+submission::RunSettings TFrm_settings::values() const {
+    // The trusted file is not chosen here; it stays as it was.
+    submission::RunSettings settings = m_current;
+    settings.https = chk1->isChecked();
+    settings.maxRedirects = se1->value();
+    settings.jobs = se2->value();
+    settings.timeoutMs = se3->value();
+    return settings;
+}
+
+void TFrm_settings::fill(const submission::RunSettings& settings) {
+    chk1->setChecked(settings.https);
+    se1->setValue(settings.maxRedirects);
+    se2->setValue(settings.jobs);
+    se3->setValue(settings.timeoutMs);
+}
+
+void TFrm_settings::btn1Click() {
+    fill(submission::RunSettings{});
+}
+
+void TFrm_settings::btn2Click() {
+    // A number still being typed counts as entered.
+    for (QSpinBox* box : {se1, se2, se3}) {
+        box->interpretText();
+    }
+    const submission::RunSettings chosen = values();
+    accept();
+    if (m_chosen) {
+        m_chosen(chosen);
+    }
+}
+
+}  // namespace mervosk::ui

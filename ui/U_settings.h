@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+#include "submission/RunSettings.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QSpinBox;
+
+namespace mervosk::ui {
+
+/// The run settings window: fixed size, modal, opened from the results list's menu or with Ctrl+,.
+/// Values outside the allowed ranges cannot be entered.
+class TFrm_settings : public QDialog {
+    Q_OBJECT
+
+public:
+    /// Receives the settings the user confirmed with "确定".
+    using Chosen = std::function<void(const submission::RunSettings& settings)>;
+
+    explicit TFrm_settings(QWidget* parent = nullptr);
+
+    /// Shows `current` and returns at once; `chosen` runs if the user confirms.
+    void edit(const submission::RunSettings& current, Chosen chosen);
+    /// What the controls hold now.
+    submission::RunSettings values() const;
+
+    QCheckBox* chk1 = nullptr;  ///< https
+    QLabel* lbl1 = nullptr;
+    QSpinBox* se1 = nullptr;  ///< redirections followed
+    QLabel* lbl2 = nullptr;
+    QSpinBox* se2 = nullptr;  ///< requests at once
+    QLabel* lbl3 = nullptr;
+    QSpinBox* se3 = nullptr;      ///< wait limit in ms
+    QPushButton* btn1 = nullptr;  ///< 恢复默认
+    QPushButton* btn2 = nullptr;  ///< 确定
+    QPushButton* btn3 = nullptr;  ///< 取消
+
+private:
+    void fill(const submission::RunSettings& settings);
+    void btn1Click();
+    void btn2Click();
+
+    submission::RunSettings m_current;
+    Chosen m_chosen;
+};
+
+}  // namespace mervosk::ui

@@ -54,7 +54,11 @@ std::size_t fixedWidth(int type) {
 
 }  // namespace
 
-AccessTable::AccessTable(const AccessHandle& handle, MdbCatalogEntry& entry) : m_handle(handle) {
+AccessTable::AccessTable(const AccessHandle& handle, MdbCatalogEntry& entry)
+    : m_handle(handle),
+      m_jet3Text(handle.isJet3()
+                     ? std::make_unique<text::TextConverter>("UTF-8", jet3Charset(handle.codePage()).c_str())
+                     : nullptr) {
     m_table = handle.hasUsageMap(entry.table_pg) ? mdb_read_table(&entry) : nullptr;
     if (m_table == nullptr) {
         throw DbError::cannotRead(handle.file(), "无法读取表 " + std::string(entry.object_name) + " 的定义");
@@ -66,9 +70,6 @@ AccessTable::AccessTable(const AccessHandle& handle, MdbCatalogEntry& entry) : m
     }
     m_fields.resize(m_table->num_cols);
     m_scratch.resize(m_table->num_cols);
-    if (handle.isJet3()) {
-        m_jet3Text = std::make_unique<text::TextConverter>("UTF-8", jet3Charset(handle.codePage()).c_str());
-    }
     mdb_rewind_table(m_table);
 }
 

@@ -45,9 +45,9 @@ private:
     const AccessHandle& m_handle;
     MdbTableDef* m_table = nullptr;
     std::vector<MdbField> m_fields;
-    std::vector<std::string> m_scratch;               // one per column
-    std::unique_ptr<text::TextConverter> m_jet3Text;  // Jet 3 only: the file's code page to UTF-8
+    std::vector<std::string> m_scratch;  // one per column
     std::size_t m_rowsRead = 0;
+    std::unique_ptr<text::TextConverter> m_jet3Text;  // Jet 3 only: the file's code page to UTF-8
 };
 
 }  // namespace mervosk::db

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "submission/RunHandle.h"
 #include "submission/RunSettings.h"
@@ -14,10 +15,18 @@ namespace mervosk::submission {
 
 /// Everything one run works with; shared, because the run's thread may outlive whoever started it.
 struct RunSetup {
+    // A constructor, not an aggregate: a bare number after the handle must not become `https`.
+    RunSetup(std::shared_ptr<TemplateStore> store, std::shared_ptr<RunWindow> window, std::shared_ptr<RunHandle> handle,
+             RunSettings settings = {})
+        : store(std::move(store)),
+          window(std::move(window)),
+          handle(std::move(handle)),
+          settings(std::move(settings)) {}
+
     std::shared_ptr<TemplateStore> store;
     std::shared_ptr<RunWindow> window;
     std::shared_ptr<RunHandle> handle;
-    RunSettings settings{};
+    RunSettings settings;
 };
 
 /// One submission run: every template of the store is formed with the current domain, requested once

@@ -105,7 +105,7 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     submission::RunSettings defaults;
     defaults.timeoutMs = settings.readTimeoutMs;
     m_controller->setRunSettings(m_settingsFile.load(
-        defaults, [](const QString& warning) { std::fprintf(stderr, "%s\n", warning.toLocal8Bit().constData()); }));
+        defaults, [](const QString& warning) { std::fprintf(stderr, "mervosk: %s\n", warning.toUtf8().constData()); }));
 
     m_settingsWindow = new TFrm_settings(this);
     auto* openSettingsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
@@ -383,6 +383,7 @@ void TFrm_Main::showResultMenu(const QPoint& position) {
     }
     QAction* settings = menu->addAction(QStringLiteral("设置…"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settings->setShortcutContext(Qt::WidgetShortcut);  // shown here, handled by the window
     connect(settings, &QAction::triggered, this, [this] { runHandler(this, [this] { openSettings(); }); });
     menu->popup(lv1->viewport()->mapToGlobal(position));
 }

@@ -38,7 +38,7 @@ protected:
             window->onRow(std::move(onRow));
         }
         SubmitProc({std::make_shared<TemplateStore>(m_dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(),
-                    timeoutMs});
+                    RunSettings{.timeoutMs = timeoutMs}});
     }
 
     std::vector<std::string> statuses() const {

@@ -51,7 +51,7 @@ protected:
         runWith(timeoutMs);
     }
     void runWith(int timeoutMs = kShortTimeoutMs) {
-        SubmitProc({store, window, std::make_shared<RunHandle>(), timeoutMs});
+        SubmitProc({store, window, std::make_shared<RunHandle>(), RunSettings{.timeoutMs = timeoutMs}});
     }
 
     std::vector<std::string> targets() const {

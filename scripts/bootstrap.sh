@@ -8,6 +8,7 @@ packages=(
     libboost-dev
     mdbtools mdbtools-dev
     libsqlite3-dev sqlite3
+    nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-private-dev qt6-webengine-dev libgl-dev
     libsodium-dev libpsl-dev libssl-dev

@@ -2,23 +2,9 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/crypto/PublicKey.h"
 
+#include "platform/text/HexDigit.h"
+
 namespace mervosk::crypto {
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
 
 std::optional<PublicKey> parsePublicKeyHex(std::string_view hex) {
     PublicKey key;
@@ -26,8 +12,8 @@ std::optional<PublicKey> parsePublicKeyHex(std::string_view hex) {
         return std::nullopt;
     }
     for (std::size_t i = 0; i < key.bytes.size(); ++i) {
-        const int high = hexValue(hex[2 * i]);
-        const int low = hexValue(hex[2 * i + 1]);
+        const int high = text::hexValue(hex[2 * i]);
+        const int low = text::hexValue(hex[2 * i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

@@ -6,7 +6,7 @@
 
 namespace mervosk::http {
 
-BodyDelivery::BodyDelivery(const HttpClient::BodySink* sink, const HttpClient::WorkProgress* progress)
+BodyDelivery::BodyDelivery(const BodySink* sink, const WorkProgress* progress)
     : m_sink(sink && *sink ? sink : nullptr), m_progress(progress && *progress ? progress : nullptr) {}
 
 void BodyDelivery::onHead(const ResponseHead& head) {

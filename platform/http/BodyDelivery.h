@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/http/HttpClient.h"
+#include "platform/http/BodyCallbacks.h"
 #include "platform/http/ResponseListener.h"
 
 namespace mervosk::http {
@@ -16,7 +16,7 @@ namespace mervosk::http {
 class BodyDelivery : public ResponseListener {
 public:
     /// `sink` and `progress` may be null (the body is then thrown away, or no progress is told).
-    BodyDelivery(const HttpClient::BodySink* sink, const HttpClient::WorkProgress* progress);
+    BodyDelivery(const BodySink* sink, const WorkProgress* progress);
 
     void onHead(const ResponseHead& head) override;
     void onBody(std::string_view piece) override;
@@ -32,8 +32,8 @@ public:
     const std::optional<std::string>& failure() const { return m_failure; }
 
 private:
-    const HttpClient::BodySink* m_sink;
-    const HttpClient::WorkProgress* m_progress;
+    const BodySink* m_sink;
+    const WorkProgress* m_progress;
     bool m_headSeen = false;
     std::optional<std::string> m_failure;
     std::int64_t m_count = 0;

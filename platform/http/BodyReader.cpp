@@ -6,25 +6,10 @@
 
 #include "platform/http/HeadReader.h"
 #include "platform/http/HeaderLineGuard.h"
-#include "platform/http/HttpClient.h"
+#include "platform/http/HttpError.h"
+#include "platform/text/HexDigit.h"
 
 namespace mervosk::http {
-namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}  // namespace
 
 BodyReader::BodyReader(Framing framing, std::uint64_t length) : m_framing(framing), m_remaining(length) {
     switch (framing) {
@@ -125,11 +110,11 @@ void BodyReader::takeSizeLine() {
     }
     std::uint64_t size = 0;
     std::size_t digits = 0;
-    for (; digits < line.size() && hexValue(line[digits]) >= 0; ++digits) {
+    for (; digits < line.size() && text::hexValue(line[digits]) >= 0; ++digits) {
         if (size > (UINT64_MAX >> 4)) {
             throw HttpError("bad chunk size");
         }
-        size = (size << 4) | static_cast<std::uint64_t>(hexValue(line[digits]));
+        size = (size << 4) | static_cast<std::uint64_t>(text::hexValue(line[digits]));
     }
     // After the digits only blanks or an extension may follow.
     if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t')) {

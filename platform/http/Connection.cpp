@@ -17,6 +17,7 @@
 #include <openssl/x509v3.h>
 
 #include "platform/http/ConnectionLost.h"
+#include "platform/http/HttpError.h"
 #include "platform/http/SocketErrors.h"
 
 namespace mervosk::http {

@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
-#include "platform/http/HttpClient.h"
+#include "platform/http/HttpError.h"
 
 namespace mervosk::http {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/http/HttpClient.h"
+#include "platform/http/HttpError.h"
 #include "platform/http/Outcome.h"
 
 namespace mervosk::http {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/http/HttpClient.h"
+#include "platform/http/HttpError.h"
 
 namespace mervosk::http {
 

@@ -3,29 +3,21 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
-namespace mervosk::http {
+#include "platform/http/BodyCallbacks.h"
+#include "platform/http/HttpError.h"
 
-/// A request that did not succeed. what() is a short reason for the user, e.g. "HTTP 404",
-/// "connect timed out", "redirect to http://…", "https not supported".
-class HttpError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace mervosk::http {
 
 /// A plain HTTP/1.1 client with one kept connection and a cookie jar that lasts as long as the object.
 /// One request at a time; not thread-safe. Addresses are UTF-8; they go on the wire in GBK.
 class HttpClient {
 public:
-    /// Body bytes as they arrive.
-    using BodySink = std::function<void(std::string_view piece)>;
-    /// Body bytes received so far in this request.
-    using WorkProgress = std::function<void(std::int64_t bytesSoFar)>;
+    using BodySink = http::BodySink;
+    using WorkProgress = http::WorkProgress;
 
     HttpClient();
     ~HttpClient();

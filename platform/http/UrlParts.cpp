@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/http/HttpClient.h"
+#include "platform/http/HttpError.h"
 #include "platform/text/Gbk.h"
 
 namespace mervosk::http {

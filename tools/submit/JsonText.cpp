@@ -2,7 +2,9 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/submit/JsonText.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include <utility>
 
 namespace mervosk::tools {
 namespace {
@@ -47,51 +49,20 @@ std::size_t validUtf8Length(std::string_view text, std::size_t i) {
 }  // namespace
 
 std::string jsonString(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + 2);
-    out.push_back('"');
+    // nlohmann-json would put one U+FFFD for a whole broken sequence; each stray byte gets its own.
+    std::string valid;
+    valid.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            const std::size_t length = validUtf8Length(text, i);
-            if (length == 0) {
-                out.append("\\ufffd");
-                ++i;
-            } else {
-                out.append(text.substr(i, length));
-                i += length;
-            }
-            continue;
+        const std::size_t length = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : validUtf8Length(text, i);
+        if (length == 0) {
+            valid.append("\xEF\xBF\xBD");
+            ++i;
+        } else {
+            valid.append(text.substr(i, length));
+            i += length;
         }
-        switch (c) {
-            case '"':
-                out.append("\\\"");
-                break;
-            case '\\':
-                out.append("\\\\");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            case '\t':
-                out.append("\\t");
-                break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                    out.append(escaped);
-                } else {
-                    out.push_back(static_cast<char>(c));
-                }
-        }
-        ++i;
     }
-    out.push_back('"');
-    return out;
+    return nlohmann::json(std::move(valid)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace mervosk::tools

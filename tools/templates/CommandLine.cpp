@@ -2,15 +2,36 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/templates/CommandLine.h"
 
+#include "tools/templates/TemplateLines.h"
 #include "tools/templates/ToolError.h"
 
 namespace mervosk::tools {
+namespace {
+
+std::string checkedPlaceholder(const std::string& text) {
+    if (text.empty()) {
+        throw UsageError("--placeholder 需要一个不为空的标记，如 --placeholder '[DOMAIN]'");
+    }
+    if (text.find_first_of("\r\n") != std::string::npos || !isValidUtf8(text)) {
+        throw UsageError("--placeholder 的标记须为一行 UTF-8 文本");
+    }
+    return text;
+}
+
+void refuseFor(bool given, const char* option, const char* command) {
+    if (given) {
+        throw UsageError(std::string(option) + " 只用于 " + command);
+    }
+}
+
+}  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     std::vector<std::string> words;
-    bool force = false;
+    CommandLine line;
     bool optionsEnded = false;
-    for (const std::string& argument : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
             words.push_back(argument);
         } else if (argument == "--") {
@@ -18,7 +39,25 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (argument == "--help" || argument == "-h") {
             return {};
         } else if (argument == "--force" || argument == "-f") {
-            force = true;
+            line.force = true;
+        } else if (argument == "--append") {
+            line.append = true;
+        } else if (argument == "--unique") {
+            line.unique = true;
+        } else if (argument == "--json") {
+            line.json = true;
+        } else if (argument == "--placeholder" || argument.starts_with("--placeholder=")) {
+            if (line.placeholder) {
+                throw UsageError("--placeholder 只能给出一次");
+            }
+            if (argument == "--placeholder") {
+                if (i + 1 == arguments.size()) {
+                    throw UsageError("--placeholder 需要一个参数：文件里代表域名的标记，如 '[DOMAIN]'");
+                }
+                line.placeholder = checkedPlaceholder(arguments[++i]);
+            } else {
+                line.placeholder = checkedPlaceholder(argument.substr(std::string("--placeholder=").size()));
+            }
         } else {
             throw UsageError("未知选项：" + argument);
         }
@@ -26,25 +65,27 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (words.empty()) {
         throw UsageError("缺少命令（export 或 import）");
     }
-    CommandLine line;
     const std::string& command = words[0];
     if (command == "export") {
-        if (force) {
-            throw UsageError("--force 只用于 import");
-        }
+        refuseFor(line.force, "--force", "import");
+        refuseFor(line.append, "--append", "import");
+        refuseFor(line.unique, "--unique", "import");
         if (words.size() != 2) {
             throw UsageError("export 需要一个参数：数据库文件");
         }
         line.command = CommandLine::Command::Export;
         line.database = words[1];
     } else if (command == "import") {
+        refuseFor(line.json, "--json", "export（import 按文件内容自行判断是否为 JSON）");
+        if (line.append && line.force) {
+            throw UsageError("--append 与 --force 不能同时使用：--append 保留原有模板，--force 替换整个文件");
+        }
         if (words.size() != 3) {
-            throw UsageError("import 需要两个参数：文本文件和数据库文件");
+            throw UsageError("import 需要两个参数：模板文件和数据库文件");
         }
         line.command = CommandLine::Command::Import;
         line.textFile = words[1];
         line.database = words[2];
-        line.force = force;
     } else if (command == "help") {
         return {};
     } else {

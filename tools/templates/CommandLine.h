@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,12 @@ struct CommandLine {
     Command command = Command::Help;
     std::filesystem::path textFile;  ///< import only
     std::filesystem::path database;
-    bool force = false;  ///< import only
+    bool force = false;   ///< import only
+    bool append = false;  ///< import only
+    bool unique = false;  ///< import only
+    bool json = false;    ///< export only
+    /// The marker the list file uses (import) or is to use (export) for the domain instead of @#$@#$.
+    std::optional<std::string> placeholder;
 };
 
 /// Reads the arguments after the program name. Throws UsageError.

@@ -2,12 +2,17 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/templates/ExportTemplates.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "platform/db/DbError.h"
 #include "platform/db/OpenDatabase.h"
 #include "platform/db/PathText.h"
 #include "platform/db/RowCountCheck.h"
+#include "submission/AddressForming.h"
+#include "tools/templates/MarkerReplace.h"
+#include "tools/templates/TemplateLines.h"
 #include "tools/templates/ToolError.h"
 
 namespace mervosk::tools {
@@ -26,7 +31,8 @@ std::string idText(const db::ValueView& id) {
 }  // namespace
 
 // The same read as the template store's: table seo_url sorted by id, largest first; p_url of each row.
-int exportTemplates(const std::filesystem::path& database, std::FILE* out, std::FILE* err) {
+int exportTemplates(const std::filesystem::path& database, bool json, const std::optional<std::string>& placeholder,
+                    std::FILE* out, std::FILE* err) {
     try {
         const auto snapshot = db::openDatabase(database)->readTableDescending("seo_url", "id");
         const auto urlColumn = snapshot.findColumn("p_url");
@@ -38,6 +44,7 @@ int exportTemplates(const std::filesystem::path& database, std::FILE* out, std::
         }
         const std::size_t idColumn = *snapshot.findColumn("id");
         int exitCode = 0;
+        auto list = nlohmann::json::array();
         for (std::size_t row = 0; row < snapshot.rowCount(); ++row) {
             const db::ValueView url = snapshot.at(row, *urlColumn);
             const std::string where =
@@ -46,13 +53,33 @@ int exportTemplates(const std::filesystem::path& database, std::FILE* out, std::
                 std::fprintf(err, "警告：%s的 p_url 为空值 (Null)，已跳过\n", where.c_str());
                 continue;
             }
-            const std::string text = url.toText();
+            std::string text = url.toText();
+            if (placeholder) {
+                if (text.find(*placeholder) != std::string::npos) {
+                    std::fprintf(err, "警告：%s的模板本身含有 %s，再导入时它也会被当作占位符\n", where.c_str(),
+                                 placeholder->c_str());
+                }
+                text = replaceMarker(text, submission::kDomainPlaceholder, *placeholder);
+            }
+            if (json) {
+                if (!isValidUtf8(text)) {
+                    std::fprintf(err, "警告：%s的模板不是有效的 UTF-8 文本，无法写成 JSON，已跳过\n", where.c_str());
+                    exitCode = 1;
+                    continue;
+                }
+                list.push_back(std::move(text));
+                continue;
+            }
             if (text.find_first_of("\r\n") != std::string::npos) {
                 std::fprintf(err, "警告：%s的模板含换行符，无法逐行输出，已跳过\n", where.c_str());
                 exitCode = 1;
                 continue;
             }
             writeOut(out, text + "\n");
+        }
+        if (json) {
+            // One template to a line, so that lists compare well line by line.
+            writeOut(out, list.dump(2, ' ', false) + "\n");
         }
         if (std::fflush(out) != 0) {
             throw ToolError("无法写入标准输出");

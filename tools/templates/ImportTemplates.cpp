@@ -2,40 +2,31 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/templates/ImportTemplates.h"
 
-#include <fstream>
-#include <random>
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "platform/db/DatabaseFormat.h"
 #include "platform/db/DbError.h"
 #include "platform/db/PathText.h"
+#include "submission/AddressForming.h"
+#include "tools/templates/ForeignMarker.h"
+#include "tools/templates/MarkerReplace.h"
+#include "tools/templates/RefusedInput.h"
+#include "tools/templates/StoreAppender.h"
 #include "tools/templates/TemplateFileWriter.h"
-#include "tools/templates/TemplateLines.h"
+#include "tools/templates/TemplateListFile.h"
+#include "tools/templates/TemporaryBeside.h"
 #include "tools/templates/ToolError.h"
 
 namespace mervosk::tools {
 namespace {
 
-std::string readTextFile(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
-        throw ToolError("找不到文本文件：" + db::pathText(file));
-    }
-    if (std::filesystem::is_directory(file, ec)) {
-        throw ToolError(db::pathText(file) + " 是一个文件夹，不是文本文件");
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::string content;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        content.append(buffer, static_cast<std::size_t>(in.gcount()));
-    }
-    if (in.bad() || !in.eof()) {
-        throw ToolError("无法读取文本文件：" + db::pathText(file));
-    }
-    return content;
-}
+using submission::kDomainPlaceholder;
 
 // Refuses to replace an Access file, or any file without `force`.
 void checkDestination(const std::filesystem::path& database, bool force) {
@@ -66,51 +57,78 @@ void checkDestination(const std::filesystem::path& database, bool force) {
     }
 }
 
-std::filesystem::path temporaryBeside(const std::filesystem::path& database) {
-    const auto folder = std::filesystem::absolute(database).parent_path();
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        auto candidate = folder / ("." + database.filename().string() + ".tmp-" + std::to_string(random()));
-        std::error_code ec;
-        if (!std::filesystem::exists(candidate, ec) && !ec) {
-            return candidate;
-        }
-    }
-    throw ToolError("无法在 " + db::pathText(folder) + " 中建立临时文件");
+bool holdsPlaceholder(const std::string& text) {
+    return text.find(kDomainPlaceholder) != std::string::npos;
 }
 
-void removeQuietly(const std::filesystem::path& file) {
-    std::error_code ec;
-    std::filesystem::remove(file, ec);
-    std::filesystem::remove(file.string() + "-journal", ec);
+// A list made for another tool would give a store in which no address carries the domain.
+void refuseForeignMarker(const std::vector<std::string>& templates, const std::optional<std::string>& placeholder) {
+    if (std::any_of(templates.begin(), templates.end(), holdsPlaceholder)) {
+        return;
+    }
+    const auto marker = findForeignMarker(templates);
+    if (!marker) {
+        return;
+    }
+    if (placeholder) {
+        throw RefusedInput("没有一行含有 @#$@#$（文件里没有 --placeholder 给出的 " + *placeholder +
+                           "）；文件里用的是 " + *marker + "，请改用 --placeholder '" + *marker + "'");
+    }
+    throw RefusedInput("没有一行含有 @#$@#$；文件里用的是 " + *marker + "，请加 --placeholder '" + *marker + "'");
+}
+
+// Keeps the first of equal templates; `earlier` are those a run walks before these.
+std::vector<std::string> withoutRepeats(std::vector<std::string> templates, const std::vector<std::string>& earlier) {
+    std::unordered_set<std::string> seen(earlier.begin(), earlier.end());
+    std::vector<std::string> kept;
+    for (std::string& text : templates) {
+        if (seen.insert(text).second) {
+            kept.push_back(std::move(text));
+        }
+    }
+    return kept;
 }
 
 }  // namespace
 
-void importTemplates(const std::filesystem::path& textFile, const std::filesystem::path& database, bool force,
-                     std::FILE* out) {
-    const TemplateLines lines = splitTemplateLines(readTextFile(textFile), textFile);
-    checkDestination(database, force);
-
-    const auto temporary = temporaryBeside(database);
-    try {
-        writeTemplateFile(temporary, lines.templates, database);
-        std::error_code ec;
-        std::filesystem::rename(temporary, database, ec);
-        if (ec) {
-            throw ToolError("无法把数据库写到 " + db::pathText(database) + "：" + ec.message());
+void importTemplates(const CommandLine& line, std::FILE* err) {
+    std::vector<std::string> templates = readTemplateList(line.textFile);
+    if (line.placeholder) {
+        for (std::string& text : templates) {
+            text = replaceMarker(text, *line.placeholder, kDomainPlaceholder);
         }
-    } catch (...) {
-        removeQuietly(temporary);
-        throw;
+    }
+    refuseForeignMarker(templates, line.placeholder);
+
+    std::optional<StoreAppender> appender;
+    if (line.append) {
+        appender.emplace(line.database);
+    } else {
+        checkDestination(line.database, line.force);
+    }
+    const std::size_t read = templates.size();
+    if (line.unique) {
+        templates =
+            withoutRepeats(std::move(templates), appender ? appender->existingTemplates() : std::vector<std::string>{});
     }
 
-    std::string report = "已把 " + std::to_string(lines.templates.size()) + " 个模板写入 " + db::pathText(database);
-    if (lines.emptyLinesSkipped > 0) {
-        report += "（跳过 " + std::to_string(lines.emptyLinesSkipped) + " 个空行）";
+    if (appender) {
+        appender->append(templates);
+    } else {
+        replaceThroughTemporary(line.database, [&](const std::filesystem::path& temporary) {
+            writeTemplateFile(temporary, templates, line.database);
+        });
     }
-    std::fprintf(out, "%s\n", report.c_str());
+
+    const auto withoutPlaceholder = std::count_if(templates.begin(), templates.end(),
+                                                  [](const std::string& text) { return !holdsPlaceholder(text); });
+    std::string summary = "导入 " + std::to_string(templates.size()) + " 条；跳过重复 " +
+                          std::to_string(read - templates.size()) + " 条；其中 " + std::to_string(withoutPlaceholder) +
+                          " 条不含占位符";
+    if (appender) {
+        summary += "；数据库现有 " + std::to_string(appender->rowCount() + templates.size()) + " 条";
+    }
+    std::fprintf(err, "%s\n", summary.c_str());
 }
 
 }  // namespace mervosk::tools

@@ -3,15 +3,18 @@
 #pragma once
 
 #include <cstdio>
-#include <filesystem>
+
+#include "tools/templates/CommandLine.h"
 
 namespace mervosk::tools {
 
-/// mervosk-templates import: writes the lines of `textFile` as a new SQLite template file `database`.
-/// An existing `database` is replaced only with `force`, and never when it is an Access file. The file is
-/// written beside `database` under a temporary name and renamed into place, so a failure leaves
-/// `database` as it was. Reports to `out`; throws ToolError.
-void importTemplates(const std::filesystem::path& textFile, const std::filesystem::path& database, bool force,
-                     std::FILE* out);
+/// mervosk-templates import: reads the templates of `line.textFile` (a JSON array of strings or text lines,
+/// see readTemplateList), puts @#$@#$ in place of `line.placeholder`, drops repeats with `line.unique`, and
+/// writes them as a new SQLite store `line.database` or, with `line.append`, after the templates of that
+/// existing SQLite store. A new store replaces an existing file only with `line.force`, never an Access
+/// file. Everything is written under a temporary name beside `line.database` and renamed into place, so a
+/// failure leaves it as it was. The summary goes to `err`. Throws ToolError, and RefusedInput when the file
+/// is not a JSON array of strings or holds no @#$@#$ but another tool's marker.
+void importTemplates(const CommandLine& line, std::FILE* err);
 
 }  // namespace mervosk::tools

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/db/PathText.h"
+#include "platform/db/SqliteUri.h"
 #include "tools/templates/ToolError.h"
 
 namespace mervosk::tools {
@@ -31,11 +32,31 @@ public:
 
     void exec(const char* sql) { check(sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr)); }
 
-    void insertAll(const std::vector<std::string>& templates) {
+    // The whole of `source`, read as one consistent snapshot whatever its journal holds.
+    void copyFrom(const std::filesystem::path& source) {
+        sqlite3* raw = nullptr;
+        const std::string uri = db::sqliteReadOnlyUri(source);
+        const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        const std::unique_ptr<sqlite3, ConnectionCloser> from(raw);
+        if (rc != SQLITE_OK) {
+            throw ToolError("无法读取数据库文件 " + db::pathText(m_shownName) + "：" +
+                            (raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+        }
+        sqlite3_backup* backup = sqlite3_backup_init(m_db.get(), "main", from.get(), "main");
+        if (backup == nullptr) {
+            fail();
+        }
+        sqlite3_backup_step(backup, -1);
+        if (sqlite3_backup_finish(backup) != SQLITE_OK) {
+            throw ToolError("无法复制数据库文件 " + db::pathText(m_shownName) + "：" + sqlite3_errmsg(from.get()));
+        }
+    }
+
+    void insertAll(const std::vector<std::string>& templates, sqlite3_int64 firstId) {
         sqlite3_stmt* raw = nullptr;
         check(sqlite3_prepare_v2(m_db.get(), "insert into seo_url (id, p_url) values (?1, ?2)", -1, &raw, nullptr));
         const std::unique_ptr<sqlite3_stmt, StatementFinalizer> insert(raw);
-        auto id = static_cast<sqlite3_int64>(templates.size());
+        sqlite3_int64 id = firstId;
         for (const std::string& text : templates) {
             check(sqlite3_bind_int64(raw, 1, id--));
             check(sqlite3_bind_text(raw, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
@@ -75,7 +96,20 @@ void writeTemplateFile(const std::filesystem::path& file, const std::vector<std:
     Writer writer(file, shownName);
     writer.exec("begin");
     writer.exec("create table seo_url (id INTEGER PRIMARY KEY, p_url TEXT)");
-    writer.insertAll(templates);
+    writer.insertAll(templates, static_cast<sqlite3_int64>(templates.size()));
+    writer.exec("commit");
+    writer.close();
+}
+
+void writeExtendedCopy(const std::filesystem::path& file, const std::filesystem::path& source,
+                       const std::vector<std::string>& templates, std::int64_t firstId,
+                       const std::filesystem::path& shownName) {
+    Writer writer(file, shownName);
+    writer.copyFrom(source);
+    // A log beside the old file must never be read as belonging to the new one.
+    writer.exec("pragma journal_mode = delete");
+    writer.exec("begin");
+    writer.insertAll(templates, firstId);
     writer.exec("commit");
     writer.close();
 }

@@ -7,7 +7,7 @@
 
 namespace mervosk::tools {
 
-bool isValidUtf8(std::string_view text) {
+std::size_t firstInvalidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -26,25 +26,29 @@ bool isValidUtf8(std::string_view text) {
             length = 4;
             c = lead & 0x07;
         } else {
-            return false;
+            return i;
         }
         if (i + length > text.size()) {
-            return false;
+            return i;
         }
         for (std::size_t k = 1; k < length; ++k) {
             const auto next = static_cast<unsigned char>(text[i + k]);
             if ((next & 0xC0) != 0x80) {
-                return false;
+                return i;
             }
             c = (c << 6) | (next & 0x3F);
         }
         const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
         if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-            return false;
+            return i;
         }
         i += length;
     }
-    return true;
+    return std::string_view::npos;
+}
+
+bool isValidUtf8(std::string_view text) {
+    return firstInvalidUtf8(text) == std::string_view::npos;
 }
 
 TemplateLines splitTemplateLines(std::string_view content, const std::filesystem::path& file) {

@@ -24,4 +24,8 @@ TemplateLines splitTemplateLines(std::string_view content, const std::filesystem
 /// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool isValidUtf8(std::string_view text);
 
+/// The offset of the first byte that does not begin a valid UTF-8 sequence (as isValidUtf8 judges),
+/// or npos when all of `text` is valid.
+std::size_t firstInvalidUtf8(std::string_view text);
+
 }  // namespace mervosk::tools

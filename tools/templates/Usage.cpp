@@ -6,33 +6,60 @@ namespace mervosk::tools {
 
 std::string usageText() {
     return R"(用法：
-  mervosk-templates export DB
+  mervosk-templates export [--json] [--placeholder TEXT] DB
       把数据库 DB 中的链接模板（表 seo_url 的列 p_url）按提交时的顺序
-      （id 从大到小）逐行输出到标准输出。DB 可以是 Access 文件（Jet 3、Jet 4、ACE）
+      （id 从大到小）输出到标准输出：逐行输出，或加 --json 时输出为 JSON 字符串数组
+      （UTF-8），可交给其他外链工具使用。DB 可以是 Access 文件（Jet 3、Jet 4、ACE）
       或 SQLite 文件。
       - p_url 为空值 (Null) 的行没有模板：跳过，并在标准错误输出上警告。
-      - 空文本的模板输出为空行。
-      - 含换行符的模板无法逐行输出：跳过并警告，最后以退出码 1 结束。
+      - 空文本的模板输出为空行（JSON 中为 ""）。
+      - 逐行输出时，含换行符的模板无法输出：跳过并警告，最后以退出码 1 结束。
+      - JSON 输出时，不是有效 UTF-8 的模板跳过并警告，最后以退出码 1 结束。
+      - 加 --placeholder TEXT 时，模板中的 @#$@#$ 写成 TEXT，如 '[DOMAIN]'。
 
-  mervosk-templates import [--force] TEXTFILE DB
-      把文本文件 TEXTFILE 的每一行作为一个模板，写成 SQLite 格式的数据库 DB
-      （表 seo_url(id INTEGER PRIMARY KEY, p_url TEXT)）。第一行的 id 最大，
-      所以提交时按文件中的顺序逐个处理。
-      - TEXTFILE 须为 UTF-8 编码，可带 BOM；行尾可为 LF 或 CRLF，最后一行可以没有换行符。
-      - 空行跳过；其余各行原样保存，不去除空格。
-      - 某一行不是有效的 UTF-8 时报错并指出行号，不写入任何文件。
-      - DB 已存在时不覆盖，除非给出 --force；Access 文件即使给出 --force 也绝不覆盖。
-      - 先写入同一文件夹中的临时文件，成功后才替换 DB；出错时 DB 保持原样。
+  mervosk-templates import [--placeholder TEXT] [--unique] [--force | --append] FILE DB
+      把模板文件 FILE 中的模板写成 SQLite 格式的数据库 DB
+      （表 seo_url(id INTEGER PRIMARY KEY, p_url TEXT)）。提交时按文件中的顺序逐个处理。
+      - FILE 的格式按内容判断（与文件名无关）：第一个非空白字符是 [ 时为 JSON 字符串数组
+        （如浏览器外链工具导出的列表），否则为文本文件，每行一个模板。
+      - 文本文件须为 UTF-8 编码，可带 BOM；行尾可为 LF 或 CRLF，最后一行可以没有换行符；
+        空行跳过；其余各行原样保存，不去除空格。某一行不是有效的 UTF-8 时报错并指出行号。
+      - JSON 文件须为 UTF-8 编码的字符串数组；每个字符串是一个模板（空字符串也保留）。
+        不是字符串数组时报错并指出第一个错误所在的行和列，退出码 2。
+      - --placeholder TEXT：文件中代表域名的标记，如 '[DOMAIN]'；每处 TEXT 都换成 @#$@#$
+        （从左到右，不重叠，区分大小写）。不加此项时不替换任何内容。
+      - 没有一个模板含有 @#$@#$，却含有其他工具的标记（[DOMAIN]、{domain}、{{domain}}、
+        %domain%，不分大小写）时拒绝导入，指出该标记和应加的 --placeholder，退出码 2。
+        不含任何标记的模板照样导入并计数。
+      - --unique：与前面的模板（替换标记之后）完全相同的模板不再导入，保留第一个；
+        与 --append 一起使用时，数据库中已有的模板也算在前面。
+      - --append：把模板加到已有的 SQLite 数据库 DB 中原有模板的后面：提交时先处理原有模板，
+        再按文件中的顺序处理新模板。不能与 --force 同时使用。
+      - 不加 --append 时 DB 已存在则不覆盖，除非给出 --force。
+      - Access 文件绝不覆盖，也不追加。
+      - 先写入同一文件夹中的临时文件，成功后才替换 DB；出错时 DB 保持原样，不留下任何文件。
+      - 完成后在标准错误输出上给出一行摘要：
+        导入 N 条；跳过重复 M 条；其中 K 条不含占位符
+        （加 --append 时后面还有：数据库现有 T 条）
 
   mervosk-templates --help
       显示本说明。
 
 选项：
-  -f, --force   import 时允许覆盖已有的（非 Access）文件
-  -h, --help    显示本说明
-  --            其后的参数都当作文件名
+  --json               export 输出 JSON 字符串数组
+  --placeholder TEXT   文件中代表域名的标记（import 换成 @#$@#$；export 写成 TEXT）
+  --unique             import 时跳过重复的模板
+  --append             import 时加到已有的 SQLite 数据库中原有模板的后面
+  -f, --force          import 时允许覆盖已有的（非 Access）文件
+  -h, --help           显示本说明
+  --                   其后的参数都当作文件名
 
-退出码：0 成功；1 出错；2 命令行用法错误。
+例：
+  mervosk-templates import --placeholder '[DOMAIN]' --unique list.json db1.mdb
+  mervosk-templates import --append --unique more.txt db1.mdb
+  mervosk-templates export --json --placeholder '[DOMAIN]' db1.mdb > list.json
+
+退出码：0 成功；1 出错；2 命令行用法错误，或模板文件须改正（JSON 有误、标记不对）。
 )";
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-// mervosk-templates: moves link templates between a text file and db1.mdb.
+// mervosk-templates: moves link templates between a list file (text lines or JSON) and db1.mdb.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -9,6 +9,7 @@
 #include "tools/templates/CommandLine.h"
 #include "tools/templates/ExportTemplates.h"
 #include "tools/templates/ImportTemplates.h"
+#include "tools/templates/RefusedInput.h"
 #include "tools/templates/ToolError.h"
 #include "tools/templates/Usage.h"
 
@@ -21,13 +22,16 @@ int main(int argc, char** argv) {
                 std::fputs(usageText().c_str(), stdout);
                 return 0;
             case CommandLine::Command::Export:
-                return exportTemplates(line.database, stdout, stderr);
+                return exportTemplates(line.database, line.json, line.placeholder, stdout, stderr);
             case CommandLine::Command::Import:
-                importTemplates(line.textFile, line.database, line.force, stdout);
+                importTemplates(line, stderr);
                 return 0;
         }
     } catch (const UsageError& e) {
         std::fprintf(stderr, "mervosk-templates：%s\n运行 mervosk-templates --help 查看用法。\n", e.what());
+        return 2;
+    } catch (const RefusedInput& e) {
+        std::fprintf(stderr, "mervosk-templates：%s\n", e.what());
         return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mervosk-templates：%s\n", e.what());

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 #include "tools/submit/ConsoleRunWindow.h"
@@ -14,7 +16,7 @@ namespace {
 struct JsonCase {
     const char* name;
     std::string input;
-    std::string expected;
+    std::string value;  ///< what a JSON reader takes the output for
 };
 
 void PrintTo(const JsonCase& c, std::ostream* os) {
@@ -23,26 +25,44 @@ void PrintTo(const JsonCase& c, std::ostream* os) {
 
 class JsonStringTest : public testing::TestWithParam<JsonCase> {};
 
-TEST_P(JsonStringTest, EscapesToValidJson) {
-    EXPECT_EQ(jsonString(GetParam().input), GetParam().expected);
+TEST_P(JsonStringTest, ReadsBackAsTheTextWithBrokenBytesReplaced) {
+    const std::string json = jsonString(GetParam().input);
+    const auto parsed = nlohmann::json::parse(json);  // throws on anything but valid UTF-8 JSON
+    ASSERT_TRUE(parsed.is_string());
+    EXPECT_EQ(parsed.get<std::string>(), GetParam().value);
+    for (const char c : json) {
+        EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "a raw control character would break the line";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JsonStringTest,
-                         testing::Values(JsonCase{"Plain", "http://a.test/?q=1", "\"http://a.test/?q=1\""},
-                                         JsonCase{"QuoteAndBackslash", "a\"b\\c", "\"a\\\"b\\\\c\""},
+                         testing::Values(JsonCase{"Plain", "http://a.test/?q=1", "http://a.test/?q=1"},
+                                         JsonCase{"QuoteAndBackslash", "a\"b\\c", "a\"b\\c"},
                                          JsonCase{"ControlCharacters",
                                                   std::string("a\tb\nc\rd\x01"
-                                                              "e\x7f",
-                                                              10),
-                                                  "\"a\\tb\\nc\\rd\\u0001e\\u007f\""},
-                                         JsonCase{"NulByte", std::string("a\0b", 3), "\"a\\u0000b\""},
-                                         JsonCase{"ChineseKept", "成功", "\"成功\""},
-                                         JsonCase{"FourByteKept", "\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},
-                                         JsonCase{"InvalidByteReplaced", "a\xB3\xC9z", "\"a\\ufffd\\ufffdz\""},
-                                         JsonCase{"TruncatedSequenceReplaced", "a\xE4\xB8", "\"a\\ufffd\\ufffd\""},
-                                         JsonCase{"OverlongReplaced", "\xC0\xAF", "\"\\ufffd\\ufffd\""},
-                                         JsonCase{"SurrogateReplaced", "\xED\xA0\x80", "\"\\ufffd\\ufffd\\ufffd\""}),
+                                                              "e\x7f\b\f",
+                                                              12),
+                                                  std::string("a\tb\nc\rd\x01"
+                                                              "e\x7f\b\f",
+                                                              12)},
+                                         JsonCase{"NulByte", std::string("a\0b", 3), std::string("a\0b", 3)},
+                                         JsonCase{"ChineseKept", "成功", "成功"},
+                                         JsonCase{"FourByteKept", "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+                                         JsonCase{"InvalidByteReplaced", "a\xB3\xC9z", "a\uFFFD\uFFFDz"},
+                                         JsonCase{"TruncatedSequenceReplaced", "a\xE4\xB8", "a\uFFFD\uFFFD"},
+                                         JsonCase{"OverlongReplaced", "\xC0\xAF", "\uFFFD\uFFFD"},
+                                         JsonCase{"SurrogateReplaced", "\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+                                         JsonCase{"AboveTheLastCodePointReplaced", "\xF4\x90\x80\x80z",
+                                                  "\uFFFD\uFFFD\uFFFD\uFFFDz"},
+                                         JsonCase{"BrokenBeforeAValidCharacter", "\xE4成", "\uFFFD成"}),
                          [](const testing::TestParamInfo<JsonCase>& p) { return std::string(p.param.name); });
+
+// The documented line shows UTF-8 as it is and the usual short escapes.
+TEST(JsonString, WritesUtf8AsItIsAndShortEscapes) {
+    EXPECT_EQ(jsonString("成功 😀"), "\"成功 😀\"");
+    EXPECT_EQ(jsonString("a\"b\\c\n\t"), "\"a\\\"b\\\\c\\n\\t\"");
+    EXPECT_EQ(jsonString(std::string("\x01", 1)), "\"\\u0001\"");
+}
 
 TEST(ConsoleLines, TabLineKeepsOneRowOnOneLine) {
     const submission::ResultRow row{7, "http://a.test/x\ty\nz", "失败", "HTTP 404"};

@@ -4,36 +4,18 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "submission/TemplateStore.h"
 #include "tests/db/fixture/FixtureDb.h"
 #include "tests/support/files/TempFolder.h"
-#include "tests/support/process/ToolRun.h"
+#include "tests/tools/templates/TemplatesToolFixture.h"
 
 namespace mervosk::tools {
 namespace {
 
 using testsupport::readFileBytes;
 using testsupport::writeFileBytes;
-
-class TemplatesToolTest : public testing::Test {
-protected:
-    testsupport::ToolResult run(const std::vector<std::string>& arguments) {
-        return testsupport::runTool(MERVOSK_TEMPLATES_EXE, arguments, m_folder.path());
-    }
-    std::vector<std::string> folderEntries() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(m_folder.path())) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    testsupport::TempFolder m_folder;
-};
 
 struct RoundTripCase {
     const char* name;
@@ -77,14 +59,7 @@ TEST_F(TemplatesToolTest, RunWalksTheTemplatesInTheFileOrder) {
     }
     writeFileBytes(m_folder / "list.txt", text);
     ASSERT_EQ(run({"import", "list.txt", "db1.mdb"}).exitCode, 0);
-
-    submission::TemplateStore store(m_folder / "db1.mdb");
-    store.openTemplateList();
-    std::vector<std::string> walked;
-    for (; !store.atEnd(); store.next()) {
-        walked.push_back(store.currentTemplate());
-    }
-    EXPECT_EQ(walked, lines);
+    EXPECT_EQ(walk("db1.mdb"), lines);
 }
 
 TEST_F(TemplatesToolTest, WritesTheDocumentedTable) {
@@ -254,8 +229,9 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, UsageTest,
 TEST_F(TemplatesToolTest, HelpExplainsBothCommands) {
     const auto result = run({"--help"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.out.find("export DB"), std::string::npos);
-    EXPECT_NE(result.out.find("import [--force] TEXTFILE DB"), std::string::npos);
+    EXPECT_NE(result.out.find("export [--json] [--placeholder TEXT] DB"), std::string::npos);
+    EXPECT_NE(result.out.find("import [--placeholder TEXT] [--unique] [--force | --append] FILE DB"),
+              std::string::npos);
     EXPECT_NE(result.out.find("空行"), std::string::npos);
     EXPECT_NE(result.out.find("Null"), std::string::npos);
 }

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests, the benchmarks and the checks of .ci/run need
+# (format-check lists the files through git; the fuzzing and screenshot scripts install their own extras).
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake pkg-config git
     libboost-dev
     mdbtools mdbtools-dev
     libsqlite3-dev sqlite3
     nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    qt6-base-dev qt6-webengine-dev libgl-dev
+    qt6-base-dev qt6-base-private-dev qt6-webengine-dev libgl-dev
     libsodium-dev libpsl-dev libssl-dev
     fonts-wqy-microhei
     curl nginx wrk

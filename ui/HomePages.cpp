@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "submission/BrowserAddress.h"
+
 namespace mervosk::ui {
 
 bool openInBrowser(const QString& address) {
@@ -16,6 +18,11 @@ bool openInBrowser(const QString& address) {
     }
     QDesktopServices::openUrl(url);
     return true;
+}
+
+bool openResultInBrowser(const QString& rowAddress) {
+    // The encoded address is ASCII apart from the host, and QUrl keeps its escapes as they are.
+    return openInBrowser(QString::fromStdString(submission::browserAddress(rowAddress.toStdString())));
 }
 
 }  // namespace mervosk::ui

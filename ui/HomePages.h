@@ -29,4 +29,8 @@ private:
 /// Returns whether the address was handed over; what the browser makes of it is not looked at.
 bool openInBrowser(const QString& address);
 
+/// Opens a result row's address so that the browser requests the bytes the run sent: its path, query and
+/// fragment as percent-encoded GBK. Returns what openInBrowser returns.
+bool openResultInBrowser(const QString& rowAddress);
+
 }  // namespace mervosk::ui

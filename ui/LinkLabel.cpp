@@ -3,10 +3,15 @@
 #include "ui/LinkLabel.h"
 
 #include <QMouseEvent>
+#include <utility>
+
+#include "ui/AccessibleFactory.h"
 
 namespace mervosk::ui {
 
-LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+LinkLabel::LinkLabel(const QString& text, QString address, QWidget* parent)
+    : QLabel(text, parent), m_address(std::move(address)) {
+    installAccessibleFactory();
     setCursor(Qt::PointingHandCursor);
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));
@@ -17,7 +22,7 @@ LinkLabel::LinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit clicked();
+        click();
     }
 }
 

@@ -3,10 +3,13 @@
 #include "ui/PanelStatusBar.h"
 
 #include <qdrawutil.h>
+#include <QAccessible>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
 #include <utility>
+
+#include "ui/AccessibleFactory.h"
 
 namespace mervosk::ui {
 namespace {
@@ -19,6 +22,7 @@ constexpr int kTextMargin = 2;
 
 PanelStatusBar::PanelStatusBar(std::vector<int> panelWidths, QWidget* parent)
     : QWidget(parent), m_widths(std::move(panelWidths)), m_texts(m_widths.size()) {
+    installAccessibleFactory();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -46,6 +50,13 @@ void PanelStatusBar::setPanelText(int index, const QString& text) {
     }
     m_texts[static_cast<std::size_t>(index)] = text;
     update(panelRect(index));
+    // A screen reader announces the progress from these.
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    nameChanged.setChild(index);
+    QAccessible::updateAccessibility(&nameChanged);
+    QAccessibleValueChangeEvent valueChanged(this, text);
+    valueChanged.setChild(index);
+    QAccessible::updateAccessibility(&valueChanged);
 }
 
 void PanelStatusBar::paintEvent(QPaintEvent*) {

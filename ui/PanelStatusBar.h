@@ -9,7 +9,8 @@
 namespace mervosk::ui {
 
 /// A status bar split into panels of fixed widths; the last panel runs to the right end.
-/// It takes no focus and has no size grip; other widgets may be placed over it.
+/// It takes no focus and has no size grip; other widgets may be placed over it. Assistive technology sees each
+/// panel as static text and is told when a panel's text changes.
 class PanelStatusBar : public QWidget {
     Q_OBJECT
 

@@ -152,6 +152,7 @@ void TFrm_Main::buildDomainGroup() {
     edt1->setObjectName(QStringLiteral("edt1"));
     edt1->setGeometry(74, 18, 185, 21);
     edt1->setMaxLength(std::numeric_limits<int>::max());
+    lbl1->setBuddy(edt1);  // names the edit box for assistive technology
 
     Button1 = pushButton(QStringLiteral("提交(&S)"), grp1, QRect(273, 16, 80, 25));
     Button1->setObjectName(QStringLiteral("Button1"));
@@ -164,14 +165,14 @@ void TFrm_Main::buildDomainGroup() {
     lbl2 = fixedLabel(QStringLiteral("例如:") + m_pages.homeHost(), grp1, QRect(76, 49, 114, 13), simSun12());
     lbl2->setObjectName(QStringLiteral("lbl2"));
 
-    lbl5 = new LinkLabel(m_pages.home(), grp1);
+    lbl5 = new LinkLabel(m_pages.home(), m_pages.home(), grp1);
     lbl5->setObjectName(QStringLiteral("lbl5"));
     lbl5->setFont(msSansSerif11());
     lbl5->adjustSize();
     lbl5->move(240, 48);
     connect(lbl5, &LinkLabel::clicked, this, [this] { runHandler(this, [this] { lbl5Click(); }); });
 
-    lbl3 = new LinkLabel(QStringLiteral("检查更新"), grp1);
+    lbl3 = new LinkLabel(QStringLiteral("检查更新"), m_pages.update(), grp1);
     lbl3->setObjectName(QStringLiteral("lbl3"));
     lbl3->setFont(simSun12());
     lbl3->setGeometry(376, 51, 63, 13);
@@ -249,7 +250,7 @@ void TFrm_Main::lv1DblClick() {
     try {
         const int position = lv1->selectedPosition();
         if (position >= 0) {
-            openInBrowser(m_results->url(position));
+            openResultInBrowser(m_results->url(position));
         }
     } catch (...) {
     }

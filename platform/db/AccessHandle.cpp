@@ -69,6 +69,11 @@ bool AccessHandle::isJet3() const {
     return m_mdb->f->jet_version == MDB_VER_JET3;
 }
 
+// libmdb takes it from the header when it opens the file, where Jet 3 and Jet 4 keep it at the same place.
+std::uint16_t AccessHandle::codePage() const {
+    return m_mdb->f->code_page;
+}
+
 MdbCatalogEntry* AccessHandle::findTable(std::string_view name) const {
     const std::string wanted(name);
     for (unsigned int i = 0; i < m_mdb->num_catalog; ++i) {

@@ -4,6 +4,7 @@
 
 #include "platform/db/LibMdb.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -21,6 +22,8 @@ public:
     MdbHandle* get() const { return m_mdb; }
     const std::filesystem::path& file() const { return m_file; }
     bool isJet3() const;
+    /// The code page the file's header names for its text; 0 when it names none.
+    std::uint16_t codePage() const;
 
     /// The catalogue entry of the table named `name` (ASCII case ignored, as Access does), or nullptr.
     MdbCatalogEntry* findTable(std::string_view name) const;

@@ -54,7 +54,11 @@ std::size_t fixedWidth(int type) {
 
 }  // namespace
 
-AccessTable::AccessTable(const AccessHandle& handle, MdbCatalogEntry& entry) : m_handle(handle) {
+AccessTable::AccessTable(const AccessHandle& handle, MdbCatalogEntry& entry)
+    : m_handle(handle),
+      m_jet3Text(handle.isJet3()
+                     ? std::make_unique<text::TextConverter>("UTF-8", jet3Charset(handle.codePage()).c_str())
+                     : nullptr) {
     m_table = handle.hasUsageMap(entry.table_pg) ? mdb_read_table(&entry) : nullptr;
     if (m_table == nullptr) {
         throw DbError::cannotRead(handle.file(), "无法读取表 " + std::string(entry.object_name) + " 的定义");
@@ -227,10 +231,8 @@ void AccessTable::readText(std::string_view raw, std::string& utf8) const {
         decodeJet4Text(raw, utf8);
         return;
     }
-    // Jet 3 keeps text in the file's code page; libmdb converts it with iconv.
-    utf8.assign(raw.size() * 4 + 1, '\0');
-    const int written = mdb_unicode2ascii(m_handle.get(), raw.data(), raw.size(), utf8.data(), utf8.size());
-    utf8.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+    // Jet 3 keeps text in the code page its header names; libmdb would take CP1252 whatever it says.
+    utf8 = m_jet3Text->convertLossy(raw, "?");
 }
 
 }  // namespace mervosk::db

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/db/AccessHandle.h"
 #include "platform/db/ValueView.h"
+#include "platform/text/TextConverter.h"
 
 namespace mervosk::db {
 
@@ -45,6 +47,7 @@ private:
     std::vector<MdbField> m_fields;
     std::vector<std::string> m_scratch;  // one per column
     std::size_t m_rowsRead = 0;
+    std::unique_ptr<text::TextConverter> m_jet3Text;  // Jet 3 only: the file's code page to UTF-8
 };
 
 }  // namespace mervosk::db

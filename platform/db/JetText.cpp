@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/text/CodePage.h"
+
 namespace mervosk::db {
 namespace {
 
@@ -88,6 +90,11 @@ void decodeJet4Text(std::string_view raw, std::string& utf8) {
     for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
         decoder.add(unitAt(i));
     }
+}
+
+std::string jet3Charset(std::uint16_t codePage) {
+    const std::string charset = text::codePageCharset(codePage);
+    return charset.empty() ? "CP1252" : charset;
 }
 
 std::string jet4TextToUtf8(std::string_view raw) {

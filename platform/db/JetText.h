@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,9 @@ void decodeJet4Text(std::string_view raw, std::string& utf8);
 
 /// The same, returning the text.
 std::string jet4TextToUtf8(std::string_view raw);
+
+/// The iconv name of the character set in which a Jet 3 file whose header names `codePage` keeps its text:
+/// the code page's own ("CP936", GBK, for 936), or "CP1252" when the header names none that iconv knows.
+std::string jet3Charset(std::uint16_t codePage);
 
 }  // namespace mervosk::db

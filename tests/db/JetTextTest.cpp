@@ -42,5 +42,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, JetTextTest,
                                          TextCase{"OddFinalByteDropped", "a\0b"s, "a"}),
                          [](const testing::TestParamInfo<TextCase>& p) { return std::string(p.param.name); });
 
+TEST(Jet3Charset, IsTheHeadersCodePageOrWesternEurope) {
+    EXPECT_EQ(jet3Charset(936), "CP936");
+    EXPECT_EQ(jet3Charset(1251), "CP1251");
+    EXPECT_EQ(jet3Charset(1252), "CP1252");
+    EXPECT_EQ(jet3Charset(0), "CP1252");
+    EXPECT_EQ(jet3Charset(1), "CP1252");
+}
+
 }  // namespace
 }  // namespace mervosk::db

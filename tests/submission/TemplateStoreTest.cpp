@@ -13,6 +13,7 @@
 
 #include "platform/os/ExecutableDir.h"
 #include "tests/db/fixture/FixtureDb.h"
+#include "tests/db/fixture/Jet3Fixture.h"
 #include "tests/db/fixture/QuietStderr.h"
 #include "tests/support/files/TempFolder.h"
 
@@ -314,6 +315,19 @@ INSTANTIATE_TEST_SUITE_P(BothFormats, TemplateStoreTest, testing::Values(Fixture
                          [](const testing::TestParamInfo<FixtureFormat>& p) {
                              return testsupport::formatName(p.param);
                          });
+
+TEST(TemplateStore, ReadsAChineseAccess97Store) {
+    TempFolder folder;
+    const auto file = folder / "db1.mdb";
+    testsupport::writeChineseJet3Store(file);
+    TemplateStore store(file);
+    store.open();
+    store.openTemplateList();
+    const std::vector<std::string> written = testsupport::chineseTemplates();
+    EXPECT_EQ(store.count(), 3);
+    EXPECT_EQ(walkAll(store), (Walk{written[2], written[1], written[0]}));
+    store.closeTemplateList();
+}
 
 TEST(TemplateStore, WarnsWhenTheListHoldsFewerRowsThanTheTableRecords) {
     TempFolder folder;

@@ -406,6 +406,41 @@ private slots:
         QCOMPARE(browser.opened, QStringList());
     }
 
+    // 例子 is C0 FD D7 D3 in GBK, 中文 D6 D0 CE C4: the bytes the run sent for them.
+    void doubleClickHandsOverTheBytesTheRunSent_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("handedOver");
+        QTest::addRow("ascii") << "http://127.0.0.1:1/page?d=x&e=%20"
+                               << QByteArray("http://127.0.0.1:1/page?d=x&e=%20");
+        QTest::addRow("chinese path") << "http://127.0.0.1:1/missing/例子.com"
+                                      << QByteArray("http://127.0.0.1:1/missing/%C0%FD%D7%D3.com");
+        QTest::addRow("chinese query") << "http://127.0.0.1:1/s?q=中文&d=例子.com"
+                                       << QByteArray("http://127.0.0.1:1/s?q=%D6%D0%CE%C4&d=%C0%FD%D7%D3.com");
+        QTest::addRow("chinese fragment")
+            << "http://127.0.0.1:1/p#中文" << QByteArray("http://127.0.0.1:1/p#%D6%D0%CE%C4");
+        QTest::addRow("space") << "http://127.0.0.1:1/a b?q=中" << QByteArray("http://127.0.0.1:1/a%20b?q=%D6%D0");
+        QTest::addRow("existing %20") << "http://127.0.0.1:1/a%20b/例子"
+                                      << QByteArray("http://127.0.0.1:1/a%20b/%C0%FD%D7%D3");
+        QTest::addRow("chinese host") << "http://例子.com/例子" << QByteArray("http://xn--fsqu00a.com/%C0%FD%D7%D3");
+        QTest::addRow("https") << "https://127.0.0.1:1/中" << QByteArray("https://127.0.0.1:1/%D6%D0");
+    }
+
+    void doubleClickHandsOverTheBytesTheRunSent() {
+        QFETCH(QString, address);
+        QFETCH(QByteArray, handedOver);
+        UrlCatcher browser;
+        auto window = makeWindow();
+        window->AddResultRow({1, address.toStdString(), "成功", ""});
+        QTRY_COMPARE(window->results().rowCount(), 1);
+        window->lv1->selectRow(0);
+        QTest::mouseDClick(window->lv1->viewport(), Qt::LeftButton, {},
+                           window->lv1->visualRect(window->results().index(0, 1)).center());
+        QCOMPARE(browser.encoded, QList<QByteArray>{handedOver});
+        // The list, its copies and the CSV keep the address as shown.
+        QCOMPARE(cell(*window, 0, 1), address);
+        QCOMPARE(window->results().url(0), address);
+    }
+
     void editedSequenceStaysAndRowStillOpens() {
         UrlCatcher browser;
         auto window = makeWindow();

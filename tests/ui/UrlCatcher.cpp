@@ -25,6 +25,7 @@ UrlCatcher::~UrlCatcher() {
 
 void UrlCatcher::open(const QUrl& url) {
     opened << url.toString();
+    encoded << url.toEncoded();
 }
 
 }  // namespace mervosk::testsupport

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -18,6 +20,8 @@ public:
     ~UrlCatcher() override;
 
     QStringList opened;
+    /// The same addresses as the bytes a browser is given.
+    QList<QByteArray> encoded;
 
 public slots:
     void open(const QUrl& url);

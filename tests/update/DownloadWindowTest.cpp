@@ -2,6 +2,9 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -188,6 +191,32 @@ TEST_F(DownloadWindowTest, CancelEndsTheProgramWithoutTheMainWindowsClose) {
     EXPECT_TRUE(m_window.endRequested());
     EXPECT_EQ(m_main.closes, 0);
     EXPECT_TRUE(m_main.isVisible());
+}
+
+// What a screen reader reads of the window, and that it can press Cancel.
+TEST_F(DownloadWindowTest, ScreenReadersReadTheBarTheLabelAndCancel) {
+    m_window.show();
+    m_window.pb1->setMaximum(2048);
+    m_window.idhtp1Work(512);
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(m_window.pb1);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->role(), QAccessible::ProgressBar);
+    ASSERT_NE(bar->valueInterface(), nullptr);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 512);
+    EXPECT_EQ(bar->valueInterface()->minimumValue().toInt(), 0);
+    EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 2048);
+
+    QAccessibleInterface* label = QAccessible::queryAccessibleInterface(m_window.lbl1);
+    EXPECT_EQ(label->role(), QAccessible::StaticText);
+    EXPECT_EQ(label->text(QAccessible::Name), "升级文件下载中...");
+
+    QAccessibleInterface* cancel = QAccessible::queryAccessibleInterface(m_window.btn1);
+    EXPECT_EQ(cancel->role(), QAccessible::Button);
+    EXPECT_EQ(cancel->text(QAccessible::Name), "取消(C)");
+    ASSERT_NE(cancel->actionInterface(), nullptr);
+    // Pressed as a click with the mouse: shown pressed for a moment, then released.
+    cancel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_window.endRequested(); }, 2000));
 }
 
 TEST_F(DownloadWindowTest, ClosingTheWindowEndsTheProgram) {

@@ -10,13 +10,14 @@ constexpr std::uint32_t kSystemObjectFlag = 0x80000000;
 
 }  // namespace
 
-TableLayout catalogLayout() {
+TableLayout catalogLayout(const JetFormat& format) {
     return makeTableLayout("MSysObjects", true,
                            {{"Id", StoredType::Long},
                             {"Name", StoredType::Text},
                             {"Type", StoredType::Integer},
                             {"Flags", StoredType::Long},
-                            {"LvProp", StoredType::Ole}});
+                            {"LvProp", StoredType::Ole}},
+                           format);
 }
 
 std::vector<JetValue> catalogRow(std::uint32_t definitionPage, const std::string& name, bool system) {

@@ -13,7 +13,7 @@ namespace mervosk::testsupport::jet {
 
 /// MSysObjects, whose definition libmdb expects on page 2: Id, Name, Type, Flags and LvProp are the
 /// columns it reads to find the tables.
-TableLayout catalogLayout();
+TableLayout catalogLayout(const JetFormat& format);
 
 /// The catalog row of a table whose definition starts on `definitionPage`.
 std::vector<JetValue> catalogRow(std::uint32_t definitionPage, const std::string& name, bool system);

@@ -13,25 +13,28 @@ namespace mervosk::testsupport::jet {
 namespace {
 
 constexpr std::size_t kScrambledStart = 0x18;
-constexpr std::size_t kScrambledLength = 128;
 constexpr std::array<std::uint8_t, 4> kHeaderKey{0xC7, 0xDA, 0x39, 0x6B};
-constexpr std::uint16_t kCodePage = 1252;
 constexpr std::uint16_t kGeneralSortOrder = 1033;
 constexpr std::uint64_t kCreated = 0x40E1D5C000000000;  // 2000-01-01 as an OLE date, so files stay reproducible
 
 }  // namespace
 
-void writeDatabaseHeader(std::uint8_t* page) {
+void writeDatabaseHeader(std::uint8_t* page, const JetFormat& format) {
     page[0] = 0x00;
     page[1] = 0x01;
     std::memcpy(page + 4, "Standard Jet DB", 16);
-    page[0x14] = 0x01;  // Jet 4
-    putU16(page + 0x3C, kCodePage);
+    page[0x14] = format.jet3 ? 0x00 : 0x01;
+    putU16(page + 0x3C, format.codePage);
     putU32(page + 0x3E, 0);  // database key
-    putU32(page + 0x6E, kGeneralSortOrder);
-    putU32(page + 0x72, static_cast<std::uint32_t>(kCreated));
-    putU32(page + 0x76, static_cast<std::uint32_t>(kCreated >> 32));
-    applyRc4(kHeaderKey, std::span<std::uint8_t>(page + kScrambledStart, kScrambledLength));
+    if (format.jet3) {
+        putU16(page + 0x3A, kGeneralSortOrder);
+    } else {
+        putU32(page + 0x6E, kGeneralSortOrder);
+        putU32(page + 0x72, static_cast<std::uint32_t>(kCreated));
+        putU32(page + 0x76, static_cast<std::uint32_t>(kCreated >> 32));
+    }
+    const std::size_t scrambledLength = format.jet3 ? 126 : 128;
+    applyRc4(kHeaderKey, std::span<std::uint8_t>(page + kScrambledStart, scrambledLength));
 }
 
 }  // namespace mervosk::testsupport::jet

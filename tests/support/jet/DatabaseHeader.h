@@ -4,11 +4,14 @@
 
 #include <cstdint>
 
+#include "tests/support/jet/JetFormat.h"
+
 namespace mervosk::testsupport::jet {
 
-/// Fills page 0 of a Jet 4 file: the signature, the version byte 0x01 at 0x14, and the block at
-/// 0x18 that Jet scrambles with a fixed RC4 key. Inside it the database key is 0, meaning the other
-/// pages are stored plainly, and the sort order is "General" (1033).
-void writeDatabaseHeader(std::uint8_t* page);
+/// Fills page 0 of a Jet file: the signature, the version byte at 0x14 (0x00 Jet 3, 0x01 Jet 4), and
+/// the block at 0x18 (126 bytes in Jet 3, 128 in Jet 4) that Jet scrambles with a fixed RC4 key. Inside
+/// it the format's code page, the database key 0, meaning the other pages are stored plainly, and the
+/// sort order "General" (1033).
+void writeDatabaseHeader(std::uint8_t* page, const JetFormat& format);
 
 }  // namespace mervosk::testsupport::jet

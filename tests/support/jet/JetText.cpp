@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "platform/text/CodePage.h"
+#include "platform/text/Gbk.h"
+#include "platform/text/TextConverter.h"
+
 namespace mervosk::testsupport::jet {
 namespace {
 
@@ -99,6 +103,20 @@ std::vector<std::uint8_t> jetTextBytes(const std::u16string& text, bool allowCom
         return ucs2Bytes(text);
     }
     return packed;
+}
+
+std::vector<std::uint8_t> codePageBytes(std::string_view utf8, std::uint16_t codePage) {
+    const std::string charset = text::codePageCharset(codePage);
+    if (charset.empty()) {
+        throw std::runtime_error("code page " + std::to_string(codePage) + " is not known to iconv");
+    }
+    try {
+        const std::string bytes =
+            text::TextConverter(charset.c_str(), "UTF-8").convert(utf8, "character the code page cannot hold");
+        return {bytes.begin(), bytes.end()};
+    } catch (const text::ConversionError& error) {
+        throw std::runtime_error(std::string("code page ") + std::to_string(codePage) + ": " + error.what());
+    }
 }
 
 }  // namespace mervosk::testsupport::jet

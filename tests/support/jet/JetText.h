@@ -21,4 +21,8 @@ std::vector<std::uint8_t> ucs2Bytes(const std::u16string& text);
 /// characters) when it is allowed and shorter, else plain UCS-2. Empty text gives no bytes.
 std::vector<std::uint8_t> jetTextBytes(const std::u16string& text, bool allowCompression);
 
+/// UTF-8 in Windows code page `codePage`, as Jet 3 stores text and names. Throws std::runtime_error for a
+/// code page iconv does not know and for a character the code page cannot hold.
+std::vector<std::uint8_t> codePageBytes(std::string_view utf8, std::uint16_t codePage);
+
 }  // namespace mervosk::testsupport::jet

@@ -65,7 +65,7 @@ StoredType storedType(JetType type) {
     throw std::logic_error("Jet writer: unknown column type");
 }
 
-TableLayout userLayout(const JetTable& table) {
+TableLayout userLayout(const JetTable& table, const JetFormat& format) {
     checkName(table.name, "table");
     std::vector<ColumnSpec> specs;
     std::vector<std::string> names;
@@ -75,7 +75,7 @@ TableLayout userLayout(const JetTable& table) {
         names.push_back(column.name);
     }
     checkUnique(names, "in table '" + table.name + "' the column");
-    return makeTableLayout(table.name, false, specs);
+    return makeTableLayout(table.name, false, specs, format);
 }
 
 struct PlannedTable {
@@ -93,7 +93,7 @@ std::vector<std::uint32_t> reservePages(PageFile& file, std::size_t count) {
     return pages;
 }
 
-// Page 1 records which pages of the file are in use; PageFile::kMaxPages keeps that to one row.
+// Page 1 records which pages of the file are in use; PageFile::maxPages() keeps that to one row.
 void writeGlobalUsageMap(PageFile& file) {
     std::vector<std::uint32_t> all(file.pageCount());
     std::iota(all.begin(), all.end(), 0u);
@@ -101,25 +101,23 @@ void writeGlobalUsageMap(PageFile& file) {
     page1.add(inlineUsageMap(0, (all.size() + 7) / 8, all));
 }
 
-}  // namespace
-
-void writeJet4File(const std::filesystem::path& file, const std::vector<JetTable>& tables) {
+void writeJetFile(const std::filesystem::path& file, const std::vector<JetTable>& tables, const JetFormat& format) {
     std::vector<PlannedTable> planned;
     std::vector<std::vector<JetValue>> catalogRows;
-    planned.push_back({catalogLayout(), &catalogRows, {}, {}});
+    planned.push_back({catalogLayout(format), &catalogRows, {}, {}});
     std::vector<std::string> tableNames{planned.front().layout.name};
     for (const JetTable& table : tables) {
-        planned.push_back({userLayout(table), &table.rows, {}, {}});
+        planned.push_back({userLayout(table, format), &table.rows, {}, {}});
         tableNames.push_back(table.name);
     }
     checkUnique(tableNames, "the table");
 
-    PageFile pages;
-    writeDatabaseHeader(pages.page(pages.allocate()));
+    PageFile pages(format);
+    writeDatabaseHeader(pages.page(pages.allocate()), format);
     pages.allocate();  // page 1, the global usage map, written last
     for (PlannedTable& table : planned) {
-        const std::size_t bytes = encodeTableDefinition(table.layout, {}).size();
-        table.definitionPages = reservePages(pages, tableDefinitionPageCount(bytes));
+        const std::size_t bytes = encodeTableDefinition(table.layout, {}, format).size();
+        table.definitionPages = reservePages(pages, tableDefinitionPageCount(bytes, format));
     }
     if (planned.front().definitionPages.front() != kCatalogPage) {
         throw std::logic_error("Jet writer: the catalog must be defined on page 2");
@@ -137,10 +135,20 @@ void writeJet4File(const std::filesystem::path& file, const std::vector<JetTable
         facts.rowCount = static_cast<std::uint32_t>(table.rows->size());
         facts.usageMap = mapRows.add(tableUsageMap(pages, table.dataPages));
         facts.freeMap = mapRows.add(inlineUsageMap(0, kFreeMapBitmapBytes, {}));
-        writeTableDefinition(pages, table.definitionPages, encodeTableDefinition(table.layout, facts));
+        writeTableDefinition(pages, table.definitionPages, encodeTableDefinition(table.layout, facts, format));
     }
     writeGlobalUsageMap(pages);
     pages.save(file);
+}
+
+}  // namespace
+
+void writeJet4File(const std::filesystem::path& file, const std::vector<JetTable>& tables) {
+    writeJetFile(file, tables, JetFormat{});
+}
+
+void writeJet3File(const std::filesystem::path& file, const std::vector<JetTable>& tables, std::uint16_t codePage) {
+    writeJetFile(file, tables, JetFormat{true, codePage});
 }
 
 }  // namespace mervosk::testsupport

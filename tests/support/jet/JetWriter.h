@@ -44,4 +44,9 @@ struct JetTable {
 /// (For Memo alone, MdbColumn::cur_value_len is also 12 for an empty value and 0 for Null.)
 void writeJet4File(const std::filesystem::path& file, const std::vector<JetTable>& tables);
 
+/// The same in the Jet 3 (Access 97) format, whose header names `codePage` (936: GBK) and whose texts and
+/// names are stored in it. Rows stay under 256 bytes and a Text value under 256 bytes of the code page;
+/// a character the code page cannot hold is refused like any value that does not fit.
+void writeJet3File(const std::filesystem::path& file, const std::vector<JetTable>& tables, std::uint16_t codePage);
+
 }  // namespace mervosk::testsupport

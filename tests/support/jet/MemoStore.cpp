@@ -12,7 +12,6 @@ namespace {
 constexpr std::uint32_t kInline = 0x80000000;
 constexpr std::uint32_t kSingleRow = 0x40000000;
 constexpr std::uint32_t kMaxLength = 0x00FFFFFF;  // the flags share the length's top byte
-constexpr std::size_t kChunkBytes = RowPagePacker::kMaxRowSize - 4;
 
 std::vector<std::uint8_t> header(std::uint32_t lengthAndFlags, std::uint32_t address) {
     std::vector<std::uint8_t> field;
@@ -35,14 +34,15 @@ std::vector<std::uint8_t> MemoStore::store(std::span<const std::uint8_t> bytes) 
         field.insert(field.end(), bytes.begin(), bytes.end());
         return field;
     }
-    if (bytes.size() <= RowPagePacker::kMaxRowSize) {
+    if (bytes.size() <= m_maxRow) {
         return header(kSingleRow | length, m_pages.add(bytes));
     }
     // The chain is written from its end, so that each piece already knows the address of the next.
+    const std::size_t chunkBytes = m_maxRow - 4;
     std::uint32_t next = 0;
     std::vector<std::uint8_t> piece;
     for (std::size_t end = bytes.size(); end > 0;) {
-        const std::size_t start = (end - 1) / kChunkBytes * kChunkBytes;
+        const std::size_t start = (end - 1) / chunkBytes * chunkBytes;
         piece.clear();
         appendU32(piece, next);
         piece.insert(piece.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start),

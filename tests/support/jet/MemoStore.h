@@ -19,7 +19,8 @@ class MemoStore {
 public:
     static constexpr std::size_t kMaxInlineBytes = 64;
 
-    explicit MemoStore(PageFile& file) : m_pages(file, RowPagePacker::kLongValueOwner) {}
+    explicit MemoStore(PageFile& file)
+        : m_pages(file, RowPagePacker::kLongValueOwner), m_maxRow(file.format().maxRowSize()) {}
 
     /// Stores `bytes` and returns the field to put in the row: the 12-byte memo header,
     /// followed by the bytes themselves when they stay inline.
@@ -27,6 +28,7 @@ public:
 
 private:
     RowPagePacker m_pages;
+    std::size_t m_maxRow;
 };
 
 }  // namespace mervosk::testsupport::jet

@@ -9,10 +9,10 @@ namespace mervosk::testsupport::jet {
 
 std::uint32_t PageFile::allocate() {
     const std::uint32_t number = pageCount();
-    if (number == kMaxPages) {
-        throw std::runtime_error("the Jet file would exceed " + std::to_string(kMaxPages) + " pages");
+    if (number == maxPages()) {
+        throw std::runtime_error("the Jet file would exceed " + std::to_string(maxPages()) + " pages");
     }
-    m_bytes.resize(m_bytes.size() + kPageSize, 0);
+    m_bytes.resize(m_bytes.size() + pageSize(), 0);
     return number;
 }
 
@@ -20,7 +20,7 @@ std::uint8_t* PageFile::page(std::uint32_t number) {
     if (number >= pageCount()) {
         throw std::logic_error("Jet writer: page " + std::to_string(number) + " was never allocated");
     }
-    return m_bytes.data() + static_cast<std::size_t>(number) * kPageSize;
+    return m_bytes.data() + static_cast<std::size_t>(number) * pageSize();
 }
 
 void PageFile::save(const std::filesystem::path& file) const {

@@ -50,11 +50,34 @@ void writeFixed(const ColumnLayout& column, const JetValue& value, std::uint8_t*
     }
 }
 
-std::vector<std::uint8_t> variableBytes(const ColumnLayout& column, const JetValue& value, MemoStore& memos) {
+// Jet 3 text: the code page's bytes, up to 255 in a Text column.
+std::vector<std::uint8_t> jet3Bytes(const ColumnLayout& column, const std::string& text, MemoStore& memos,
+                                    std::uint16_t codePage) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = codePageBytes(text, codePage);
+    } catch (const std::runtime_error& error) {
+        throw columnError(column, error.what());
+    }
+    if (column.type == StoredType::Text) {
+        if (bytes.size() > kMaxTextChars) {
+            throw columnError(column,
+                              "a Jet 3 Text column holds at most 255 bytes, not " + std::to_string(bytes.size()));
+        }
+        return bytes;
+    }
+    return memos.store(bytes);
+}
+
+std::vector<std::uint8_t> variableBytes(const ColumnLayout& column, const JetValue& value, MemoStore& memos,
+                                        const JetFormat& format) {
     const auto* text = std::get_if<std::string>(&value);
     if (text == nullptr || column.type == StoredType::Ole) {
         throw columnError(column, std::string("a ") + typeName(column.type) + " column takes " +
                                       (column.type == StoredType::Ole ? "only Null" : "a text"));
+    }
+    if (format.jet3) {
+        return jet3Bytes(column, *text, memos, format.codePage);
     }
     std::u16string ucs2;
     try {
@@ -71,18 +94,28 @@ std::vector<std::uint8_t> variableBytes(const ColumnLayout& column, const JetVal
     return memos.store(jetTextBytes(ucs2, ucs2.size() <= kMaxCompressedMemoChars));
 }
 
+void appendCount(std::vector<std::uint8_t>& row, std::uint16_t value, const JetFormat& format) {
+    if (format.jet3) {
+        row.push_back(static_cast<std::uint8_t>(value));
+    } else {
+        appendU16(row, value);
+    }
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> encodeRow(const TableLayout& layout, const std::vector<JetValue>& values, MemoStore& memos) {
+std::vector<std::uint8_t> encodeRow(const TableLayout& layout, const std::vector<JetValue>& values, MemoStore& memos,
+                                    const JetFormat& format) {
     if (values.size() != layout.columns.size()) {
         throw std::runtime_error("the row has " + std::to_string(values.size()) + " values for " +
                                  std::to_string(layout.columns.size()) + " columns");
     }
     const auto columnCount = static_cast<std::uint16_t>(layout.columns.size());
+    const std::size_t countWidth = format.jet3 ? 1 : 2;
     std::vector<std::uint8_t> row;
     row.reserve(64);
-    appendU16(row, columnCount);
-    row.resize(2 + layout.fixedSize, 0);  // a Null fixed column keeps its place
+    appendCount(row, columnCount, format);
+    row.resize(countWidth + layout.fixedSize, 0);  // a Null fixed column keeps its place
     std::vector<std::uint16_t> varOffsets(layout.varCount + 1u, 0);
     std::vector<std::uint8_t> notNull((columnCount + 7u) / 8u, 0);
 
@@ -91,12 +124,12 @@ std::vector<std::uint8_t> encodeRow(const TableLayout& layout, const std::vector
         const bool isNull = std::holds_alternative<std::monostate>(value);
         if (column.fixed) {
             if (!isNull) {
-                writeFixed(column, value, row.data() + 2 + column.fixedOffset);
+                writeFixed(column, value, row.data() + countWidth + column.fixedOffset);
             }
         } else {
             varOffsets[column.varIndex] = static_cast<std::uint16_t>(row.size());
             if (!isNull) {
-                const std::vector<std::uint8_t> bytes = variableBytes(column, value, memos);
+                const std::vector<std::uint8_t> bytes = variableBytes(column, value, memos, format);
                 row.insert(row.end(), bytes.begin(), bytes.end());
             }
         }
@@ -108,12 +141,16 @@ std::vector<std::uint8_t> encodeRow(const TableLayout& layout, const std::vector
     if (layout.varCount > 0) {
         varOffsets[layout.varCount] = static_cast<std::uint16_t>(row.size());
         for (std::size_t i = varOffsets.size(); i-- > 0;) {
-            appendU16(row, varOffsets[i]);
+            appendCount(row, varOffsets[i], format);
         }
-        appendU16(row, layout.varCount);
+        appendCount(row, layout.varCount, format);
     }
     row.insert(row.end(), notNull.begin(), notNull.end());
-    if (row.size() > RowPagePacker::kMaxRowSize) {
+    if (format.jet3 && row.size() > 255) {
+        throw std::runtime_error("the row needs " + std::to_string(row.size()) +
+                                 " bytes; this writer keeps Jet 3 rows under 256");
+    }
+    if (row.size() > format.maxRowSize()) {
         throw std::runtime_error("the row needs " + std::to_string(row.size()) + " bytes, more than a page holds");
     }
     return row;

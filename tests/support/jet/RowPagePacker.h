@@ -16,17 +16,17 @@ namespace mervosk::testsupport::jet {
 /// usage maps (owner = 0). Rows fill a page from its end towards its row offset table.
 class RowPagePacker {
 public:
-    static constexpr std::size_t kHeaderSize = 14;  // type, flag, free space, owner, 4 unknown, row count
-    static constexpr std::size_t kMaxRowSize = PageFile::kPageSize - kHeaderSize - 2;
     static constexpr std::uint16_t kMaxRowsPerPage = 255;         // row numbers travel in one byte
     static constexpr std::uint32_t kLongValueOwner = 0x4C41564C;  // "LVAL"
 
-    RowPagePacker(PageFile& file, std::uint32_t owner) : m_file(file), m_owner(owner) {}
+    RowPagePacker(PageFile& file, std::uint32_t owner)
+        : m_file(file), m_headerSize(file.format().dataPageHeaderSize()), m_owner(owner) {}
 
     /// Starts on `reservedPage`, allocated earlier, before taking new pages.
     RowPagePacker(PageFile& file, std::uint32_t owner, std::uint32_t reservedPage);
 
-    /// Stores `row` and returns its address: page number << 8 | row number.
+    /// Stores `row`, of at most the format's maxRowSize() bytes, and returns its address: page number << 8 | row
+    /// number.
     std::uint32_t add(std::span<const std::uint8_t> row);
 
     /// The pages used so far, in the order they were started.
@@ -36,6 +36,7 @@ private:
     void startPage(std::uint32_t number);
 
     PageFile& m_file;
+    std::size_t m_headerSize;
     std::uint32_t m_owner;
     std::vector<std::uint32_t> m_pages;
     std::uint16_t m_rows = 0;

@@ -12,7 +12,6 @@ namespace mervosk::testsupport::jet {
 namespace {
 
 constexpr std::size_t kPageHeader = 8;
-constexpr std::size_t kBytesPerPage = PageFile::kPageSize - kPageHeader;
 constexpr std::uint8_t kUserTable = 0x4E;
 constexpr std::uint8_t kSystemTable = 0x53;
 constexpr std::uint16_t kGeneralSortOrder = 0x0409;
@@ -24,8 +23,46 @@ void appendZeros(std::vector<std::uint8_t>& out, std::size_t count) {
     out.insert(out.end(), count, 0);
 }
 
+std::size_t bytesPerPage(const JetFormat& format) {
+    return format.pageSize() - kPageHeader;
+}
+
+bool isTextual(const ColumnLayout& column) {
+    return column.type == StoredType::Text || column.type == StoredType::Memo;
+}
+
+std::uint8_t columnFlags(const ColumnLayout& column) {
+    return static_cast<std::uint8_t>(kAlwaysSetFlag | (column.fixed ? kFixedFlag : 0));
+}
+
+// Jet 3 keeps a text column's code page where Jet 4 keeps its compression flag.
+void appendJet3Column(std::vector<std::uint8_t>& out, const ColumnLayout& column, std::uint16_t codePage) {
+    out.push_back(static_cast<std::uint8_t>(column.type));
+    appendU16(out, column.number);
+    appendU16(out, column.fixed ? 0 : column.varIndex);
+    appendU16(out, column.number);
+    appendU16(out, 0);
+    appendU16(out, isTextual(column) ? kGeneralSortOrder : 0);
+    appendU16(out, isTextual(column) ? codePage : 0);
+    out.push_back(columnFlags(column));
+    appendU16(out, column.fixedOffset);
+    appendU16(out, column.size);
+}
+
+void appendName(std::vector<std::uint8_t>& out, const std::string& name, const JetFormat& format) {
+    if (format.jet3) {
+        const std::vector<std::uint8_t> bytes = codePageBytes(name, format.codePage);
+        out.push_back(static_cast<std::uint8_t>(bytes.size()));
+        out.insert(out.end(), bytes.begin(), bytes.end());
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = ucs2Bytes(utf8ToUcs2(name));
+    appendU16(out, static_cast<std::uint16_t>(bytes.size()));
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
 void appendColumn(std::vector<std::uint8_t>& out, const ColumnLayout& column) {
-    const bool textual = column.type == StoredType::Text || column.type == StoredType::Memo;
+    const bool textual = isTextual(column);
     out.push_back(static_cast<std::uint8_t>(column.type));
     appendZeros(out, 4);
     appendU16(out, column.number);
@@ -33,7 +70,7 @@ void appendColumn(std::vector<std::uint8_t>& out, const ColumnLayout& column) {
     appendU16(out, column.number);
     appendU16(out, textual ? kGeneralSortOrder : 0);
     appendU16(out, 0);
-    out.push_back(static_cast<std::uint8_t>(kAlwaysSetFlag | (column.fixed ? kFixedFlag : 0)));
+    out.push_back(columnFlags(column));
     out.push_back(textual ? kCompressedUnicode : 0);
     appendZeros(out, 4);
     appendU16(out, column.fixedOffset);
@@ -42,14 +79,19 @@ void appendColumn(std::vector<std::uint8_t>& out, const ColumnLayout& column) {
 
 }  // namespace
 
-std::vector<std::uint8_t> encodeTableDefinition(const TableLayout& layout, const TableFacts& facts) {
+std::vector<std::uint8_t> encodeTableDefinition(const TableLayout& layout, const TableFacts& facts,
+                                                const JetFormat& format) {
     const auto columnCount = static_cast<std::uint16_t>(layout.columns.size());
     std::vector<std::uint8_t> out;
     appendU32(out, 0);  // length, filled in below
-    appendU32(out, 0);
+    if (!format.jet3) {
+        appendU32(out, 0);
+    }
     appendU32(out, facts.rowCount);
     appendU32(out, 0);  // next autonumber
-    appendZeros(out, 16);
+    if (!format.jet3) {
+        appendZeros(out, 16);
+    }
     out.push_back(layout.system ? kSystemTable : kUserTable);
     appendU16(out, columnCount);  // most columns a row has held
     appendU16(out, layout.varCount);
@@ -59,34 +101,43 @@ std::vector<std::uint8_t> encodeTableDefinition(const TableLayout& layout, const
     appendU32(out, facts.usageMap);
     appendU32(out, facts.freeMap);
     for (const ColumnLayout& column : layout.columns) {
-        appendColumn(out, column);
+        if (format.jet3) {
+            appendJet3Column(out, column, format.codePage);
+        } else {
+            appendColumn(out, column);
+        }
     }
     for (const ColumnLayout& column : layout.columns) {
-        const std::vector<std::uint8_t> name = ucs2Bytes(utf8ToUcs2(column.name));
-        appendU16(out, static_cast<std::uint16_t>(name.size()));
-        out.insert(out.end(), name.begin(), name.end());
+        appendName(out, column.name, format);
     }
     appendU16(out, 0xFFFF);  // no usage maps of single columns follow
     putU32(out.data(), static_cast<std::uint32_t>(out.size()));
     return out;
 }
 
-std::size_t tableDefinitionPageCount(std::size_t bytes) {
-    return bytes / kBytesPerPage + 1;
+std::size_t tableDefinitionPageCount(std::size_t bytes, const JetFormat& format) {
+    return bytes / bytesPerPage(format) + 1;
 }
 
 void writeTableDefinition(PageFile& file, const std::vector<std::uint32_t>& pages,
                           const std::vector<std::uint8_t>& definition) {
-    if (pages.size() != tableDefinitionPageCount(definition.size())) {
+    const JetFormat& format = file.format();
+    if (pages.size() != tableDefinitionPageCount(definition.size(), format)) {
         throw std::logic_error("Jet writer: table definition pages miscounted");
     }
+    const std::size_t perPage = bytesPerPage(format);
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        const std::size_t start = std::min(definition.size(), i * kBytesPerPage);
-        const std::size_t end = std::min(definition.size(), start + kBytesPerPage);
+        const std::size_t start = std::min(definition.size(), i * perPage);
+        const std::size_t end = std::min(definition.size(), start + perPage);
         std::uint8_t* page = file.page(pages[i]);
         page[0] = 0x02;
         page[1] = 0x01;
-        putU16(page + 2, static_cast<std::uint16_t>(kBytesPerPage - (end - start)));
+        if (format.jet3) {
+            page[2] = 'V';
+            page[3] = 'C';
+        } else {
+            putU16(page + 2, static_cast<std::uint16_t>(perPage - (end - start)));
+        }
         putU32(page + 4, i + 1 < pages.size() ? pages[i + 1] : 0);
         std::copy(definition.begin() + static_cast<std::ptrdiff_t>(start),
                   definition.begin() + static_cast<std::ptrdiff_t>(end), page + kPageHeader);

@@ -7,7 +7,7 @@
 namespace mervosk::testsupport::jet {
 namespace {
 
-constexpr std::uint16_t kTextBytes = 255 * 2;  // the largest Text column, in UCS-2
+constexpr std::uint16_t kMaxTextChars = 255;  // Jet 4 keeps them in UCS-2, Jet 3 one byte each
 
 std::uint16_t fixedSizeOf(StoredType type) {
     switch (type) {
@@ -22,7 +22,8 @@ std::uint16_t fixedSizeOf(StoredType type) {
 
 }  // namespace
 
-TableLayout makeTableLayout(std::string name, bool system, const std::vector<ColumnSpec>& columns) {
+TableLayout makeTableLayout(std::string name, bool system, const std::vector<ColumnSpec>& columns,
+                            const JetFormat& format) {
     if (columns.empty() || columns.size() > 255) {
         throw std::runtime_error("table '" + name + "' needs 1 to 255 columns, not " + std::to_string(columns.size()));
     }
@@ -40,7 +41,8 @@ TableLayout makeTableLayout(std::string name, bool system, const std::vector<Col
             layout.fixedSize = static_cast<std::uint16_t>(layout.fixedSize + fixedSize);
         } else {
             column.varIndex = layout.varCount++;
-            column.size = wanted.type == StoredType::Text ? kTextBytes : 0;
+            const std::uint16_t textBytes = format.jet3 ? kMaxTextChars : 2 * kMaxTextChars;
+            column.size = wanted.type == StoredType::Text ? textBytes : 0;
         }
         layout.columns.push_back(std::move(column));
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/jet/JetFormat.h"
+
 namespace mervosk::testsupport::jet {
 
 /// Column type codes of the Jet format. Integer and Ole appear only in the catalog table.
@@ -35,6 +37,7 @@ struct ColumnSpec {
 };
 
 /// Places the columns in the given order: fixed ones one after another, variable ones by index.
-TableLayout makeTableLayout(std::string name, bool system, const std::vector<ColumnSpec>& columns);
+TableLayout makeTableLayout(std::string name, bool system, const std::vector<ColumnSpec>& columns,
+                            const JetFormat& format);
 
 }  // namespace mervosk::testsupport::jet

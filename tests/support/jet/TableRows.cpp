@@ -18,7 +18,7 @@ std::vector<std::uint32_t> writeTableRows(PageFile& file, const TableLayout& lay
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::vector<std::uint8_t> row;
         try {
-            row = encodeRow(layout, rows[i], memos);
+            row = encodeRow(layout, rows[i], memos, file.format());
         } catch (const std::runtime_error& error) {
             throw std::runtime_error("table '" + layout.name + "', row " + std::to_string(i + 1) + ": " + error.what());
         }

@@ -11,7 +11,6 @@ namespace mervosk::testsupport::jet {
 namespace {
 
 constexpr std::size_t kTableMapBitmapBytes = 64 - 5;
-constexpr std::uint32_t kPagesPerBitmapPage = (PageFile::kPageSize - 4) * 8;
 
 void setBit(std::uint8_t* bitmap, std::uint32_t bit) {
     bitmap[bit / 8] = static_cast<std::uint8_t>(bitmap[bit / 8] | (1u << (bit % 8)));
@@ -41,17 +40,18 @@ std::vector<std::uint8_t> tableUsageMap(PageFile& file, const std::vector<std::u
     if (*highest - *lowest < kTableMapBitmapBytes * 8) {
         return inlineUsageMap(*lowest, kTableMapBitmapBytes, pages);
     }
-    // Bitmap page k covers pages k * kPagesPerBitmapPage onwards; its map entry stays 0 while unused.
-    std::vector<std::uint32_t> bitmapPages(*highest / kPagesPerBitmapPage + 1, 0);
+    // Bitmap page k covers pages k * pagesPerBitmapPage onwards; its map entry stays 0 while unused.
+    const auto pagesPerBitmapPage = static_cast<std::uint32_t>((file.pageSize() - 4) * 8);
+    std::vector<std::uint32_t> bitmapPages(*highest / pagesPerBitmapPage + 1, 0);
     for (const std::uint32_t page : pages) {
-        std::uint32_t& bitmapPage = bitmapPages[page / kPagesPerBitmapPage];
+        std::uint32_t& bitmapPage = bitmapPages[page / pagesPerBitmapPage];
         if (bitmapPage == 0) {
             bitmapPage = file.allocate();
             std::uint8_t* header = file.page(bitmapPage);
             header[0] = 0x05;
             header[1] = 0x01;
         }
-        setBit(file.page(bitmapPage) + 4, page % kPagesPerBitmapPage);
+        setBit(file.page(bitmapPage) + 4, page % pagesPerBitmapPage);
     }
     std::vector<std::uint8_t> map{0x01};
     for (const std::uint32_t bitmapPage : bitmapPages) {

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+namespace mervosk::ui {
+
+/// Makes the window's own widgets (the status bar, the links) known to Qt's accessibility, so that
+/// screen readers read them as what they are. Safe to call any number of times.
+void installAccessibleFactory();
+
+}  // namespace mervosk::ui

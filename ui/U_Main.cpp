@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QTimer>
 #include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
@@ -44,6 +45,7 @@ namespace {
 
 constexpr int kClientWidth = 470;
 constexpr int kClientHeight = 480;
+constexpr qint64 kFlushIntervalMs = 30;
 const QColor kSkyBlue(166, 202, 240);
 
 QString programTitle() {
@@ -303,8 +305,19 @@ void TFrm_Main::AddResultRow(const submission::ResultRow& row) {
     m_pendingRows.push_back(row);
     if (!m_flushQueued) {
         m_flushQueued = true;
-        QMetaObject::invokeMethod(
-            this, [this] { flushPendingResults(); }, Qt::QueuedConnection);
+        // Many workers hand rows over one at a time; repainting for each would starve them of processor
+        // time. A row after a pause is shown at once, a stream at most every kFlushIntervalMs.
+        const qint64 sinceLast = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : kFlushIntervalMs;
+        if (sinceLast >= kFlushIntervalMs) {
+            QMetaObject::invokeMethod(
+                this, [this] { flushPendingResults(); }, Qt::QueuedConnection);
+        } else {
+            QTimer::singleShot(static_cast<int>(kFlushIntervalMs - sinceLast), this, [this] {
+                if (m_flushQueued) {
+                    flushPendingResults();
+                }
+            });
+        }
     }
 }
 
@@ -319,6 +332,7 @@ void TFrm_Main::SetProgressText(const QString& text) {
 
 void TFrm_Main::flushPendingResults() {
     m_flushQueued = false;
+    m_sinceFlush.start();
     if (!m_pendingRows.empty()) {
         std::vector<submission::ResultRow> rows;
         rows.swap(m_pendingRows);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
@@ -137,6 +138,7 @@ private:
     std::vector<submission::ResultRow> m_pendingRows;
     std::optional<QString> m_pendingProgress;
     bool m_flushQueued = false;
+    QElapsedTimer m_sinceFlush;  ///< since rows were last shown
     bool m_shown = false;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/http/ConnectionLost.h"
 #include "platform/http/HttpError.h"
 #include "platform/http/SocketErrors.h"
+#include "platform/http/TlsErrorText.h"
 
 namespace mervosk::http {
 
@@ -117,17 +118,6 @@ std::string certificateReason(long code) {
         default:
             return std::string("certificate not accepted: ") + X509_verify_cert_error_string(code);
     }
-}
-
-// The first queued OpenSSL error as text, the queue emptied.
-std::string tlsErrorText() {
-    const unsigned long code = ERR_get_error();
-    ERR_clear_error();
-    if (code == 0) {
-        return "connection closed";
-    }
-    const char* reason = ERR_reason_error_string(code);
-    return reason != nullptr ? reason : "error " + std::to_string(code);
 }
 
 bool isIpAddress(const std::string& host) {

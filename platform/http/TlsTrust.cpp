@@ -6,34 +6,22 @@
 #include <openssl/ssl.h>
 
 #include "platform/http/HttpError.h"
+#include "platform/http/TlsErrorText.h"
 
 namespace mervosk::http {
-namespace {
-
-std::string lastTlsError() {
-    const unsigned long code = ERR_get_error();
-    ERR_clear_error();
-    if (code == 0) {
-        return "unknown error";
-    }
-    const char* reason = ERR_reason_error_string(code);
-    return reason != nullptr ? reason : "error " + std::to_string(code);
-}
-
-}  // namespace
 
 std::shared_ptr<const TlsTrust> TlsTrust::load(const std::string& caFile) {
     ERR_clear_error();
     SSL_CTX* raw = SSL_CTX_new(TLS_client_method());
     if (raw == nullptr) {
-        throw HttpError("TLS setup failed: " + lastTlsError());
+        throw HttpError("TLS setup failed: " + tlsErrorText("unknown error"));
     }
     std::shared_ptr<const TlsTrust> trust(new TlsTrust(raw));
     const bool loaded = SSL_CTX_set_default_verify_paths(raw) == 1 &&
                         (caFile.empty() || SSL_CTX_load_verify_locations(raw, caFile.c_str(), nullptr) == 1);
     if (!loaded) {
         throw HttpError("trusted certificates cannot be loaded" + (caFile.empty() ? "" : " from " + caFile) + ": " +
-                        lastTlsError());
+                        tlsErrorText("unknown error"));
     }
     SSL_CTX_set_verify(raw, SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_min_proto_version(raw, TLS1_2_VERSION);

@@ -50,10 +50,10 @@ T MainRunWindow::waitFor(std::future<T>& answer) const {
 }
 
 std::string MainRunWindow::domainText() {
-    auto promise = std::make_shared<std::promise<std::string>>();
-    std::future<std::string> answer = promise->get_future();
-    carryOut([promise](TFrm_Main& window) { promise->set_value(window.edt1->text().toStdString()); });
-    return waitFor(answer);
+    if (m_handle->isAbandoned()) {
+        throw std::runtime_error("run abandoned");
+    }
+    return m_relay->domainText();
 }
 
 void MainRunWindow::AddResultRow(const submission::ResultRow& row) {

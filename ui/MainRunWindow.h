@@ -13,8 +13,9 @@ namespace mervosk::ui {
 
 /// What one run sees of the main window. Called on the GUI thread, a call is carried out at once;
 /// called from the run's thread, it is carried out on the GUI thread in the order issued, and dropped
-/// there if the run has been abandoned meanwhile. Only reading the domain and the completion notice make
-/// the worker wait; that wait ends as soon as the run is abandoned or the window is gone.
+/// there if the run has been abandoned meanwhile. Reading the domain takes the text the relay holds, which
+/// follows every edit; only the completion notice makes the worker wait, and that wait ends as soon as the
+/// run is abandoned or the window is gone.
 class MainRunWindow : public submission::RunWindow {
 public:
     MainRunWindow(std::shared_ptr<WindowRelay> relay, std::shared_ptr<const submission::RunHandle> handle);

@@ -3,7 +3,9 @@
 #include "ui/WindowRelay.h"
 
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QThread>
+#include <stdexcept>
 #include <utility>
 
 #include "ui/U_Main.h"
@@ -18,7 +20,27 @@ constexpr qint64 kSliceMs = 8;
 
 std::shared_ptr<WindowRelay> WindowRelay::create(TFrm_Main* window) {
     // deleteLater: the last owner may be a worker, and a QObject must die on its own thread.
-    return std::shared_ptr<WindowRelay>(new WindowRelay(window), [](WindowRelay* relay) { relay->deleteLater(); });
+    std::shared_ptr<WindowRelay> relay(new WindowRelay(window), [](WindowRelay* made) { made->deleteLater(); });
+    WindowRelay* raw = relay.get();
+    raw->setDomainText(window->edt1->text().toStdString());
+    // Both run on the GUI thread the moment the text changes or the window goes.
+    QObject::connect(window->edt1, &QLineEdit::textChanged, raw,
+                     [raw](const QString& text) { raw->setDomainText(text.toStdString()); });
+    QObject::connect(window, &QObject::destroyed, raw, [raw] { raw->setDomainText(std::nullopt); });
+    return relay;
+}
+
+void WindowRelay::setDomainText(std::optional<std::string> text) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_domainText = std::move(text);
+}
+
+std::string WindowRelay::domainText() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_domainText) {
+        throw std::runtime_error("the window is gone");
+    }
+    return *m_domainText;
 }
 
 WindowRelay::WindowRelay(TFrm_Main* window) : m_window(window) {}

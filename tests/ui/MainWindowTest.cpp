@@ -528,6 +528,22 @@ private slots:
         QVERIFY(server.requests().size() <= 2);
     }
 
+    void editingTheDomainMidRunTakesEffectFromTheNextTemplate() {
+        ScriptedServer server;
+        server.setReplyFor(
+            "/a?d=old.com",
+            Script().pause(std::chrono::milliseconds(150)).send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+        useTemplates({server.url("/a?d=@#$@#$"), server.url("/b?d=@#$@#$")});
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        submit(*window, QStringLiteral("old.com"));
+        QTRY_COMPARE(server.requests().size(), std::size_t{1});
+        window->edt1->setText(QStringLiteral("new.com"));
+        QVERIFY(waitForRunEnd(*window, boxes));
+        QCOMPARE(cell(*window, 0, 1), QString::fromStdString(server.url("/a?d=old.com")));
+        QCOMPARE(cell(*window, 1, 1), QString::fromStdString(server.url("/b?d=new.com")));
+    }
+
     void closingWithoutARunEndsTheProgram() {
         auto window = makeWindow();
         window->close();

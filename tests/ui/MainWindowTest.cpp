@@ -419,8 +419,8 @@ private slots:
         QTest::addRow("chinese fragment")
             << "http://127.0.0.1:1/p#中文" << QByteArray("http://127.0.0.1:1/p#%D6%D0%CE%C4");
         QTest::addRow("space") << "http://127.0.0.1:1/a b?q=中" << QByteArray("http://127.0.0.1:1/a%20b?q=%D6%D0");
-        QTest::addRow("existing %20") << "http://127.0.0.1:1/a%20b/例子"
-                                      << QByteArray("http://127.0.0.1:1/a%20b/%C0%FD%D7%D3");
+        QTest::addRow("existing percent escape")
+            << "http://127.0.0.1:1/a%20b/例子" << QByteArray("http://127.0.0.1:1/a%20b/%C0%FD%D7%D3");
         QTest::addRow("chinese host") << "http://例子.com/例子" << QByteArray("http://xn--fsqu00a.com/%C0%FD%D7%D3");
         QTest::addRow("https") << "https://127.0.0.1:1/中" << QByteArray("https://127.0.0.1:1/%D6%D0");
     }

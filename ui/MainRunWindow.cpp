@@ -38,8 +38,7 @@ void MainRunWindow::carryOut(WindowRelay::Call call) {
     });
 }
 
-template <typename T>
-T MainRunWindow::waitFor(std::future<T>& answer) const {
+void MainRunWindow::waitFor(std::future<void>& answer) const {
     while (answer.wait_for(kAbandonPoll) != std::future_status::ready) {
         if (m_handle->isAbandoned()) {
             throw std::runtime_error("run abandoned");

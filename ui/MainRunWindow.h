@@ -31,8 +31,8 @@ public:
 
 private:
     void carryOut(WindowRelay::Call call);
-    template <typename T>
-    T waitFor(std::future<T>& answer) const;
+    /// Waits for the completion notice to close; throws once the run is abandoned or the window is gone.
+    void waitFor(std::future<void>& answer) const;
 
     std::shared_ptr<WindowRelay> m_relay;
     std::shared_ptr<const submission::RunHandle> m_handle;

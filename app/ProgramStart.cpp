@@ -10,6 +10,7 @@
 #include "app/MervoskApplication.h"
 #include "app/WebEngineSandbox.h"
 #include "ui/MessageBoxes.h"
+#include "ui/widgets/AccessibleFactory.h"
 #include "update/AnnouncementCheck.h"
 #include "update/U_download.h"
 
@@ -20,6 +21,8 @@ void runProgram(int argc, char** argv, const ui::MainWindowSettings& settings, c
     // The announcement pane shares its GL context with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     MervoskApplication application(argc, argv);
+    // Before any window: screen readers read the window's own controls as what they are from the start.
+    ui::installAccessibleFactory();
 
     Frm_Main = new ui::TFrm_Main(settings);
     Frm_download = new update::TFrm_download();

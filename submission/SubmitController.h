@@ -37,8 +37,6 @@ public:
     /// Settings of the runs started from now on; a run that is going keeps those it started with.
     void setRunSettings(const RunSettings& settings) { m_settings = settings; }
     const RunSettings& runSettings() const { return m_settings; }
-    /// Only the wait limit (tests use a short one).
-    void setReadTimeout(int milliseconds) { m_settings.timeoutMs = milliseconds; }
     /// The store the next run walks.
     const std::shared_ptr<TemplateStore>& store() const { return m_store; }
     /// Without a factory, runs report to the window given at construction.

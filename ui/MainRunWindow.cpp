@@ -2,7 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "ui/MainRunWindow.h"
 
-#include <QLineEdit>
 #include <chrono>
 #include <stdexcept>
 #include <utility>

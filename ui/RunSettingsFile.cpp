@@ -14,6 +14,17 @@ namespace mervosk::ui {
 namespace {
 
 const QString kGroup = QStringLiteral("submit");
+// A value is quoted by its beginning only: a line of megabytes must not fill the terminal.
+constexpr qsizetype kQuotedCharacters = 40;
+
+// The first kQuotedCharacters characters of `value`, and "…" when there were more.
+QString quoted(const QString& value) {
+    qsizetype end = 0;
+    for (qsizetype characters = 0; end < value.size() && characters < kQuotedCharacters; ++characters) {
+        end += value.at(end).isHighSurrogate() && end + 1 < value.size() ? 2 : 1;
+    }
+    return end < value.size() ? value.left(end) + QStringLiteral("…") : value;
+}
 
 // Reads one key of [submit]; the caller's default stands for a missing or unusable value.
 class SubmitGroupReader {
@@ -52,26 +63,17 @@ public:
         return fallback;
     }
 
-    int number(const QString& key, SettingRange range, int fallback) const {
+    int number(const QString& key, submission::RunNumber which, int fallback) const {
         const std::optional<QString> value = text(key, QString::number(fallback));
         if (!value) {
             return fallback;
         }
-        bool ok = false;
-        const qlonglong number = value->toLongLong(&ok, 10);
-        if (!ok) {
-            unreadable(key, *value, QString::number(fallback));
+        try {
+            return submission::checkedNumber(which, value->toStdString());
+        } catch (const submission::SettingValueError& e) {
+            refused(key, *value, QString::fromUtf8(e.what()), QString::number(fallback));
             return fallback;
         }
-        if (number < range.min || number > range.max) {
-            m_warn(QStringLiteral("设置文件 %1：[submit] %2 的值 %3 超出范围（%4 到 %5），改用默认值 %6")
-                       .arg(m_path, key, *value)
-                       .arg(range.min)
-                       .arg(range.max)
-                       .arg(fallback));
-            return fallback;
-        }
-        return static_cast<int>(number);
     }
 
     std::string caFile(const std::string& fallback) const {
@@ -84,7 +86,7 @@ public:
         }
         if (!QFileInfo(*value).isReadable()) {
             m_warn(QStringLiteral("设置文件 %1：[submit] caFile 指定的证书文件“%2”无法读取，不予采用")
-                       .arg(m_path, *value));
+                       .arg(m_path, quoted(*value)));
             return fallback;
         }
         return value->toStdString();
@@ -92,8 +94,12 @@ public:
 
 private:
     void unreadable(const QString& key, const QString& value, const QString& fallbackText) const {
-        m_warn(QStringLiteral("设置文件 %1：[submit] %2 的值“%3”无法识别，改用默认值 %4")
-                   .arg(m_path, key, value, fallbackText));
+        refused(key, value, QStringLiteral("无法识别"), fallbackText);
+    }
+
+    void refused(const QString& key, const QString& value, const QString& why, const QString& fallbackText) const {
+        m_warn(QStringLiteral("设置文件 %1：[submit] %2 的值“%3”%4，改用默认值 %5")
+                   .arg(m_path, key, quoted(value), why, fallbackText));
     }
 
     QSettings& m_settings;
@@ -115,17 +121,23 @@ submission::RunSettings RunSettingsFile::load(const submission::RunSettings& def
         return defaults;
     }
     QSettings file(m_path, QSettings::IniFormat);
-    if (!QFileInfo(m_path).isReadable() || file.status() != QSettings::NoError) {
+    if (!QFileInfo(m_path).isReadable() || file.status() == QSettings::AccessError) {
         warn(QStringLiteral("设置文件 %1 无法读取，全部使用默认值").arg(m_path));
+        return defaults;
+    }
+    if (file.status() == QSettings::FormatError) {
+        warn(QStringLiteral("设置文件 %1 不是设置文件的格式，全部使用默认值").arg(m_path));
         return defaults;
     }
     file.beginGroup(kGroup);
     const SubmitGroupReader reader(file, m_path, warn);
     submission::RunSettings settings = defaults;
     settings.https = reader.flag(QStringLiteral("https"), defaults.https);
-    settings.maxRedirects = reader.number(QStringLiteral("maxRedirects"), kRedirectRange, defaults.maxRedirects);
-    settings.jobs = reader.number(QStringLiteral("jobs"), kJobRange, defaults.jobs);
-    settings.timeoutMs = reader.number(QStringLiteral("timeoutMs"), kTimeoutRange, defaults.timeoutMs);
+    using submission::RunNumber;
+    settings.maxRedirects =
+        reader.number(QStringLiteral("maxRedirects"), RunNumber::maxRedirects, defaults.maxRedirects);
+    settings.jobs = reader.number(QStringLiteral("jobs"), RunNumber::jobs, defaults.jobs);
+    settings.timeoutMs = reader.number(QStringLiteral("timeoutMs"), RunNumber::timeoutMs, defaults.timeoutMs);
     settings.caFile = reader.caFile(defaults.caFile);
     return settings;
 }

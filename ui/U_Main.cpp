@@ -28,15 +28,15 @@
 #include "submission/TemplateStore.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
-#include "ui/LinkLabel.h"
 #include "ui/MainRunWindow.h"
 #include "ui/MessageBoxes.h"
-#include "ui/PanelStatusBar.h"
 #include "ui/ResultExport.h"
 #include "ui/ResultListModel.h"
-#include "ui/ResultListView.h"
 #include "ui/U_settings.h"
 #include "ui/WindowRelay.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/ResultListView.h"
 
 mervosk::ui::TFrm_Main* Frm_Main = nullptr;
 
@@ -74,8 +74,8 @@ QPushButton* pushButton(const QString& text, QWidget* parent, const QRect& box) 
 }  // namespace
 
 MainWindowSettings MainWindowSettings::defaults() {
-    return {QString::fromUtf8(config::kHomeHost), submission::TemplateStore::defaultFile(),
-            submission::kRunReadTimeoutMs, RunSettingsFile::standardPath()};
+    return {QString::fromUtf8(config::kHomeHost), submission::TemplateStore::defaultFile(), submission::RunSettings{},
+            RunSettingsFile::standardPath()};
 }
 
 TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
@@ -97,6 +97,10 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     buildControls();
 
     m_relay = WindowRelay::create(this);
+    // A run reads the domain for every template; the relay holds it as typed, so no worker waits for us.
+    m_relay->setDomainText(edt1->text().toStdString());
+    connect(edt1, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_relay->setDomainText(text.toStdString()); });
     runHandler(nullptr, [this] { FormCreate(); });
 
     auto guiWindow = std::make_shared<MainRunWindow>(m_relay, std::make_shared<submission::RunHandle>());
@@ -104,10 +108,9 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     m_controller->setRunWindowFactory([relay = m_relay](const std::shared_ptr<submission::RunHandle>& handle) {
         return std::make_shared<MainRunWindow>(relay, handle);
     });
-    submission::RunSettings defaults;
-    defaults.timeoutMs = settings.readTimeoutMs;
-    m_controller->setRunSettings(m_settingsFile.load(
-        defaults, [](const QString& warning) { std::fprintf(stderr, "mervosk: %s\n", warning.toUtf8().constData()); }));
+    m_controller->setRunSettings(m_settingsFile.load(settings.runDefaults, [](const QString& warning) {
+        std::fprintf(stderr, "mervosk: %s\n", warning.toUtf8().constData());
+    }));
 
     m_settingsWindow = new TFrm_settings(this);
     auto* openSettingsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
@@ -305,8 +308,9 @@ void TFrm_Main::AddResultRow(const submission::ResultRow& row) {
     m_pendingRows.push_back(row);
     if (!m_flushQueued) {
         m_flushQueued = true;
-        // Many workers hand rows over one at a time; repainting for each would starve them of processor
-        // time. A row after a pause is shown at once, a stream at most every kFlushIntervalMs.
+        // The one place that paces rows. Many workers hand rows over one at a time; repainting for each
+        // would starve them of processor time. A row after a pause is shown at once, a stream at most
+        // every kFlushIntervalMs.
         const qint64 sinceLast = m_sinceFlush.isValid() ? m_sinceFlush.elapsed() : kFlushIntervalMs;
         if (sinceLast >= kFlushIntervalMs) {
             QMetaObject::invokeMethod(

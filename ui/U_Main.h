@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "submission/ResultRow.h"
+#include "submission/RunSettings.h"
 #include "ui/HomePages.h"
 #include "ui/RunSettingsFile.h"
 
@@ -38,11 +39,11 @@ class WindowRelay;
 
 /// What the main window is built with; the program uses the defaults, tests their own.
 struct MainWindowSettings {
-    QString homeHost;                    ///< the maker's host (":port" allowed)
-    std::filesystem::path databaseFile;  ///< the link-template store
-    int readTimeoutMs;                   ///< limit of every wait of a run, unless the settings file sets one
-    QString settingsFile{};              ///< the run settings' INI file; empty: defaults, kept in memory only
-    /// The build's host, db1.mdb beside the executable, the runs' 5000 ms and the user's settings file.
+    QString homeHost;                       ///< the maker's host (":port" allowed)
+    std::filesystem::path databaseFile;     ///< the link-template store
+    submission::RunSettings runDefaults{};  ///< what a run takes where the settings file sets nothing
+    QString settingsFile{};                 ///< the run settings' INI file; empty: defaults, kept in memory only
+    /// The build's host, db1.mdb beside the executable, the runs' own defaults and the user's settings file.
     static MainWindowSettings defaults();
 };
 

@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "ui/Fonts.h"
-#include "ui/RunSettingsFile.h"
 
 namespace mervosk::ui {
 namespace {
@@ -18,13 +17,17 @@ constexpr int kWidth = 300;
 constexpr int kHeight = 172;
 
 // A label and the spin box it names, on one row; the label is the box's accessible name too.
-QSpinBox* labelledSpinBox(QWidget* parent, QLabel* label, int top, SettingRange range, int step) {
+QSpinBox* labelledSpinBox(QWidget* parent, QLabel* label, int top, submission::RunNumber number, int step) {
     label->setFont(simSun12());
     label->setGeometry(14, top + 3, 180, 16);
     auto* box = new QSpinBox(parent);
     box->setFont(simSun12());
     box->setGeometry(200, top, 86, 22);
-    box->setRange(range.min, range.max);
+    box->setRange(submission::ruleOf(number).min, submission::ruleOf(number).max);
+    // The range a typed value is held to, for the eye and for screen readers alike.
+    const QString range = QStringLiteral("可选 %1").arg(QString::fromStdString(submission::rangeText(number)));
+    box->setToolTip(range);
+    box->setAccessibleDescription(range);
     box->setSingleStep(step);
     box->setAccelerated(true);
     label->setBuddy(box);
@@ -58,17 +61,17 @@ TFrm_settings::TFrm_settings(QWidget* parent)
 
     lbl1 = new QLabel(QStringLiteral("跟随跳转，最多 N 次"), this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
-    se1 = labelledSpinBox(this, lbl1, 42, kRedirectRange, 1);
+    se1 = labelledSpinBox(this, lbl1, 42, submission::RunNumber::maxRedirects, 1);
     se1->setObjectName(QStringLiteral("se1"));
 
     lbl2 = new QLabel(QStringLiteral("同时提交 N 个"), this);
     lbl2->setObjectName(QStringLiteral("lbl2"));
-    se2 = labelledSpinBox(this, lbl2, 72, kJobRange, 1);
+    se2 = labelledSpinBox(this, lbl2, 72, submission::RunNumber::jobs, 1);
     se2->setObjectName(QStringLiteral("se2"));
 
     lbl3 = new QLabel(QStringLiteral("每次等待的时限（毫秒）"), this);
     lbl3->setObjectName(QStringLiteral("lbl3"));
-    se3 = labelledSpinBox(this, lbl3, 102, kTimeoutRange, 500);
+    se3 = labelledSpinBox(this, lbl3, 102, submission::RunNumber::timeoutMs, 500);
     se3->setObjectName(QStringLiteral("se3"));
 
     btn1 = button(QStringLiteral("恢复默认"), this, 14);

@@ -2,8 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "ui/WindowRelay.h"
 
-#include <QElapsedTimer>
-#include <QLineEdit>
 #include <QThread>
 #include <stdexcept>
 #include <utility>
@@ -11,28 +9,26 @@
 #include "ui/U_Main.h"
 
 namespace mervosk::ui {
-namespace {
-
-// The longest the GUI thread spends on a worker's calls before it looks at its own events again.
-constexpr qint64 kSliceMs = 8;
-
-}  // namespace
 
 std::shared_ptr<WindowRelay> WindowRelay::create(TFrm_Main* window) {
     // deleteLater: the last owner may be a worker, and a QObject must die on its own thread.
     std::shared_ptr<WindowRelay> relay(new WindowRelay(window), [](WindowRelay* made) { made->deleteLater(); });
     WindowRelay* raw = relay.get();
-    raw->setDomainText(window->edt1->text().toStdString());
-    // Both run on the GUI thread the moment the text changes or the window goes.
-    QObject::connect(window->edt1, &QLineEdit::textChanged, raw,
-                     [raw](const QString& text) { raw->setDomainText(text.toStdString()); });
-    QObject::connect(window, &QObject::destroyed, raw, [raw] { raw->setDomainText(std::nullopt); });
+    // On the GUI thread, the moment the window goes.
+    QObject::connect(window, &QObject::destroyed, raw, [raw] { raw->windowGone(); });
     return relay;
 }
 
-void WindowRelay::setDomainText(std::optional<std::string> text) {
+void WindowRelay::setDomainText(std::string text) {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_domainText = std::move(text);
+    if (m_domainText) {
+        m_domainText = std::move(text);
+    }
+}
+
+void WindowRelay::windowGone() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_domainText.reset();
 }
 
 std::string WindowRelay::domainText() const {
@@ -62,28 +58,25 @@ void WindowRelay::post(Call call) {
 }
 
 void WindowRelay::drain() {
-    QElapsedTimer slice;
-    slice.start();
-    for (;;) {
-        Call call;
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_calls.empty()) {
-                m_drainQueued = false;
-                return;
-            }
-            call = std::move(m_calls.front());
-            m_calls.pop_front();
-        }
+    std::deque<Call> batch;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        batch.swap(m_calls);
+    }
+    for (Call& call : batch) {
         if (m_window) {
             call(*m_window);
         }
-        if (slice.elapsed() >= kSliceMs) {
-            // Let painting and input have their turn; the rest follows in the next slice.
-            QMetaObject::invokeMethod(this, &WindowRelay::drain, Qt::QueuedConnection);
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_calls.empty()) {
+            m_drainQueued = false;
             return;
         }
     }
+    // Calls posted meanwhile come after the events already waiting: painting and input have their turn.
+    QMetaObject::invokeMethod(this, &WindowRelay::drain, Qt::QueuedConnection);
 }
 
 void WindowRelay::runNow(const Call& call) {

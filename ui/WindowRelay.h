@@ -16,10 +16,11 @@ namespace mervosk::ui {
 class TFrm_Main;
 
 /// Carries calls from any thread to the main window on the GUI thread, in the order they are posted.
-/// The GUI thread takes them in slices of a few milliseconds, so that a worker reporting faster than the
-/// window can show never freezes it. Workers hold the relay by shared pointer, so it outlives them even
-/// when the window is gone; the last owner releases it on the GUI thread. It also hands the domain's text
-/// over, so that a run reading it for every template never waits for the GUI thread.
+/// The GUI thread takes them a batch at a time: the calls queued when it comes to them; those posted
+/// meanwhile wait until the window's own events have had their turn. Workers hold the relay by shared
+/// pointer, so it outlives them even when the window is gone; the last owner releases it on the GUI
+/// thread. It also holds the domain's text as the window tells it, so that a run reading it for every
+/// template never waits for the GUI thread.
 class WindowRelay : public QObject {
     Q_OBJECT
 
@@ -35,22 +36,24 @@ public:
     void post(Call call);
     /// Runs `call` at once; only on the GUI thread.
     void runNow(const Call& call);
-    /// The domain edit box's text as it is now, from any thread, without waiting for the GUI thread:
-    /// the relay is told of every change as it happens. Throws std::runtime_error once the window is gone.
+    /// The domain's text as the window last told it, from any thread, without waiting for the GUI
+    /// thread. Throws std::runtime_error once the window is gone.
     std::string domainText() const;
+    /// Told by the window whenever the domain's text changes.
+    void setDomainText(std::string text);
 
 private:
     explicit WindowRelay(TFrm_Main* window);
     void drain();
+    void windowGone();
 
     QPointer<TFrm_Main> m_window;
-    void setDomainText(std::optional<std::string> text);
 
     // Guards only the hand-over between threads; no call runs while it is held.
     mutable std::mutex m_mutex;
     std::deque<Call> m_calls;
     bool m_drainQueued = false;
-    std::optional<std::string> m_domainText;  ///< none once the window is gone
+    std::optional<std::string> m_domainText = std::string();  ///< none once the window is gone
 };
 
 }  // namespace mervosk::ui

@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
         const mervosk::testsupport::ScriptedServer gone;
         home = gone.address() + ":" + std::to_string(gone.port());
     }
-    mervosk::ui::TFrm_Main window({QString::fromStdString(home), folder / "db1.mdb", 5000});
+    mervosk::ui::TFrm_Main window(
+        {QString::fromStdString(home), folder / "db1.mdb", mervosk::submission::RunSettings{}});
     FirstPaint firstPaint;
     window.installEventFilter(&firstPaint);
     window.show();

@@ -2,21 +2,27 @@
 // Copyright (c) 2026 The Mervosk developers
 // The desktop program with its settings taken from the command line, for tests and screenshots:
 //   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--settings FILE]
-//                          [--submit DOMAIN] [--close-after-ms MS] [--print-boxes]
+//                          [--submit DOMAIN] [--close-after-ms MS] [--print-boxes] [--print-roles]
 // --settings reads the run settings from FILE (without it: every default, nothing read or written);
 // --submit types DOMAIN and presses Submit once the window is shown; --close-after-ms closes the main
 // window MS after it was shown and prints "closing" with the steady clock's milliseconds;
-// --print-boxes answers every message box at once and prints it on stdout instead of showing it.
+// --print-boxes answers every message box at once and prints it on stdout instead of showing it;
+// --print-roles prints "role NAME ROLE" for the window's own controls as screen readers see them.
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "app/ProgramStart.h"
+#include "submission/RunSettings.h"
 #include "ui/MessageBoxes.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 namespace {
 
@@ -26,7 +32,23 @@ struct HarnessOptions {
     bool submit = false;
     int closeAfterMs = -1;
     bool printBoxes = false;
+    bool printRoles = false;
 };
+
+const char* roleName(QWidget* widget) {
+    const QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    if (accessible == nullptr) {
+        return "none";
+    }
+    switch (accessible->role()) {
+        case QAccessible::StatusBar:
+            return "statusbar";
+        case QAccessible::Link:
+            return "link";
+        default:
+            return "other";
+    }
+}
 
 HarnessOptions parse(int argc, char** argv) {
     HarnessOptions options;
@@ -45,7 +67,13 @@ HarnessOptions parse(int argc, char** argv) {
         } else if (option == "--db") {
             options.settings.databaseFile = value();
         } else if (option == "--timeout") {
-            options.settings.readTimeoutMs = std::stoi(value());
+            try {
+                options.settings.runDefaults.timeoutMs =
+                    mervosk::submission::checkedNumber(mervosk::submission::RunNumber::timeoutMs, value());
+            } catch (const mervosk::submission::SettingValueError& e) {
+                std::fprintf(stderr, "--timeout: %s\n", e.what());
+                std::exit(2);
+            }
         } else if (option == "--settings") {
             options.settings.settingsFile = QString::fromStdString(value());
         } else if (option == "--submit") {
@@ -55,6 +83,8 @@ HarnessOptions parse(int argc, char** argv) {
             options.closeAfterMs = std::stoi(value());
         } else if (option == "--print-boxes") {
             options.printBoxes = true;
+        } else if (option == "--print-roles") {
+            options.printRoles = true;
         } else if (option.rfind("-platform", 0) == 0) {
             ++i;  // Qt's own
         } else {
@@ -78,6 +108,12 @@ int main(int argc, char** argv) {
             });
     }
     mervosk::app::runProgram(argc, argv, options.settings, [&options](mervosk::ui::TFrm_Main& window) {
+        if (options.printRoles) {
+            for (QWidget* control : std::initializer_list<QWidget*>{window.stat1, window.lbl3, window.lbl5}) {
+                std::printf("role %s %s\n", control->objectName().toStdString().c_str(), roleName(control));
+            }
+            std::fflush(stdout);
+        }
         if (options.submit) {
             window.edt1->setText(QString::fromStdString(options.submitDomain));
             QTimer::singleShot(0, window.Button1, &QPushButton::click);

@@ -286,7 +286,7 @@ protected:
     void SetUp() override { window = std::make_shared<RecordingWindow>("d.com"); }
     SubmitController makeController() {
         SubmitController controller(store, window);
-        controller.setReadTimeout(kShortTimeoutMs);
+        controller.setRunSettings({.timeoutMs = kShortTimeoutMs});
         return controller;
     }
 };
@@ -344,7 +344,7 @@ TEST_F(SubmitControllerTest, AbandonDoesNotWaitForTheRequestUnderWay) {
     silent.setDefaultReply(Script::silence());
     useTemplates({silent.url("/quiet"), server.url("/b")});
     SubmitController controller = makeController();
-    controller.setReadTimeout(1000);
+    controller.setRunSettings({.timeoutMs = 1000});
     controller.Button1Click();
     ASSERT_TRUE(silent.waitForRequests(1));
     const auto start = std::chrono::steady_clock::now();

@@ -14,26 +14,23 @@
 #include <string>
 #include <vector>
 
-#include "tests/submission/TemplateDb.h"
-#include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/ui/BoxRecorder.h"
 #include "tests/ui/GuiTestMain.h"
 #include "tests/ui/UrlCatcher.h"
-#include "ui/LinkLabel.h"
-#include "ui/PanelStatusBar.h"
+#include "tests/ui/WindowFixture.h"
 #include "ui/U_Main.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 using mervosk::testsupport::BoxRecorder;
 using mervosk::testsupport::Script;
 using mervosk::testsupport::ScriptedServer;
-using mervosk::testsupport::TempFolder;
 using mervosk::testsupport::UrlCatcher;
+using mervosk::testsupport::WindowFixture;
 using mervosk::ui::TFrm_Main;
 
 namespace {
-
-constexpr int kShortTimeoutMs = 300;
 
 struct SeenEvent {
     QAccessible::Event type;
@@ -111,31 +108,23 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempFolder> m_folder;
-    std::filesystem::path m_db;
+    std::unique_ptr<WindowFixture> m_fixture;
 
     std::unique_ptr<TFrm_Main> makeWindow(const QString& homeHost) {
-        auto window = std::make_unique<TFrm_Main>(mervosk::ui::MainWindowSettings{homeHost, m_db, kShortTimeoutMs});
-        window->setEndProgram([] {});
-        window->show();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window.get());
-        return window;
+        m_fixture->homeHost = homeHost;
+        return m_fixture->makeWindow();
     }
 
 private slots:
-    void init() {
-        m_folder = std::make_unique<TempFolder>();
-        m_db = *m_folder / "db1.mdb";
-        mervosk::submission::writeTemplateDb(m_db, {});
-    }
+    void init() { m_fixture = std::make_unique<WindowFixture>(); }
 
-    void cleanup() { m_folder.reset(); }
+    void cleanup() { m_fixture.reset(); }
 
     void statusBarShowsItsPanelsBeforeAndAfterARun() {
         ScriptedServer server;
         server.addReply(Script::ok());
         server.addReply(Script::ok());
-        mervosk::submission::writeTemplateDb(m_db, {server.url("/a?d=@#$@#$"), server.url("/b?d=@#$@#$")});
+        m_fixture->useTemplates({server.url("/a?d=@#$@#$"), server.url("/b?d=@#$@#$")});
         BoxRecorder boxes;
         auto window = makeWindow(QStringLiteral("127.0.0.1:1"));
         QAccessibleInterface* bar = accessible(window->stat1);
@@ -159,9 +148,8 @@ private slots:
         QCOMPARE(bar->indexOfChild(link), 3);
         QCOMPARE(bar->childAt(link->rect().center().x(), link->rect().center().y()), link);
 
-        window->edt1->setText(QStringLiteral("d.com"));
-        QTest::mouseClick(window->Button1, Qt::LeftButton);
-        QTRY_VERIFY(window->Button1->isEnabled() && !boxes.lines().isEmpty());
+        mervosk::testsupport::submit(*window, QStringLiteral("d.com"));
+        QVERIFY(mervosk::testsupport::waitForRunEnd(*window, boxes));
         const QString progress = QStringLiteral("共条2记录，当前第2条");
         QCOMPARE(panelTexts(bar, QAccessible::Name), (QStringList{before[0], QString(), progress}));
         QCOMPARE(panelTexts(bar, QAccessible::Value), (QStringList{before[0], QString(), progress}));
@@ -215,6 +203,22 @@ private slots:
         QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
         actions->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(browser.opened, QStringList{address});
+    }
+
+    // The controls are known to accessibility from the start, not only once a main window made them.
+    void controlsBuiltAloneAreReadAsWhatTheyAre() {
+        mervosk::ui::PanelStatusBar bar({40, 40});
+        bar.setPanelText(1, QStringLiteral("进度"));
+        QAccessibleInterface* barInterface = accessible(&bar);
+        QVERIFY(barInterface != nullptr);
+        QCOMPARE(barInterface->role(), QAccessible::StatusBar);
+        QCOMPARE(barInterface->childCount(), 2);
+        QCOMPARE(barInterface->child(1)->text(QAccessible::Name), QStringLiteral("进度"));
+        mervosk::ui::LinkLabel link(QStringLiteral("主页"), QStringLiteral("http://127.0.0.1:1"));
+        QAccessibleInterface* linkInterface = accessible(&link);
+        QVERIFY(linkInterface != nullptr);
+        QCOMPARE(linkInterface->role(), QAccessible::Link);
+        QCOMPARE(linkInterface->text(QAccessible::Description), QStringLiteral("http://127.0.0.1:1"));
     }
 
     void editBoxIsNamedByItsLabel() {

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <memory>
 
+#include "ui/widgets/AccessibleFactory.h"
+
 #ifndef _WIN32
 #include <unistd.h>
 #endif
@@ -24,6 +26,7 @@ int runGuiTests(int argc, char** argv, const std::vector<std::function<QObject*(
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
+    ui::installAccessibleFactory();  // as the program does at start-up
     int failed = 0;
     for (const auto& make : makeTests) {
         std::unique_ptr<QObject> test(make());

@@ -17,51 +17,35 @@
 #include <vector>
 
 #include "submission/SubmitController.h"
-#include "tests/submission/TemplateDb.h"
-#include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/ui/BoxRecorder.h"
 #include "tests/ui/GuiTestMain.h"
 #include "tests/ui/UrlCatcher.h"
-#include "ui/LinkLabel.h"
-#include "ui/PanelStatusBar.h"
+#include "tests/ui/WindowFixture.h"
 #include "ui/ResultListModel.h"
-#include "ui/ResultListView.h"
 #include "ui/U_Main.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/ResultListView.h"
 
 using mervosk::testsupport::BoxRecorder;
+using mervosk::testsupport::cell;
+using mervosk::testsupport::kCompletionNotice;
+using mervosk::testsupport::kShortTimeoutMs;
+using mervosk::testsupport::refusedHostPort;
+using mervosk::testsupport::rows;
 using mervosk::testsupport::Script;
 using mervosk::testsupport::ScriptedServer;
-using mervosk::testsupport::TempFolder;
+using mervosk::testsupport::submit;
 using mervosk::testsupport::UrlCatcher;
+using mervosk::testsupport::waitForRunEnd;
+using mervosk::testsupport::WindowFixture;
 using mervosk::ui::ResultListModel;
 using mervosk::ui::TFrm_Main;
 
 namespace {
 
-constexpr int kShortTimeoutMs = 300;
 const char* const kNotFound = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
-const QString kNotice = QStringLiteral("提示|  全部外链已发布完成    ");
-
-// A loopback address whose server has gone: connecting is refused at once.
-std::string refusedHostPort() {
-    const ScriptedServer gone;
-    return gone.address() + ":" + std::to_string(gone.port());
-}
-
-QString cell(const TFrm_Main& window, int row, int column, int role = Qt::DisplayRole) {
-    const ResultListModel& model = window.results();
-    return model.data(model.index(row, column), role).toString();
-}
-
-QStringList rows(const TFrm_Main& window) {
-    QStringList result;
-    for (int row = 0; row < window.results().rowCount(); ++row) {
-        result << cell(window, row, 0) + QLatin1Char(' ') + cell(window, row, 1) + QLatin1Char(' ') +
-                      cell(window, row, 2);
-    }
-    return result;
-}
 
 }  // namespace
 
@@ -69,47 +53,24 @@ class MainWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempFolder> m_folder;
-    std::filesystem::path m_db;
-    QString m_homeHost;
+    std::unique_ptr<WindowFixture> m_fixture;
     int m_endRequests = 0;
 
     std::unique_ptr<TFrm_Main> makeWindow(bool show = true) {
-        auto window = std::make_unique<TFrm_Main>(mervosk::ui::MainWindowSettings{m_homeHost, m_db, kShortTimeoutMs});
+        auto window = m_fixture->makeWindow({.show = show});
         window->setEndProgram([this] { ++m_endRequests; });
-        if (show) {
-            window->show();
-            window->activateWindow();
-            [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window.get());
-        }
         return window;
     }
 
-    void useTemplates(const std::vector<std::optional<std::string>>& templates) {
-        mervosk::submission::writeTemplateDb(m_db, templates);
-    }
-
-    static void submit(TFrm_Main& window, const QString& domain) {
-        window.edt1->setText(domain);
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
-    }
-
-    // The run is over once Submit is enabled again and its notice has been shown.
-    static bool waitForRunEnd(TFrm_Main& window, const BoxRecorder& boxes, qsizetype notices = 1) {
-        return QTest::qWaitFor([&] { return window.Button1->isEnabled() && boxes.lines().count(kNotice) >= notices; },
-                               10000);
-    }
+    void useTemplates(const std::vector<std::optional<std::string>>& templates) { m_fixture->useTemplates(templates); }
 
 private slots:
     void init() {
-        m_folder = std::make_unique<TempFolder>();
-        m_db = *m_folder / "db1.mdb";
-        m_homeHost = QString::fromStdString(refusedHostPort());
+        m_fixture = std::make_unique<WindowFixture>();
         m_endRequests = 0;
-        useTemplates({});
     }
 
-    void cleanup() { m_folder.reset(); }
+    void cleanup() { m_fixture.reset(); }
 
     void windowIsFixedCentredAndTitled() {
         BoxRecorder boxes;
@@ -176,7 +137,7 @@ private slots:
 
     void exampleNamesTheHomeHost() {
         auto window = makeWindow();
-        QCOMPARE(window->lbl2->text(), QStringLiteral("例如:") + m_homeHost);
+        QCOMPARE(window->lbl2->text(), QStringLiteral("例如:") + m_fixture->homeHost);
         QCOMPARE(window->lbl2->geometry(), QRect(76, 49, 114, 13));
     }
 
@@ -198,7 +159,7 @@ private slots:
         QCOMPARE(window->lbl5->parentWidget(), static_cast<QWidget*>(window->stat1));
         const QRect panel = window->stat1->panelRect(1);
         QCOMPARE(window->lbl5->geometry(), QRect(panel.left(), panel.top() + 2, 150, 13));
-        QCOMPARE(window->lbl5->text(), QStringLiteral("http://") + m_homeHost);
+        QCOMPARE(window->lbl5->text(), QStringLiteral("http://") + m_fixture->homeHost);
         QVERIFY(window->lbl5->isVisible());
         // The colour of the role the label really paints with.
         for (const QLabel* link : {static_cast<QLabel*>(window->lbl5), static_cast<QLabel*>(window->lbl3)}) {
@@ -210,13 +171,14 @@ private slots:
     void showLoadsTheAnnouncementPage() {
         ScriptedServer home;
         home.setDefaultReply(Script::ok("<html><body>news</body></html>"));
-        m_homeHost = QString::fromStdString(home.address() + ":" + std::to_string(home.port()));
+        m_fixture->homeHost = QString::fromStdString(home.address() + ":" + std::to_string(home.port()));
         auto window = makeWindow();
         QSignalSpy loaded(window->wb1, &QWebEngineView::loadFinished);
         QTRY_VERIFY_WITH_TIMEOUT(!home.requests().empty(), 20000);
         QCOMPARE(home.requests()[0].bytes.substr(0, 28), std::string("GET /plindor/seo12.html HTTP"));
         QTRY_VERIFY_WITH_TIMEOUT(loaded.count() >= 1, 20000);
-        QCOMPARE(window->wb1->url().toString(), QStringLiteral("http://") + m_homeHost + "/plindor/seo12.html");
+        QCOMPARE(window->wb1->url().toString(),
+                 QStringLiteral("http://") + m_fixture->homeHost + "/plindor/seo12.html");
     }
 
     void documentCompleteRunsTheAnnouncementCheck() {
@@ -268,7 +230,7 @@ private slots:
     void linksOpenTheirPages() {
         UrlCatcher browser;
         auto window = makeWindow();
-        const QString home = QStringLiteral("http://") + m_homeHost;
+        const QString home = QStringLiteral("http://") + m_fixture->homeHost;
         QTest::mouseClick(window->lbl5, Qt::LeftButton);
         QTest::mouseClick(window->Button2, Qt::LeftButton);
         QTest::mouseClick(window->lbl3, Qt::LeftButton);
@@ -294,7 +256,7 @@ private slots:
                  (QStringList{"1 " + base + "ok?d=d.com 成功", "2 " + base + "missing?d=d.com 失败",
                               "3 " + QString::fromStdString(refused).replace("@#$@#$", "d.com") + " 失败"}));
         QCOMPARE(window->stat1->panelText(2), QStringLiteral("共条3记录，当前第3条"));
-        QCOMPARE(boxes.lines(), QStringList{kNotice});
+        QCOMPARE(boxes.lines(), QStringList{kCompletionNotice});
         QCOMPARE(boxes.boxes()[0].owner, nullptr);
         const QColor skyBlue(166, 202, 240);
         QCOMPARE(window->results().data(window->results().index(1, 0), Qt::BackgroundRole).value<QColor>(), skyBlue);
@@ -350,13 +312,13 @@ private slots:
     }
 
     void missingStoreIsReportedBeforeTheWindowAndRetriedOnSubmit() {
-        std::filesystem::remove(m_db);
+        std::filesystem::remove(m_fixture->db());
         BoxRecorder boxes;
         auto window = makeWindow(false);
         QCOMPARE(boxes.boxes().size(), std::size_t{1});
         QCOMPARE(boxes.boxes()[0].caption, QStringLiteral("MervoskV1.2"));
         QCOMPARE(boxes.boxes()[0].icon, mervosk::ui::MessageBoxRequest::Icon::Error);
-        QVERIFY(boxes.boxes()[0].text.contains(QString::fromStdString(m_db.filename().string())));
+        QVERIFY(boxes.boxes()[0].text.contains(QString::fromStdString(m_fixture->db().filename().string())));
         window->show();
 
         submit(*window, QStringLiteral("x"));

@@ -20,26 +20,32 @@
 
 #include "submission/SubmitController.h"
 #include "submission/TemplateStore.h"
-#include "tests/submission/TemplateDb.h"
-#include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/tls/TlsServer.h"
 #include "tests/ui/BoxRecorder.h"
 #include "tests/ui/GuiTestMain.h"
-#include "ui/PanelStatusBar.h"
+#include "tests/ui/WindowFixture.h"
 #include "ui/ResultListModel.h"
-#include "ui/ResultListView.h"
 #include "ui/RunSettingsFile.h"
 #include "ui/U_Main.h"
 #include "ui/U_settings.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/ResultListView.h"
 
 using mervosk::submission::RunSettings;
 using mervosk::testsupport::BoxRecorder;
+using mervosk::testsupport::cell;
+using mervosk::testsupport::kCompletionNotice;
+using mervosk::testsupport::kShortTimeoutMs;
+using mervosk::testsupport::rows;
 using mervosk::testsupport::Script;
 using mervosk::testsupport::ScriptedServer;
-using mervosk::testsupport::TempFolder;
+using mervosk::testsupport::submit;
 using mervosk::testsupport::TestCertificates;
 using mervosk::testsupport::TlsServer;
+using mervosk::testsupport::waitForRunEnd;
+using mervosk::testsupport::WindowFixture;
+using mervosk::testsupport::writeFile;
 using mervosk::ui::RunSettingsFile;
 using mervosk::ui::TFrm_Main;
 using mervosk::ui::TFrm_settings;
@@ -48,36 +54,8 @@ Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
 namespace {
 
-constexpr int kShortTimeoutMs = 300;
-const QString kNotice = QStringLiteral("提示|  全部外链已发布完成    ");
-
-std::string refusedHostPort() {
-    const ScriptedServer gone;
-    return gone.address() + ":" + std::to_string(gone.port());
-}
-
 std::string redirectTo(const std::string& location) {
     return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
-}
-
-QString cell(const TFrm_Main& window, int row, int column, int role = Qt::DisplayRole) {
-    const auto& model = window.results();
-    return model.data(model.index(row, column), role).toString();
-}
-
-QStringList rows(const TFrm_Main& window) {
-    QStringList result;
-    for (int row = 0; row < window.results().rowCount(); ++row) {
-        result << cell(window, row, 0) + QLatin1Char(' ') + cell(window, row, 1) + QLatin1Char(' ') +
-                      cell(window, row, 2);
-    }
-    return result;
-}
-
-void writeFile(const std::filesystem::path& file, const QByteArray& bytes) {
-    QFile out(QString::fromStdString(file.string()));
-    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    out.write(bytes);
 }
 
 // The open context menu of the results list, with its item texts.
@@ -121,38 +99,27 @@ QString accessibleName(QObject* object) {
     return accessible == nullptr ? QString() : accessible->text(QAccessible::Name);
 }
 
+QString accessibleDescription(QObject* object) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(object);
+    return accessible == nullptr ? QString() : accessible->text(QAccessible::Description);
+}
+
 }  // namespace
 
 class RunSettingsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TempFolder> m_folder;
-    std::filesystem::path m_db;
+    std::unique_ptr<WindowFixture> m_fixture;
     std::filesystem::path m_settings;
-    QString m_homeHost;
 
     QString settingsPath() const { return QString::fromStdString(m_settings.string()); }
 
     std::unique_ptr<TFrm_Main> makeWindow(std::optional<QString> settingsFile = std::nullopt) {
-        auto window = std::make_unique<TFrm_Main>(
-            mervosk::ui::MainWindowSettings{m_homeHost, m_db, kShortTimeoutMs, settingsFile.value_or(settingsPath())});
-        window->setEndProgram([] {});
-        window->show();
-        window->activateWindow();
-        [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(window.get());
-        return window;
+        return m_fixture->makeWindow({.settingsFile = settingsFile.value_or(settingsPath())});
     }
 
-    static void submit(TFrm_Main& window, const QString& domain) {
-        window.edt1->setText(domain);
-        QTest::mouseClick(window.Button1, Qt::LeftButton);
-    }
-
-    static bool waitForRunEnd(TFrm_Main& window, const BoxRecorder& boxes, qsizetype notices = 1) {
-        return QTest::qWaitFor([&] { return window.Button1->isEnabled() && boxes.lines().count(kNotice) >= notices; },
-                               20000);
-    }
+    void useTemplates(const std::vector<std::optional<std::string>>& templates) { m_fixture->useTemplates(templates); }
 
     static RunSettings load(const QString& path, QStringList* warnings = nullptr) {
         RunSettings defaults;
@@ -166,14 +133,11 @@ private:
 
 private slots:
     void init() {
-        m_folder = std::make_unique<TempFolder>();
-        m_db = *m_folder / "db1.mdb";
-        m_settings = *m_folder / "config" / "Mervosk" / "Mervosk.conf";
-        m_homeHost = QString::fromStdString(refusedHostPort());
-        mervosk::submission::writeTemplateDb(m_db, {});
+        m_fixture = std::make_unique<WindowFixture>();
+        m_settings = m_fixture->folder() / "config" / "Mervosk" / "Mervosk.conf";
     }
 
-    void cleanup() { m_folder.reset(); }
+    void cleanup() { m_fixture.reset(); }
 
     void fileGivesEachSettingOrItsDefault_data() {
         QTest::addColumn<std::optional<QByteArray>>("content");
@@ -194,14 +158,17 @@ private slots:
             << std::optional<QByteArray>("[submit]\nhttps=false\nmaxRedirects=0\njobs=1\ntimeoutMs=5000\n") << false
             << 0 << 1 << 5000 << none;
         QTest::addRow("range ends") << std::optional<QByteArray>(
-                                           "[submit]\nhttps=1\nmaxRedirects=20\njobs=64\ntimeoutMs=1000\n")
-                                    << true << 20 << 64 << 1000 << none;
+                                           "[submit]\nhttps=1\nmaxRedirects=100\njobs=64\ntimeoutMs=1\n")
+                                    << true << 100 << 64 << 1 << none;
+        QTest::addRow("other range ends")
+            << std::optional<QByteArray>("[submit]\nmaxRedirects=0\njobs=1\ntimeoutMs=2147483647\n") << false << 0 << 1
+            << 2147483647 << none;
         QTest::addRow("blanks around values")
             << std::optional<QByteArray>("[submit]\njobs = 8 \nhttps = TRUE\n") << true << 0 << 8 << 5000 << none;
         QTest::addRow("one missing key") << std::optional<QByteArray>("[submit]\njobs=4\n") << false << 0 << 4 << 5000
                                          << none;
         QTest::addRow("out of range") << std::optional<QByteArray>(
-                                             "[submit]\nmaxRedirects=21\njobs=0\ntimeoutMs=999\nhttps=true\n")
+                                             "[submit]\nmaxRedirects=101\njobs=0\ntimeoutMs=0\nhttps=true\n")
                                       << true << 0 << 1 << 5000 << QStringList{"maxRedirects", "jobs", "timeoutMs"};
         QTest::addRow("too large for a number") << std::optional<QByteArray>("[submit]\njobs=99999999999999999999\n")
                                                 << false << 0 << 1 << 5000 << QStringList{"jobs"};
@@ -244,13 +211,16 @@ private slots:
     void unreadableFileGivesDefaultsAndOneWarning_data() {
         QTest::addColumn<bool>("folder");
         QTest::addColumn<QByteArray>("content");
-        QTest::addRow("a folder in its place") << true << QByteArray();
-        QTest::addRow("not INI at all") << false << QByteArray("[submit]\njobs=8\n[[[\x01\xff\n=\n");
+        QTest::addColumn<QString>("why");
+        QTest::addRow("a folder in its place") << true << QByteArray() << QStringLiteral(" 无法读取，全部使用默认值");
+        QTest::addRow("not INI at all") << false << QByteArray("[submit]\njobs=8\n[[[\x01\xff\n=\n")
+                                        << QStringLiteral(" 不是设置文件的格式，全部使用默认值");
     }
 
     void unreadableFileGivesDefaultsAndOneWarning() {
         QFETCH(bool, folder);
         QFETCH(QByteArray, content);
+        QFETCH(QString, why);
         if (folder) {
             std::filesystem::create_directories(m_settings);
         } else {
@@ -259,13 +229,61 @@ private slots:
         }
         QStringList warnings;
         QCOMPARE(load(settingsPath(), &warnings), RunSettings{});
-        QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings[0].contains(settingsPath()), qPrintable(warnings[0]));
+        QCOMPARE(warnings, QStringList{QStringLiteral("设置文件 ") + settingsPath() + why});
+    }
+
+    void noticeQuotesTheValueShortAndSaysWhy_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("notice");  ///< after "设置文件 <path>："
+        const QString many40 = QString(40, QLatin1Char('9'));
+        QTest::addRow("out of range") << QByteArray("[submit]\njobs=65\n")
+                                      << QStringLiteral("[submit] jobs 的值“65”超出范围（1 到 64），改用默认值 1");
+        QTest::addRow("too large for any number")
+            << QByteArray("[submit]\njobs=99999999999999999999\n")
+            << QStringLiteral("[submit] jobs 的值“99999999999999999999”超出范围（1 到 64），改用默认值 1");
+        QTest::addRow("wait limit of zero")
+            << QByteArray("[submit]\ntimeoutMs=0\n")
+            << QStringLiteral("[submit] timeoutMs 的值“0”超出范围（1 到 2147483647），改用默认值 5000");
+        QTest::addRow("not a number") << QByteArray("[submit]\nmaxRedirects=3x\n")
+                                      << QStringLiteral("[submit] maxRedirects 的值“3x”无法识别，改用默认值 0");
+        QTest::addRow("not a flag") << QByteArray("[submit]\nhttps=maybe\n")
+                                    << QStringLiteral("[submit] https 的值“maybe”无法识别，改用默认值 false");
+        QTest::addRow("a line of 20 MB") << QByteArray("[submit]\ntimeoutMs=") + QByteArray(20 << 20, 'x') + "\n"
+                                         << QStringLiteral("[submit] timeoutMs 的值“") + QString(40, QLatin1Char('x')) +
+                                                QStringLiteral("…”无法识别，改用默认值 5000");
+        QTest::addRow("a long number") << QByteArray("[submit]\njobs=") + QByteArray(1000, '9') + "\n"
+                                       << QStringLiteral("[submit] jobs 的值“") + many40 +
+                                              QStringLiteral("…”超出范围（1 到 64），改用默认值 1");
+        QTest::addRow("forty characters whole")
+            << QByteArray("[submit]\njobs=") + QByteArray(40, '9') + "\n"
+            << QStringLiteral("[submit] jobs 的值“") + many40 + QStringLiteral("”超出范围（1 到 64），改用默认值 1");
+        QTest::addRow("characters, not bytes")
+            << QByteArray("[submit]\njobs=") + QStringLiteral("六").repeated(41).toUtf8() + "\n"
+            << QStringLiteral("[submit] jobs 的值“") + QStringLiteral("六").repeated(40) +
+                   QStringLiteral("…”无法识别，改用默认值 1");
+        QTest::addRow("a character beyond 16 bits kept whole")
+            << QByteArray("[submit]\njobs=") + QStringLiteral("😀").repeated(41).toUtf8() + "\n"
+            << QStringLiteral("[submit] jobs 的值“") + QStringLiteral("😀").repeated(40) +
+                   QStringLiteral("…”无法识别，改用默认值 1");
+        QTest::addRow("a long trusted file")
+            << QByteArray("[submit]\ncaFile=/no/such/") + QByteArray(100, 'd') + "\n"
+            << QStringLiteral("[submit] caFile 指定的证书文件“/no/such/") + QString(31, QLatin1Char('d')) +
+                   QStringLiteral("…”无法读取，不予采用");
+    }
+
+    void noticeQuotesTheValueShortAndSaysWhy() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, notice);
+        std::filesystem::create_directories(m_settings.parent_path());
+        writeFile(m_settings, content);
+        QStringList warnings;
+        QCOMPARE(load(settingsPath(), &warnings), RunSettings{});
+        QCOMPARE(warnings, QStringList{QStringLiteral("设置文件 ") + settingsPath() + QStringLiteral("：") + notice});
     }
 
     void trustedFileIsTakenWhenReadable() {
         std::filesystem::create_directories(m_settings.parent_path());
-        const auto ca = *m_folder / "ca.pem";
+        const auto ca = m_fixture->folder() / "ca.pem";
         writeFile(ca, "x");
         writeFile(m_settings, QByteArray("[submit]\nhttps=true\ncaFile=") + ca.string().c_str() + "\n");
         QStringList warnings;
@@ -278,7 +296,7 @@ private slots:
 
     void savingWritesTheFourKeysAndKeepsTheRest() {
         std::filesystem::create_directories(m_settings.parent_path());
-        const auto ca = *m_folder / "ca.pem";
+        const auto ca = m_fixture->folder() / "ca.pem";
         writeFile(ca, "x");
         writeFile(m_settings, QByteArray("[submit]\ncaFile=") + ca.string().c_str() + "\n[other]\nkey=kept\n");
         RunSettings chosen;
@@ -298,7 +316,7 @@ private slots:
     }
 
     void savingIntoAPlaceThatCannotHoldTheFileFails() {
-        writeFile(*m_folder / "config", "a file, not a folder");
+        writeFile(m_fixture->folder() / "config", "a file, not a folder");
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, RunSettingsFile(settingsPath()).save(RunSettings{}));
     }
 
@@ -310,10 +328,10 @@ private slots:
 
     void standardFileIsUnderTheUsersConfigFolder() {
         const QByteArray old = qgetenv("XDG_CONFIG_HOME");
-        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((*m_folder / "xdg").string()));
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((m_fixture->folder() / "xdg").string()));
         const QString path = RunSettingsFile::standardPath();
         qputenv("XDG_CONFIG_HOME", old);
-        QCOMPARE(path, QString::fromStdString((*m_folder / "xdg" / "Mervosk" / "Mervosk.conf").string()));
+        QCOMPARE(path, QString::fromStdString((m_fixture->folder() / "xdg" / "Mervosk" / "Mervosk.conf").string()));
     }
 
     void settingsWindowHasItsControlsRangesAndNames() {
@@ -336,9 +354,11 @@ private slots:
             QCOMPARE(control->font().families().value(0), QStringLiteral("宋体"));
             QCOMPARE(control->font().pixelSize(), 12);
         }
-        QCOMPARE(std::make_pair(settings.se1->minimum(), settings.se1->maximum()), std::make_pair(0, 20));
+        QCOMPARE(std::make_pair(settings.se1->minimum(), settings.se1->maximum()), std::make_pair(0, 100));
         QCOMPARE(std::make_pair(settings.se2->minimum(), settings.se2->maximum()), std::make_pair(1, 64));
-        QCOMPARE(std::make_pair(settings.se3->minimum(), settings.se3->maximum()), std::make_pair(1000, 60000));
+        QCOMPARE(std::make_pair(settings.se3->minimum(), settings.se3->maximum()), std::make_pair(1, 2147483647));
+        QCOMPARE(settings.se2->toolTip(), QStringLiteral("可选 1 到 64"));
+        QCOMPARE(accessibleDescription(settings.se3), QStringLiteral("可选 1 到 2147483647"));
         QCOMPARE(settings.chk1->isChecked(), false);
         QCOMPARE(settings.se1->value(), 0);
         QCOMPARE(settings.se2->value(), 1);
@@ -384,7 +404,7 @@ private slots:
         settings.se3->setValue(2000);
         QTest::mouseClick(settings.btn2, Qt::LeftButton);
         QVERIFY(!settings.isVisible());
-        const RunSettings expected{true, {}, 5, 16, 2000};
+        const RunSettings expected{.https = true, .maxRedirects = 5, .jobs = 16, .timeoutMs = 2000};
         QCOMPARE(window->controller().runSettings(), expected);
         QCOMPARE(load(settingsPath()), expected);
 
@@ -412,13 +432,13 @@ private slots:
         ScriptedServer server;
         server.setReplyFor("/moved", Script::reply(redirectTo(server.url("/landed"))));
         const std::string https = "https://" + server.address() + ":" + std::to_string(server.port()) + "/secure";
-        mervosk::submission::writeTemplateDb(
-            m_db, {server.url("/a?d=@#$@#$"), https, server.url("/moved"), server.url("/b")});
+        useTemplates({server.url("/a?d=@#$@#$"), https, server.url("/moved"), server.url("/b")});
         std::filesystem::create_directories(m_settings.parent_path());
         writeFile(m_settings, "[submit]\nhttps=false\nmaxRedirects=0\njobs=1\ntimeoutMs=5000\n");
         std::vector<std::vector<std::string>> requests;
         std::vector<QStringList> shown;
-        for (const QString& file : {QString::fromStdString((*m_folder / "absent.conf").string()), settingsPath()}) {
+        for (const QString& file :
+             {QString::fromStdString((m_fixture->folder() / "absent.conf").string()), settingsPath()}) {
             BoxRecorder boxes;
             auto window = makeWindow(file);
             const std::size_t before = server.requests().size();
@@ -449,7 +469,7 @@ private slots:
     }
 
     void runWithSettingsOnReportsInRunOrder() {
-        TestCertificates certificates(m_folder->path());
+        TestCertificates certificates(m_fixture->folder().path());
         TlsServer secure(certificates.issue("good", "IP:127.0.0.1"));
         TlsServer expired(certificates.issue("expired", "IP:127.0.0.1", -30, -1));
         ScriptedServer plain;
@@ -479,7 +499,7 @@ private slots:
         add(plain.url("/loop"), false);
         add(expired.url("/e"), false);
         add(secure.url("/missing"), false);
-        mervosk::submission::writeTemplateDb(m_db, templates);
+        useTemplates(templates);
         std::filesystem::create_directories(m_settings.parent_path());
         writeFile(m_settings, QByteArray("[submit]\nhttps=true\nmaxRedirects=5\njobs=16\ntimeoutMs=2000\ncaFile=") +
                                   certificates.caFile().string().c_str() + "\n");
@@ -525,7 +545,7 @@ private slots:
         ScriptedServer server;
         server.setReplyFor("/hang", Script::silence());
         server.setReplyFor("/moved", Script::reply(redirectTo(server.url("/landed"))));
-        mervosk::submission::writeTemplateDb(m_db, {server.url("/hang"), server.url("/moved")});
+        useTemplates({server.url("/hang"), server.url("/moved")});
         BoxRecorder boxes;
         auto window = makeWindow();
         submit(*window, QStringLiteral("x"));
@@ -556,10 +576,10 @@ private slots:
         for (int i = 0; i < 40; ++i) {
             templates.push_back(server.url("/silent" + std::to_string(i)));
         }
-        mervosk::submission::writeTemplateDb(m_db, templates);
+        useTemplates(templates);
         BoxRecorder boxes;
         auto window = makeWindow();
-        window->controller().setRunSettings(RunSettings{false, {}, 0, jobs, kShortTimeoutMs});
+        window->controller().setRunSettings(RunSettings{.jobs = jobs, .timeoutMs = kShortTimeoutMs});
         submit(*window, QStringLiteral("x"));
         QTRY_COMPARE(window->results().rowCount(), 2);
         QTRY_VERIFY(server.requests().size() >= static_cast<std::size_t>(jobs + 1));
@@ -576,21 +596,21 @@ private slots:
         menu->close();
 
         // A run right after it proceeds on its own, and nothing of the stopped one shows up later.
-        mervosk::submission::writeTemplateDb(m_db, {server.url("/a")});
+        useTemplates({server.url("/a")});
         submit(*window, QStringLiteral("x"));
         QVERIFY(waitForRunEnd(*window, boxes, 1));
         QTest::qWait(3 * kShortTimeoutMs);
         QCOMPARE(window->results().rowCount(), 3);
         QCOMPARE(cell(*window, 2, 0), QStringLiteral("1"));
         QCOMPARE(cell(*window, 2, 2), QStringLiteral("成功"));
-        QCOMPARE(boxes.lines(), QStringList{kNotice});
+        QCOMPARE(boxes.lines(), QStringList{kCompletionNotice});
         QVERIFY(progress != window->stat1->panelText(2));
         QCOMPARE(window->stat1->panelText(2), QStringLiteral("共条1记录，当前第1条"));
     }
 
     void stopIsOfferedOnlyWhileARunIsGoing() {
         ScriptedServer server;
-        mervosk::submission::writeTemplateDb(m_db, {server.url("/a")});
+        useTemplates({server.url("/a")});
         BoxRecorder boxes;
         auto window = makeWindow();
         QVERIFY(!window->runGoing());

@@ -2,21 +2,16 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/submit/SubmitOptions.h"
 
-#include <limits>
-
 namespace mervosk::tools {
 namespace {
 
-// A whole number in min..max written in decimal digits only; anything else is refused with `refusal`.
-int numberArgument(const std::string& text, long long min, long long max, const std::string& refusal) {
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
+// The setting's value, checked by its rule; a refused one ends the command line with `refusal`.
+int numberArgument(const std::string& text, submission::RunNumber number, const std::string& refusal) {
+    try {
+        return submission::checkedNumber(number, text);
+    } catch (const submission::SettingValueError&) {
         throw UsageError(refusal);
     }
-    const long long value = std::stoll(text);
-    if (value < min || value > max) {
-        throw UsageError(refusal);
-    }
-    return static_cast<int>(value);
 }
 
 // The value of an option written "--name VALUE" or "--name=VALUE"; advances `i` past a separate value.
@@ -35,10 +30,14 @@ std::optional<std::string> optionValue(const std::vector<std::string>& args, std
     return std::nullopt;
 }
 
-const std::string kJobsRefusal = "--jobs 需要一个 1 到 64 之间的整数 N";
-const std::string kRedirectsRefusal = "--max-redirects 需要一个 0 到 100 之间的整数 N";
+using submission::RunNumber;
+
+const std::string kJobsRefusal = "--jobs 需要一个 " + submission::rangeText(RunNumber::jobs) + " 之间的整数 N";
+const std::string kRedirectsRefusal =
+    "--max-redirects 需要一个 " + submission::rangeText(RunNumber::maxRedirects) + " 之间的整数 N";
 const std::string kCaFileRefusal = "--ca-file 需要一个参数：PEM 证书文件 FILE";
-const std::string kTimeoutRefusal = "--timeout 需要一个 1 到 2147483647 之间的毫秒数 MS";
+const std::string kTimeoutRefusal =
+    "--timeout 需要一个 " + submission::rangeText(RunNumber::timeoutMs) + " 之间的毫秒数 MS";
 
 }  // namespace
 
@@ -85,10 +84,6 @@ const char* const kSubmitUsage =
     "退出码：0 全部模板已处理（不论各个结果如何）；1 模板库无法打开或读取；\n"
     "2 命令行用法错误、--ca-file 无法载入或 DOMAIN 为空（不发送任何请求）。\n";
 
-submission::RunSettings SubmitOptions::runSettings() const {
-    return {https, caFile, maxRedirects, jobs, timeoutMs};
-}
-
 SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     SubmitOptions options;
     std::optional<std::string> domain;
@@ -110,20 +105,20 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
             options.dbFile = arg.substr(5);
         } else if (const auto timeout =
                        optionsEnded ? std::nullopt : optionValue(args, i, "--timeout", kTimeoutRefusal)) {
-            options.timeoutMs = numberArgument(*timeout, 1, std::numeric_limits<int>::max(), kTimeoutRefusal);
+            options.run.timeoutMs = numberArgument(*timeout, RunNumber::timeoutMs, kTimeoutRefusal);
         } else if (const auto jobs = optionsEnded ? std::nullopt : optionValue(args, i, "--jobs", kJobsRefusal)) {
-            options.jobs = numberArgument(*jobs, 1, 64, kJobsRefusal);
+            options.run.jobs = numberArgument(*jobs, RunNumber::jobs, kJobsRefusal);
         } else if (const auto redirects =
                        optionsEnded ? std::nullopt : optionValue(args, i, "--max-redirects", kRedirectsRefusal)) {
-            options.maxRedirects = numberArgument(*redirects, 0, 100, kRedirectsRefusal);
+            options.run.maxRedirects = numberArgument(*redirects, RunNumber::maxRedirects, kRedirectsRefusal);
         } else if (!optionsEnded && arg == "--https") {
-            options.https = true;
+            options.run.https = true;
         } else if (const auto caFile =
                        optionsEnded ? std::nullopt : optionValue(args, i, "--ca-file", kCaFileRefusal)) {
             if (caFile->empty()) {
                 throw UsageError(kCaFileRefusal);
             }
-            options.caFile = *caFile;
+            options.run.caFile = *caFile;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             throw UsageError("未知选项：" + arg);
         } else if (domain) {
@@ -138,7 +133,7 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     if (!domain) {
         throw UsageError("缺少 DOMAIN");
     }
-    if (!options.caFile.empty() && !options.https) {
+    if (!options.run.caFile.empty() && !options.run.https) {
         throw UsageError("--ca-file 只与 --https 一起使用");
     }
     if (options.dbFile && options.dbFile->empty()) {

@@ -22,14 +22,9 @@ struct SubmitOptions {
     bool json = false;
     bool help = false;
     std::string domain;
-    int timeoutMs = 5000;  ///< --timeout MS: limit for connecting and for every wait for data
-    int jobs = 1;          ///< --jobs N: requests under way at once, 1..64
-    int maxRedirects = 0;  ///< --max-redirects N: redirections followed per template, 0..100
-    bool https = false;    ///< --https: https:// addresses over TLS with checked certificates
-    std::string caFile;    ///< --ca-file FILE: PEM certificates trusted besides the system's; needs --https
-
-    /// How the run requests its addresses, as these options ask.
-    submission::RunSettings runSettings() const;
+    /// How the run requests its addresses: --timeout MS, --jobs N, --max-redirects N, --https and
+    /// --ca-file FILE (which needs --https); each has the range and default of `RunSettings`.
+    submission::RunSettings run{};
 };
 
 /// Parses the arguments after the program name. "--" ends the options, so a domain may start with "-".

@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", submission::kEmptyDomainMessage);
         return 2;
     }
-    if (options.https) {
+    if (options.run.https) {
         // An unusable --ca-file fails once, here, not on every row.
         try {
-            http::HttpClient().allowHttps(options.caFile);
+            http::HttpClient().allowHttps(options.run.caFile);
         } catch (const http::HttpError& e) {
             std::fprintf(stderr, "mervosk-submit: %s\n", e.what());
             return 2;
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
                                                                 isatty(STDERR_FILENO) == 1);
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
-        submission::SubmitRun({store, window, std::make_shared<submission::RunHandle>(), options.runSettings()});
+        submission::SubmitRun({store, window, std::make_shared<submission::RunHandle>(), options.run});
         return window->storeFailed() ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mervosk-submit: %s\n", e.what());

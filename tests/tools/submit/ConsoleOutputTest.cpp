@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "submission/RunSettings.h"
 #include "tools/submit/ConsoleRunWindow.h"
 #include "tools/submit/JsonText.h"
 #include "tools/submit/SubmitOptions.h"
@@ -121,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct NumberCase {
     const char* name;
     std::vector<std::string> args;
-    int SubmitOptions::*field;
+    int submission::RunSettings::*field;
     std::optional<int> value;  ///< nothing: refused
 };
 
@@ -137,37 +140,86 @@ TEST_P(SubmitNumberOptionsTest, TakesOrRefusesTheNumber) {
         EXPECT_THROW(parseSubmitOptions(c.args), UsageError);
         return;
     }
-    EXPECT_EQ(parseSubmitOptions(c.args).*c.field, *c.value);
+    EXPECT_EQ(parseSubmitOptions(c.args).run.*c.field, *c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubmitNumberOptionsTest,
     testing::Values(
-        NumberCase{"TimeoutDefault", {"d"}, &SubmitOptions::timeoutMs, 5000},
-        NumberCase{"Timeout", {"--timeout", "250", "d"}, &SubmitOptions::timeoutMs, 250},
-        NumberCase{"TimeoutWithEquals", {"--timeout=1", "d"}, &SubmitOptions::timeoutMs, 1},
-        NumberCase{"TimeoutLargest", {"--timeout", "2147483647", "d"}, &SubmitOptions::timeoutMs, 2147483647},
-        NumberCase{"TimeoutZero", {"--timeout", "0", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-        NumberCase{"TimeoutTooLarge", {"--timeout", "2147483648", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-        NumberCase{"TimeoutNegative", {"--timeout", "-5", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-        NumberCase{"TimeoutWord", {"--timeout", "fast", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-        NumberCase{"TimeoutWithUnit", {"--timeout=100ms", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-        NumberCase{"TimeoutEmpty", {"--timeout=", "d"}, &SubmitOptions::timeoutMs, std::nullopt},
-        NumberCase{"TimeoutWithoutValue", {"d", "--timeout"}, &SubmitOptions::timeoutMs, std::nullopt},
-        NumberCase{"JobsDefault", {"d"}, &SubmitOptions::jobs, 1},
-        NumberCase{"Jobs", {"--jobs", "16", "d"}, &SubmitOptions::jobs, 16},
-        NumberCase{"JobsWithEquals", {"d", "--jobs=64"}, &SubmitOptions::jobs, 64},
-        NumberCase{"JobsZero", {"--jobs", "0", "d"}, &SubmitOptions::jobs, std::nullopt},
-        NumberCase{"JobsOverTheCap", {"--jobs", "65", "d"}, &SubmitOptions::jobs, std::nullopt},
-        NumberCase{"JobsWord", {"--jobs", "many", "d"}, &SubmitOptions::jobs, std::nullopt},
-        NumberCase{"JobsWithoutValue", {"d", "--jobs"}, &SubmitOptions::jobs, std::nullopt},
-        NumberCase{"RedirectsDefault", {"d"}, &SubmitOptions::maxRedirects, 0},
-        NumberCase{"Redirects", {"--max-redirects", "3", "d"}, &SubmitOptions::maxRedirects, 3},
-        NumberCase{"RedirectsZero", {"--max-redirects=0", "d"}, &SubmitOptions::maxRedirects, 0},
-        NumberCase{"RedirectsOverTheCap", {"--max-redirects", "101", "d"}, &SubmitOptions::maxRedirects, std::nullopt},
-        NumberCase{"RedirectsNegative", {"--max-redirects", "-1", "d"}, &SubmitOptions::maxRedirects, std::nullopt},
-        NumberCase{"TimeoutAfterDoubleDashIsADomain", {"--", "--timeout=1"}, &SubmitOptions::timeoutMs, 5000}),
+        NumberCase{"TimeoutDefault", {"d"}, &submission::RunSettings::timeoutMs, 5000},
+        NumberCase{"Timeout", {"--timeout", "250", "d"}, &submission::RunSettings::timeoutMs, 250},
+        NumberCase{"TimeoutWithEquals", {"--timeout=1", "d"}, &submission::RunSettings::timeoutMs, 1},
+        NumberCase{"TimeoutLargest", {"--timeout", "2147483647", "d"}, &submission::RunSettings::timeoutMs, 2147483647},
+        NumberCase{"TimeoutZero", {"--timeout", "0", "d"}, &submission::RunSettings::timeoutMs, std::nullopt},
+        NumberCase{
+            "TimeoutTooLarge", {"--timeout", "2147483648", "d"}, &submission::RunSettings::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutNegative", {"--timeout", "-5", "d"}, &submission::RunSettings::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutWord", {"--timeout", "fast", "d"}, &submission::RunSettings::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutWithUnit", {"--timeout=100ms", "d"}, &submission::RunSettings::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutEmpty", {"--timeout=", "d"}, &submission::RunSettings::timeoutMs, std::nullopt},
+        NumberCase{"TimeoutWithoutValue", {"d", "--timeout"}, &submission::RunSettings::timeoutMs, std::nullopt},
+        NumberCase{"JobsDefault", {"d"}, &submission::RunSettings::jobs, 1},
+        NumberCase{"Jobs", {"--jobs", "16", "d"}, &submission::RunSettings::jobs, 16},
+        NumberCase{"JobsWithEquals", {"d", "--jobs=64"}, &submission::RunSettings::jobs, 64},
+        NumberCase{"JobsZero", {"--jobs", "0", "d"}, &submission::RunSettings::jobs, std::nullopt},
+        NumberCase{"JobsOverTheCap", {"--jobs", "65", "d"}, &submission::RunSettings::jobs, std::nullopt},
+        NumberCase{"JobsWord", {"--jobs", "many", "d"}, &submission::RunSettings::jobs, std::nullopt},
+        NumberCase{"JobsWithoutValue", {"d", "--jobs"}, &submission::RunSettings::jobs, std::nullopt},
+        NumberCase{"RedirectsDefault", {"d"}, &submission::RunSettings::maxRedirects, 0},
+        NumberCase{"Redirects", {"--max-redirects", "3", "d"}, &submission::RunSettings::maxRedirects, 3},
+        NumberCase{"RedirectsZero", {"--max-redirects=0", "d"}, &submission::RunSettings::maxRedirects, 0},
+        NumberCase{"RedirectsOverTheCap",
+                   {"--max-redirects", "101", "d"},
+                   &submission::RunSettings::maxRedirects,
+                   std::nullopt},
+        NumberCase{
+            "RedirectsNegative", {"--max-redirects", "-1", "d"}, &submission::RunSettings::maxRedirects, std::nullopt},
+        NumberCase{
+            "TimeoutAfterDoubleDashIsADomain", {"--", "--timeout=1"}, &submission::RunSettings::timeoutMs, 5000}),
     [](const testing::TestParamInfo<NumberCase>& p) { return std::string(p.param.name); });
+
+struct RefusalTextCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+void PrintTo(const RefusalTextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SubmitRefusalTextTest : public testing::TestWithParam<RefusalTextCase> {};
+
+TEST_P(SubmitRefusalTextTest, NamesTheOptionAndItsRange) {
+    try {
+        parseSubmitOptions(GetParam().args);
+        FAIL() << "taken";
+    } catch (const UsageError& e) {
+        EXPECT_STREQ(e.what(), GetParam().message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitRefusalTextTest,
+    testing::Values(
+        RefusalTextCase{"Jobs", {"--jobs", "65", "d"}, "--jobs 需要一个 1 到 64 之间的整数 N"},
+        RefusalTextCase{"Redirects", {"--max-redirects=x", "d"}, "--max-redirects 需要一个 0 到 100 之间的整数 N"},
+        RefusalTextCase{"Timeout", {"--timeout", "0", "d"}, "--timeout 需要一个 1 到 2147483647 之间的毫秒数 MS"}),
+    [](const testing::TestParamInfo<RefusalTextCase>& p) { return std::string(p.param.name); });
+
+TEST(SubmitOptions, OptionsFillTheRunSettingsByName) {
+    const SubmitOptions options = parseSubmitOptions(
+        {"--https", "--ca-file", "ca.pem", "--max-redirects", "7", "--jobs=9", "--timeout", "250", "d"});
+    EXPECT_EQ(options.run, (submission::RunSettings{
+                               .https = true, .caFile = "ca.pem", .maxRedirects = 7, .jobs = 9, .timeoutMs = 250}));
+    EXPECT_EQ(parseSubmitOptions({"d"}).run, submission::RunSettings{});
+}
+
+TEST(SubmitOptions, HelpStatesTheRangesOfTheRules) {
+    const std::string usage = kSubmitUsage;
+    EXPECT_NE(usage.find("（" + submission::rangeText(submission::RunNumber::jobs) + "，默认 1）"), std::string::npos);
+    EXPECT_NE(usage.find("默认 " + std::to_string(submission::kRunReadTimeoutMs) + "；不接受 0"), std::string::npos);
+}
 
 TEST(SubmitOptions, HelpNeedsNoDomain) {
     EXPECT_TRUE(parseSubmitOptions({"--help"}).help);

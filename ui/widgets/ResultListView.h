@@ -6,8 +6,6 @@
 
 namespace mervosk::ui {
 
-class ResultListModel;
-
 /// The results list: report style with grid lines, whole-row single selection that is hidden while
 /// the list lacks the focus, no sorting, the first cell editable in place, fixed-height rows.
 class ResultListView : public QTableView {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "ui/LinkLabelAccessible.h"
+#include "ui/widgets/LinkLabelAccessible.h"
 
-#include "ui/LinkLabel.h"
+#include "ui/widgets/LinkLabel.h"
 
 namespace mervosk::ui {
 

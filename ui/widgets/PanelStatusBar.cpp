@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "ui/PanelStatusBar.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 #include <qdrawutil.h>
 #include <QAccessible>
@@ -8,8 +8,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <utility>
-
-#include "ui/AccessibleFactory.h"
 
 namespace mervosk::ui {
 namespace {
@@ -22,7 +20,6 @@ constexpr int kTextMargin = 2;
 
 PanelStatusBar::PanelStatusBar(std::vector<int> panelWidths, QWidget* parent)
     : QWidget(parent), m_widths(std::move(panelWidths)), m_texts(m_widths.size()) {
-    installAccessibleFactory();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "ui/PanelStatusBarAccessible.h"
+#include "ui/widgets/PanelStatusBarAccessible.h"
 
-#include "ui/PanelStatusBar.h"
-#include "ui/StatusPanelAccessible.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/StatusPanelAccessible.h"
 
 namespace mervosk::ui {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "ui/AccessibleFactory.h"
+#include "ui/widgets/AccessibleFactory.h"
 
 #include <QAccessible>
 #include <mutex>
 
-#include "ui/LinkLabel.h"
-#include "ui/LinkLabelAccessible.h"
-#include "ui/PanelStatusBar.h"
-#include "ui/PanelStatusBarAccessible.h"
+#include "ui/widgets/LinkLabel.h"
+#include "ui/widgets/LinkLabelAccessible.h"
+#include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/PanelStatusBarAccessible.h"
 
 namespace mervosk::ui {
 namespace {

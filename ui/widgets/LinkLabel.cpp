@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "ui/LinkLabel.h"
+#include "ui/widgets/LinkLabel.h"
 
 #include <QMouseEvent>
 #include <utility>
-
-#include "ui/AccessibleFactory.h"
 
 namespace mervosk::ui {
 
 LinkLabel::LinkLabel(const QString& text, QString address, QWidget* parent)
     : QLabel(text, parent), m_address(std::move(address)) {
-    installAccessibleFactory();
     setCursor(Qt::PointingHandCursor);
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "ui/ResultListView.h"
+#include "ui/widgets/ResultListView.h"
 
 #include <QHeaderView>
 #include <QStyledItemDelegate>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "ui/StatusPanelAccessible.h"
+#include "ui/widgets/StatusPanelAccessible.h"
 
 #include <QWidget>
 
-#include "ui/PanelStatusBar.h"
+#include "ui/widgets/PanelStatusBar.h"
 
 namespace mervosk::ui {
 

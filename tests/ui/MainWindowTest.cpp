@@ -434,6 +434,19 @@ private slots:
         QCOMPARE(window->lv1->selectionMode(), QAbstractItemView::SingleSelection);
     }
 
+    // A stream of rows is shown in batches, but a row after a pause is shown as soon as it is handed over.
+    void rowAfterAPauseIsShownAtOnce() {
+        auto window = makeWindow();
+        window->AddResultRow({1, "http://127.0.0.1:1/a", "成功", ""});
+        QTRY_COMPARE(window->results().rowCount(), 1);
+        QTest::qWait(100);
+        window->AddResultRow({2, "http://127.0.0.1:1/b", "成功", ""});
+        window->SetProgressText(QStringLiteral("共条2记录，当前第2条"));
+        QCoreApplication::processEvents();  // what is due now; no timer has run out yet
+        QCOMPARE(window->results().rowCount(), 2);
+        QCOMPARE(window->stat1->panelText(2), QStringLiteral("共条2记录，当前第2条"));
+    }
+
     void manyRowsNeitherScrollNorSelect() {
         auto window = makeWindow();
         for (int i = 1; i <= 200; ++i) {

@@ -26,6 +26,7 @@
 
 #include "bench/http/ChildProcess.h"
 #include "platform/os/ExecutableDir.h"
+#include "submission/RunSettings.h"
 #include "tests/submission/TemplateDb.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/tls/TlsServer.h"
@@ -266,7 +267,8 @@ int benchmark(int templates, bool small) {
         home = "127.0.0.1:" + std::to_string(gone.port());
     }
     // Never deleted: the program ends with _Exit, as its web engine does not take well to being torn down.
-    auto& window = *new TFrm_Main({QString::fromStdString(home), db, 5000, QString::fromStdString(settings.string())});
+    auto& window = *new TFrm_Main({QString::fromStdString(home), db, mervosk::submission::RunSettings{},
+                                   QString::fromStdString(settings.string())});
     window.setEndProgram([] {});
     window.show();
     window.edt1->setText(QString::fromUtf8(kDomain));

@@ -3,6 +3,7 @@
 #include "submission/ParallelSubmit.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -18,12 +19,12 @@ namespace mervosk::submission {
 namespace {
 
 void work(const RunCore& core, JobQueue& queue, RowSequencer& rows) {
-    RowRequester requester(core);
+    const std::unique_ptr<RowRequester> requester = core.makeRequester();
     while (std::optional<PendingRow> job = queue.pop()) {
         if (core.stopped()) {
             continue;  // drain, so that the reader is never left waiting for room
         }
-        requester.request(*job);
+        requester->request(*job);
         rows.finish(std::move(job->row));
     }
 }

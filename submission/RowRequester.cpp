@@ -7,12 +7,12 @@
 
 namespace mervosk::submission {
 
-RowRequester::RowRequester(const RunCore& core) : m_core(core), m_setupFailure(core.clientFailure()) {
-    const RunSetup& setup = core.setup();
+RowRequester::RowRequester(const RunSetup& setup, const RunTrust& trust, const RequestStep& step)
+    : m_step(step), m_setupFailure(trust.failure) {
     m_client.setCancellation(setup.handle->cancellation());
     if (!m_setupFailure) {
         try {
-            configureRunClient(m_client, setup.settings, core.trust());
+            configureRunClient(m_client, setup.settings, trust.certificates);
         } catch (...) {
             m_setupFailure = std::current_exception();
         }
@@ -27,7 +27,7 @@ void RowRequester::request(PendingRow& pending) {
         if (m_setupFailure) {
             std::rethrow_exception(m_setupFailure);
         }
-        m_core.requestStep().request(m_client, pending.row);
+        m_step.request(m_client, pending.row);
     } catch (const std::exception& e) {
         failRow(pending.row, e);
     } catch (...) {

@@ -6,7 +6,9 @@
 
 #include "platform/http/HttpClient.h"
 #include "submission/PendingRow.h"
-#include "submission/RunCore.h"
+#include "submission/RequestStep.h"
+#include "submission/RunSetup.h"
+#include "submission/RunTrust.h"
 
 namespace mervosk::submission {
 
@@ -14,14 +16,15 @@ namespace mervosk::submission {
 /// cancellation, so that abandoning the run ends the request under way), and the request of each of its rows.
 class RowRequester {
 public:
-    explicit RowRequester(const RunCore& core);
+    /// `step` must outlive the requester.
+    RowRequester(const RunSetup& setup, const RunTrust& trust, const RequestStep& step);
 
     /// Requests the row through the run's RequestStep, unless it failed before; every failure goes on the row.
     /// Never throws.
     void request(PendingRow& pending);
 
 private:
-    const RunCore& m_core;
+    const RequestStep& m_step;
     http::HttpClient m_client;
     std::exception_ptr m_setupFailure;
 };

@@ -2,7 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/RunCore.h"
 
-#include "platform/http/TlsTrust.h"
 #include "submission/AddressForming.h"
 #include "submission/RowFailure.h"
 #include "submission/RowRequester.h"
@@ -21,16 +20,12 @@ void RunCore::tellObservers(const Call& call) {
     }
 }
 
-RunCore::RunCore(const RunSetup& setup) : m_setup(setup), m_trust(setup.trust) {
-    // Loaded once for every worker: the system's bundle is slow to read.
-    if (setup.settings.https && !m_trust) {
-        try {
-            m_trust = http::TlsTrust::load(setup.settings.caFile);
-        } catch (...) {
-            m_clientFailure = std::current_exception();
-        }
-    }
+RunCore::RunCore(const RunSetup& setup) : m_setup(setup), m_trust(RunTrust::of(setup)) {
     tellObservers([](RunObserver& observer) { observer.runStarted(); });
+}
+
+std::unique_ptr<RowRequester> RunCore::makeRequester() const {
+    return std::make_unique<RowRequester>(m_setup, m_trust, m_requestStep);
 }
 
 bool RunCore::stopped() const {
@@ -70,9 +65,9 @@ void RunCore::walkTemplates(const std::function<bool(PendingRow)>& take) {
 }
 
 void RunCore::walkInTurn() {
-    RowRequester requester(*this);
+    const std::unique_ptr<RowRequester> requester = makeRequester();
     walkTemplates([&](PendingRow pending) {
-        requester.request(pending);
+        requester->request(pending);
         report(pending.row);
         return true;
     });

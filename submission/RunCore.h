@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,8 +12,11 @@
 #include "submission/PendingRow.h"
 #include "submission/RequestStep.h"
 #include "submission/RunSetup.h"
+#include "submission/RunTrust.h"
 
 namespace mervosk::submission {
+
+class RowRequester;
 
 /// The steps every run takes, written once: each template formed into its row with the current domain, the
 /// row's request (a RowRequester's, through the run's RequestStep), the row and its progress reported, the end of
@@ -22,17 +24,14 @@ namespace mervosk::submission {
 /// setup's observers are told the start (here), every row reported and the end. No member throws.
 class RunCore {
 public:
-    /// Loads the certificates an https run needs unless the setup carries them.
+    /// Loads the certificates an https run needs unless the setup carries them (see RunTrust).
     explicit RunCore(const RunSetup& setup);
     RunCore(const RunCore&) = delete;
     RunCore& operator=(const RunCore&) = delete;
 
     const RunSetup& setup() const { return m_setup; }
-    /// The certificates every client of the run trusts; empty without https or when they failed to load.
-    const std::shared_ptr<const http::TlsTrust>& trust() const { return m_trust; }
-    /// Why no client of the run can be set up (the certificates would not load); empty when they can.
-    const std::exception_ptr& clientFailure() const { return m_clientFailure; }
-    const RequestStep& requestStep() const { return m_requestStep; }
+    /// A client for one worker, set up for this run.
+    std::unique_ptr<RowRequester> makeRequester() const;
 
     /// Abandoned, or its window failed: nothing more reaches the window, and the template list is left alone.
     bool stopped() const;
@@ -58,8 +57,7 @@ private:
 
     const RunSetup& m_setup;
     const RequestStep m_requestStep{};
-    std::shared_ptr<const http::TlsTrust> m_trust;
-    std::exception_ptr m_clientFailure;
+    const RunTrust m_trust;
     // Set before any row is formed; rows reach report() only after that.
     std::int64_t m_total = 0;
     std::optional<std::string> m_storeFailure;

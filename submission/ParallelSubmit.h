@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
-#include "submission/SubmitProc.h"
+#include "submission/RunSetup.h"
 
 namespace mervosk::submission {
 

@@ -4,9 +4,8 @@
 
 namespace mervosk::submission {
 
-void configureRunClient(http::HttpClient& client, const RunSetup& setup,
+void configureRunClient(http::HttpClient& client, const RunSettings& settings,
                         const std::shared_ptr<const http::TlsTrust>& trust) {
-    const RunSettings& settings = setup.settings;
     client.setReadTimeout(settings.timeoutMs);
     client.setMaxRedirects(settings.maxRedirects);
     // Once is enough: allowing again would drop the kept connection.

@@ -6,13 +6,13 @@
 
 #include "platform/http/HttpClient.h"
 #include "platform/http/TlsTrust.h"
-#include "submission/SubmitProc.h"
+#include "submission/RunSettings.h"
 
 namespace mervosk::submission {
 
-/// Gives `client` the limits and options `setup` asks for; with https on, the certificates of `trust`,
+/// Gives `client` the limits and options `settings` ask for; with https on, the certificates of `trust`,
 /// or, without one, certificates loaded for this client alone. Throws HttpError when they cannot be loaded.
-void configureRunClient(http::HttpClient& client, const RunSetup& setup,
+void configureRunClient(http::HttpClient& client, const RunSettings& settings,
                         const std::shared_ptr<const http::TlsTrust>& trust = nullptr);
 
 }  // namespace mervosk::submission

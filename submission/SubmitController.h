@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "submission/SubmitProc.h"
+#include "submission/RunSetup.h"
 
 namespace mervosk::submission {
 

@@ -2,38 +2,16 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
-#include <memory>
-#include <string>
-#include <utility>
-
-#include "submission/RunHandle.h"
-#include "submission/RunSettings.h"
-#include "submission/RunWindow.h"
-#include "submission/TemplateStore.h"
+#include "submission/RunSetup.h"
 
 namespace mervosk::submission {
-
-/// Everything one run works with; shared, because the run's thread may outlive whoever started it.
-struct RunSetup {
-    // A constructor, not an aggregate: a bare number after the handle must not become `https`.
-    RunSetup(std::shared_ptr<TemplateStore> runStore, std::shared_ptr<RunWindow> runWindow,
-             std::shared_ptr<RunHandle> runHandle, RunSettings runSettings = {})
-        : store(std::move(runStore)),
-          window(std::move(runWindow)),
-          handle(std::move(runHandle)),
-          settings(std::move(runSettings)) {}
-
-    std::shared_ptr<TemplateStore> store;
-    std::shared_ptr<RunWindow> window;
-    std::shared_ptr<RunHandle> handle;
-    RunSettings settings;
-};
 
 /// One submission run: every template of the store is formed with the current domain, requested once
 /// with GET and reported as one result row and one progress text; then Submit is enabled again and
 /// the completion notice shown. When the template list cannot be opened, counted, walked or closed,
 /// the run stops, enables Submit and shows the store's message instead of the notice.
-/// Once the handle is abandoned, the run stops at its next step and calls the window no more.
+/// Once the handle is abandoned, the request under way ends at once, its connection closes, and the run
+/// calls the window no more.
 /// Never throws.
 void SubmitProc(const RunSetup& setup);
 

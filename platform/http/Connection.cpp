@@ -16,8 +16,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include "platform/http/Cancellation.h"
 #include "platform/http/ConnectionLost.h"
 #include "platform/http/HttpError.h"
+#include "platform/http/RequestCancelled.h"
 #include "platform/http/SocketErrors.h"
 #include "platform/http/TlsErrorText.h"
 
@@ -33,29 +35,8 @@ error_code lastSystemError() {
     return error_code(errno, boost::system::system_category());
 }
 
-// Waits until the socket is ready for `events` or `deadline` passes (none: no limit); false when it passed.
-// One poll() per wait: cheaper than a reactor round trip and a timer for a single socket.
-bool waitUntil(int fd, short events, const std::optional<Clock::time_point>& deadline) {
-    for (;;) {
-        int timeout = -1;
-        if (deadline) {
-            const auto left = *deadline - Clock::now();
-            if (left <= Clock::duration::zero()) {
-                return false;
-            }
-            // Rounded up, so that the wait never ends just before the limit.
-            timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-        }
-        pollfd entry{fd, events, 0};
-        const int ready = ::poll(&entry, 1, timeout);
-        if (ready > 0) {
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
-            throw HttpError("wait failed: " + lastSystemError().message());
-        }
-    }
-}
+// A wait without a wake-up descriptor looks at its cancellation this often.
+constexpr int kCancellationPollMs = 20;
 
 std::optional<Clock::time_point> deadlineAfter(std::chrono::milliseconds limit) {
     if (limit.count() <= 0) {
@@ -130,6 +111,44 @@ bool isIpAddress(const std::string& host) {
 
 Connection::Connection(boost::asio::io_context& io) : m_io(io) {}
 
+// One poll() per wait, the socket beside the cancellation's descriptor: cheaper than a reactor round trip and a
+// timer for a single socket.
+bool Connection::waitFor(short events, const Deadline& deadline) {
+    const int wake = m_cancellation != nullptr ? m_cancellation->wakeDescriptor() : -1;
+    for (;;) {
+        throwIfCancelled();
+        int timeout = -1;
+        if (deadline) {
+            const auto left = *deadline - Clock::now();
+            if (left <= Clock::duration::zero()) {
+                return false;
+            }
+            // Rounded up, so that the wait never ends just before the limit.
+            timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+        }
+        if (m_cancellation != nullptr && wake < 0 && (timeout < 0 || timeout > kCancellationPollMs)) {
+            timeout = kCancellationPollMs;
+        }
+        pollfd entries[2] = {{m_fd, events, 0}, {wake, POLLIN, 0}};
+        const int ready = ::poll(entries, static_cast<nfds_t>(wake >= 0 ? 2 : 1), timeout);
+        if (ready > 0) {
+            if (entries[1].revents != 0) {
+                throw RequestCancelled();
+            }
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            throw HttpError("wait failed: " + lastSystemError().message());
+        }
+    }
+}
+
+void Connection::throwIfCancelled() const {
+    if (m_cancellation != nullptr && m_cancellation->isCancelled()) {
+        throw RequestCancelled();
+    }
+}
+
 Connection::~Connection() {
     close();
 }
@@ -155,6 +174,8 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
     if (ec) {
         throw HttpError(resolveFailureReason(ec));
     }
+    // Resolving cannot be interrupted; a request cancelled meanwhile connects to nothing.
+    throwIfCancelled();
     // One limit for trying all of the host's addresses in turn.
     const std::optional<Clock::time_point> deadline = deadlineAfter(limit);
     error_code failure = boost::asio::error::host_not_found;
@@ -176,7 +197,7 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
             failure = lastSystemError();
             continue;
         }
-        if (!waitUntil(fd, POLLOUT, deadline)) {
+        if (!waitFor(POLLOUT, deadline)) {
             close();
             throw HttpError("connect timed out");
         }
@@ -221,7 +242,7 @@ void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chr
         }
         const int error = SSL_get_error(m_ssl, result);
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
-            if (!waitUntil(m_fd, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) {
+            if (!waitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) {
                 close();
                 throw HttpError("TLS handshake timed out");
             }
@@ -253,7 +274,7 @@ void Connection::send(std::string_view bytes) {
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
             // The send buffer is full: wait, without a limit, until the peer has taken some of it.
-            waitUntil(m_fd, POLLOUT, std::nullopt);
+            waitFor(POLLOUT, std::nullopt);
             continue;
         }
         if (errno == EINTR) {
@@ -279,7 +300,7 @@ void Connection::sendTls(std::string_view bytes) {
         }
         const int error = SSL_get_error(m_ssl, result);
         if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ) {
-            waitUntil(m_fd, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, std::nullopt);
+            waitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, std::nullopt);
             continue;
         }
         if (error == SSL_ERROR_SYSCALL && errno == EINTR) {
@@ -299,7 +320,7 @@ std::size_t Connection::receiveTls(char* buffer, std::size_t size, std::chrono::
         m_awaitingAnswer = false;
         if (SSL_pending(m_ssl) == 0) {
             deadline = deadlineAfter(limit);
-            if (!waitUntil(m_fd, POLLIN, deadline)) {
+            if (!waitFor(POLLIN, deadline)) {
                 throw HttpError("read timed out");
             }
         }
@@ -318,7 +339,7 @@ std::size_t Connection::receiveTls(char* buffer, std::size_t size, std::chrono::
             if (!deadline) {
                 deadline = deadlineAfter(limit);
             }
-            if (!waitUntil(m_fd, error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) {
+            if (!waitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) {
                 throw HttpError("read timed out");
             }
             continue;
@@ -364,7 +385,7 @@ std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::mil
         // Right after a request the answer is hardly ever there yet: wait first, saving a futile read.
         m_awaitingAnswer = false;
         deadline = deadlineAfter(limit);
-        if (!waitUntil(m_fd, POLLIN, deadline)) {
+        if (!waitFor(POLLIN, deadline)) {
             throw HttpError("read timed out");
         }
     }
@@ -377,7 +398,7 @@ std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::mil
             if (!deadline) {
                 deadline = deadlineAfter(limit);
             }
-            if (!waitUntil(m_fd, POLLIN, deadline)) {
+            if (!waitFor(POLLIN, deadline)) {
                 throw HttpError("read timed out");
             }
             continue;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,11 @@ struct ssl_ctx_st;
 
 namespace mervosk::http {
 
+class Cancellation;
+
 /// One non-blocking TCP connection, optionally carrying TLS; every wait for it carries its own time limit (zero: no
 /// limit). The owner's io_context serves name resolution. Failures throw HttpError (ConnectionLost when the peer
-/// dropped us).
+/// dropped us); once a cancellation given it is raised, every wait throws RequestCancelled at once.
 class Connection {
 public:
     explicit Connection(boost::asio::io_context& io);
@@ -35,6 +38,8 @@ public:
     void startTls(ssl_ctx_st* context, const std::string& host, std::chrono::milliseconds limit);
     bool isTls() const { return m_ssl != nullptr; }
     void close() noexcept;
+    /// Every later wait also ends when `cancellation` is raised (null: never); it must outlive its use here.
+    void setCancellation(const Cancellation* cancellation) { m_cancellation = cancellation; }
 
     /// Whether anything came in (bytes, the end, an error) while nothing was asked; takes at most one byte.
     /// A kept connection with such input is out of step and must not carry the next request.
@@ -45,12 +50,18 @@ public:
     std::size_t receive(char* buffer, std::size_t size, std::chrono::milliseconds limit);
 
 private:
+    using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
+    // Waits until the socket is ready for `events` or `deadline` passes (none: no limit); false when it passed.
+    bool waitFor(short events, const Deadline& deadline);
+    void throwIfCancelled() const;
     void sendTls(std::string_view bytes);
     std::size_t receiveTls(char* buffer, std::size_t size, std::chrono::milliseconds limit);
 
     boost::asio::io_context& m_io;
     int m_fd = -1;
     ssl_st* m_ssl = nullptr;
+    const Cancellation* m_cancellation = nullptr;
     bool m_awaitingAnswer = false;  // a request went out and nothing has been read since
 };
 

@@ -10,11 +10,13 @@
 #include <boost/asio/io_context.hpp>
 
 #include "platform/http/BodyDelivery.h"
+#include "platform/http/Cancellation.h"
 #include "platform/http/Connection.h"
 #include "platform/http/ConnectionLost.h"
 #include "platform/http/CookieJar.h"
 #include "platform/http/Outcome.h"
 #include "platform/http/RedirectTarget.h"
+#include "platform/http/RequestCancelled.h"
 #include "platform/http/RequestWriter.h"
 #include "platform/http/ResponseReceiver.h"
 #include "platform/http/TlsTrust.h"
@@ -96,10 +98,15 @@ public:
     int readTimeout = 0;
     int maxRedirects = 0;
     std::shared_ptr<const TlsTrust> tls;  // set once https is allowed
+    std::shared_ptr<const Cancellation> cancellation;
     std::int64_t contentLength = -1;
 
     void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress);
     void disconnect() { m_connection.close(); }
+    void setCancellation(std::shared_ptr<const Cancellation> raised) {
+        cancellation = std::move(raised);
+        m_connection.setCancellation(cancellation.get());
+    }
 
 private:
     void performOnce(std::string_view method, const UrlParts& parts, BodyDelivery& delivery);
@@ -123,6 +130,10 @@ private:
 void HttpClient::Impl::perform(std::string_view method, std::string_view url, const BodySink* sink,
                                const WorkProgress* progress) {
     contentLength = -1;
+    if (cancellation && cancellation->isCancelled()) {
+        m_connection.close();
+        throw RequestCancelled();
+    }
     UrlParts parts = prepareAddress(url, tls != nullptr);
     const bool noBody = method == "HEAD";
     if (maxRedirects <= 0) {
@@ -187,8 +198,8 @@ void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& part
         writeRequest(method, parts, m_cookies.headerFor(parts.host, parts.path(), secureChannel));
     const bool noBody = method == "HEAD";
     for (int attempt = 0;; ++attempt) {
-        const bool reused = connectFor(parts);
         try {
+            const bool reused = connectFor(parts);
             if (exchange(request, parts, noBody, delivery, reused && attempt == 0)) {
                 break;
             }
@@ -349,6 +360,10 @@ void HttpClient::head(std::string_view url) {
 
 std::int64_t HttpClient::contentLength() const {
     return m_impl->contentLength;
+}
+
+void HttpClient::setCancellation(std::shared_ptr<const Cancellation> cancellation) {
+    m_impl->setCancellation(std::move(cancellation));
 }
 
 void HttpClient::disconnect() {

@@ -12,6 +12,7 @@
 
 namespace mervosk::http {
 
+class Cancellation;
 class TlsTrust;
 
 /// A plain HTTP/1.1 client with one kept connection and a cookie jar that lasts as long as the object.
@@ -56,6 +57,10 @@ public:
 
     /// Content-Length of the last response, trimmed, as a decimal integer; -1 when missing or not a number.
     std::int64_t contentLength() const;
+
+    /// Once `cancellation` is raised, the request under way and every later one throw RequestCancelled at once,
+    /// and the connection is closed. Null, the default: requests end only by themselves.
+    void setCancellation(std::shared_ptr<const Cancellation> cancellation);
 
     /// Closes the kept connection, if any; the next request connects anew.
     void disconnect();

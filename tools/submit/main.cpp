@@ -6,9 +6,11 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "platform/http/HttpClient.h"
+#include "platform/http/HttpError.h"
+#include "platform/http/TlsTrust.h"
 #include "submission/RunTexts.h"
 #include "submission/SubmitRun.h"
 #include "tools/submit/ConsoleRunWindow.h"
@@ -32,10 +34,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", submission::kEmptyDomainMessage);
         return 2;
     }
+    std::shared_ptr<const http::TlsTrust> trust;
     if (options.run.https) {
-        // An unusable --ca-file fails once, here, not on every row.
+        // An unusable --ca-file fails once, here, not on every row; the run takes the certificates loaded here.
         try {
-            http::HttpClient().allowHttps(options.run.caFile);
+            trust = http::TlsTrust::load(options.run.caFile);
         } catch (const http::HttpError& e) {
             std::fprintf(stderr, "mervosk-submit: %s\n", e.what());
             return 2;
@@ -48,7 +51,9 @@ int main(int argc, char** argv) {
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
                                                                 isatty(STDERR_FILENO) == 1);
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
-        submission::SubmitRun({store, window, std::make_shared<submission::RunHandle>(), options.run});
+        submission::RunSetup setup(store, window, std::make_shared<submission::RunHandle>(), options.run);
+        setup.trust = std::move(trust);
+        submission::SubmitRun(setup);
         return window->storeFailed() ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mervosk-submit: %s\n", e.what());

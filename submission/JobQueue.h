@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "submission/PendingRow.h"
+
+namespace mervosk::submission {
+
+/// Formed rows in run order on their way from the reader to the workers of a parallel run, at most `capacity`
+/// ahead of the requests.
+class JobQueue {
+public:
+    explicit JobQueue(std::size_t capacity) : m_capacity(capacity) {}
+
+    /// Waits for room; false once the queue is closed.
+    bool push(PendingRow job);
+    /// Waits for the next job; nothing once the queue is closed and empty.
+    std::optional<PendingRow> pop();
+    void close();
+
+private:
+    const std::size_t m_capacity;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    // Guarded by m_mutex:
+    std::deque<PendingRow> m_jobs;
+    bool m_closed = false;
+};
+
+}  // namespace mervosk::submission

@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/RowRequester.h"
+
+#include "submission/RowFailure.h"
+#include "submission/RunClient.h"
+
+namespace mervosk::submission {
+
+RowRequester::RowRequester(const RunSetup& setup, const RunTrust& trust, const RequestStep& step)
+    : m_step(step), m_setupFailure(trust.failure) {
+    m_client.setCancellation(setup.handle->cancellation());
+    if (!m_setupFailure) {
+        try {
+            configureRunClient(m_client, setup.settings, trust.certificates);
+        } catch (...) {
+            m_setupFailure = std::current_exception();
+        }
+    }
+}
+
+void RowRequester::request(PendingRow& pending) {
+    if (!pending.needsRequest) {
+        return;
+    }
+    try {
+        if (m_setupFailure) {
+            std::rethrow_exception(m_setupFailure);
+        }
+        m_step.request(m_client, pending.row);
+    } catch (const std::exception& e) {
+        failRow(pending.row, e);
+    } catch (...) {
+        failRowUnknown(pending.row);
+    }
+}
+
+}  // namespace mervosk::submission

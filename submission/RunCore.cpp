@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/RunCore.h"
+
+#include "submission/AddressForming.h"
+#include "submission/RowFailure.h"
+#include "submission/RowRequester.h"
+#include "submission/RunTexts.h"
+
+namespace mervosk::submission {
+
+template <typename Call>
+void RunCore::tellObservers(const Call& call) {
+    for (const std::shared_ptr<RunObserver>& observer : m_setup.observers) {
+        try {
+            call(*observer);
+        } catch (...) {
+            // An observer's trouble is its own; the run goes on.
+        }
+    }
+}
+
+RunCore::RunCore(const RunSetup& setup) : m_setup(setup), m_trust(RunTrust::of(setup)) {
+    tellObservers([](RunObserver& observer) { observer.runStarted(); });
+}
+
+std::unique_ptr<RowRequester> RunCore::makeRequester() const {
+    return std::make_unique<RowRequester>(m_setup, m_trust, m_requestStep);
+}
+
+bool RunCore::stopped() const {
+    return m_windowFailed.load(std::memory_order_acquire) || m_setup.handle->isAbandoned();
+}
+
+void RunCore::walkTemplates(const std::function<bool(PendingRow)>& take) {
+    TemplateStore& store = *m_setup.store;
+    try {
+        if (stopped()) {
+            return;
+        }
+        store.openTemplateList();
+        m_total = store.count();
+        std::int32_t sequence = 0;
+        while (!store.atEnd()) {
+            if (stopped() || !take(formRow(++sequence)) || stopped()) {
+                return;
+            }
+            store.next();
+        }
+        if (stopped()) {
+            return;
+        }
+        store.closeTemplateList();
+    } catch (const std::exception& e) {
+        if (!stopped()) {
+            closeHalfWalkedList();
+            m_storeFailure = e.what();
+        }
+    } catch (...) {
+        if (!stopped()) {
+            closeHalfWalkedList();
+            m_storeFailure = "未知错误";
+        }
+    }
+}
+
+void RunCore::walkInTurn() {
+    const std::unique_ptr<RowRequester> requester = makeRequester();
+    walkTemplates([&](PendingRow pending) {
+        requester->request(pending);
+        report(pending.row);
+        return true;
+    });
+}
+
+PendingRow RunCore::formRow(std::int32_t sequence) {
+    PendingRow pending;
+    pending.row.sequence = sequence;
+    pending.row.status = kStatusSuccess;
+    try {
+        pending.row.url = m_setup.store->currentTemplate();
+        const std::string domain = m_setup.window->domainText();
+        pending.row.url = formAddress(pending.row.url, domain);
+    } catch (const std::exception& e) {
+        failRow(pending.row, e);
+        pending.needsRequest = false;
+    } catch (...) {
+        failRowUnknown(pending.row);
+        pending.needsRequest = false;
+    }
+    return pending;
+}
+
+void RunCore::report(const ResultRow& row) {
+    if (stopped()) {
+        return;
+    }
+    try {
+        m_setup.window->AddResultRow(row);
+        tellObservers([&](RunObserver& observer) { observer.rowReported(row); });
+        if (stopped()) {
+            return;
+        }
+        m_setup.window->SetProgressText(progressText(m_total, row.sequence));
+    } catch (...) {
+        // The window is gone: there is nobody left to show anything to.
+        m_windowFailed.store(true, std::memory_order_release);
+    }
+}
+
+void RunCore::end() {
+    const bool stop = stopped();
+    const RunEnd how = stop ? RunEnd::Stopped : m_storeFailure ? RunEnd::StoreFailed : RunEnd::Completed;
+    const std::string message = how == RunEnd::StoreFailed ? *m_storeFailure : std::string();
+    // Before the notice, which may stay open long after the run.
+    tellObservers([&](RunObserver& observer) { observer.runEnded(how, message); });
+    if (stop) {
+        return;
+    }
+    try {
+        m_setup.window->setSubmitEnabled(true);
+        if (stopped()) {
+            return;
+        }
+        if (m_storeFailure) {
+            m_setup.window->showStoreError(*m_storeFailure);
+        } else {
+            m_setup.window->showCompletionNotice(kCompletionNotice);
+        }
+    } catch (...) {
+        // The window is gone: there is nobody left to tell.
+    }
+}
+
+void RunCore::closeHalfWalkedList() {
+    try {
+        // Leave no half-walked list behind for the next run.
+        m_setup.store->closeTemplateList();
+    } catch (...) {
+        // The run already failed; the first message is the one the user needs.
+    }
+}
+
+}  // namespace mervosk::submission

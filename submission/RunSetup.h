@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "submission/RunHandle.h"
+#include "submission/RunObserver.h"
+#include "submission/RunSettings.h"
+#include "submission/RunWindow.h"
+#include "submission/TemplateStore.h"
+
+namespace mervosk::http {
+class TlsTrust;
+}
+
+namespace mervosk::submission {
+
+/// Everything one run works with; shared, because the run's thread may outlive whoever started it.
+struct RunSetup {
+    // A constructor, not an aggregate: a bare number after the handle must not become `https`.
+    RunSetup(std::shared_ptr<TemplateStore> runStore, std::shared_ptr<RunWindow> runWindow,
+             std::shared_ptr<RunHandle> runHandle, RunSettings runSettings = {})
+        : store(std::move(runStore)),
+          window(std::move(runWindow)),
+          handle(std::move(runHandle)),
+          settings(std::move(runSettings)) {}
+
+    std::shared_ptr<TemplateStore> store;
+    std::shared_ptr<RunWindow> window;
+    std::shared_ptr<RunHandle> handle;
+    RunSettings settings;
+    /// The certificates an https run trusts, loaded by whoever starts it; when empty, the run loads them once
+    /// from `settings` itself. Every worker shares them.
+    std::shared_ptr<const http::TlsTrust> trust;
+    /// Told the run's start, every row it reports and its end.
+    std::vector<std::shared_ptr<RunObserver>> observers;
+};
+
+}  // namespace mervosk::submission

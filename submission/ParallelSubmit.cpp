@@ -18,6 +18,7 @@
 #include "platform/http/HttpClient.h"
 #include "platform/http/TlsTrust.h"
 #include "submission/AddressForming.h"
+#include "submission/RowFailure.h"
 #include "submission/RunClient.h"
 #include "submission/RunTexts.h"
 
@@ -130,15 +131,15 @@ private:
 // The certificates every worker's client trusts, loaded once: the system's bundle is slow to read.
 struct SharedTrust {
     std::shared_ptr<const http::TlsTrust> trust;
-    std::optional<std::string> failure;
+    std::exception_ptr failure;
 
     static SharedTrust load(const RunSettings& settings) {
         SharedTrust shared;
         if (settings.https) {
             try {
                 shared.trust = http::TlsTrust::load(settings.caFile);
-            } catch (const std::exception& e) {
-                shared.failure = e.what();
+            } catch (const std::exception&) {
+                shared.failure = std::current_exception();
             }
         }
         return shared;
@@ -147,30 +148,27 @@ struct SharedTrust {
 
 void work(const RunSetup& setup, const SharedTrust& shared, JobQueue& queue, RowSequencer& rows) {
     http::HttpClient client;
-    std::optional<std::string> setupFailure = shared.failure;
+    std::exception_ptr setupFailure = shared.failure;
     try {
         if (!setupFailure) {
             configureRunClient(client, setup, shared.trust);
         }
-    } catch (const std::exception& e) {
-        setupFailure = e.what();
+    } catch (const std::exception&) {
+        setupFailure = std::current_exception();
     }
     while (std::optional<Job> job = queue.pop()) {
         if (rows.stopped()) {
             continue;  // drain, so that the reader is never left waiting for room
         }
         if (job->needsRequest && setupFailure) {
-            job->row.status = kStatusFailure;
-            job->row.reason = *setupFailure;
+            failRow(job->row, setupFailure);
         } else if (job->needsRequest) {
             try {
                 client.get(job->row.url);
             } catch (const std::exception& e) {
-                job->row.status = kStatusFailure;
-                job->row.reason = e.what();
+                failRow(job->row, e);
             } catch (...) {
-                job->row.status = kStatusFailure;
-                job->row.reason = "未知错误";
+                failRowUnknown(job->row);
             }
         }
         rows.finish(std::move(job->row));
@@ -194,12 +192,10 @@ std::optional<std::string> readTemplates(const RunSetup& setup, JobQueue& queue,
                 const std::string domain = setup.window->domainText();
                 job.row.url = formAddress(job.row.url, domain);
             } catch (const std::exception& e) {
-                job.row.status = kStatusFailure;
-                job.row.reason = e.what();
+                failRow(job.row, e);
                 job.needsRequest = false;
             } catch (...) {
-                job.row.status = kStatusFailure;
-                job.row.reason = "未知错误";
+                failRowUnknown(job.row);
                 job.needsRequest = false;
             }
             if (!queue.push(std::move(job)) || rows.stopped()) {

@@ -7,6 +7,7 @@
 
 #include "platform/http/HttpClient.h"
 #include "submission/AddressForming.h"
+#include "submission/RowFailure.h"
 #include "submission/RunClient.h"
 #include "submission/RunTexts.h"
 
@@ -55,11 +56,9 @@ void submitTemplates(const RunSetup& setup, http::HttpClient& client, const Guar
         } catch (const RunAbandoned&) {
             throw;
         } catch (const std::exception& e) {
-            row.status = kStatusFailure;
-            row.reason = e.what();
+            failRow(row, e);
         } catch (...) {
-            row.status = kStatusFailure;
-            row.reason = "未知错误";
+            failRowUnknown(row);
         }
         window().AddResultRow(row);
         window().SetProgressText(progressText(total, sequence));

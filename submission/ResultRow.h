@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/http/Failure.h"
+
 namespace mervosk::submission {
 
 inline constexpr const char* kStatusSuccess = "成功";
@@ -16,6 +18,9 @@ struct ResultRow {
     std::string url;            ///< the formed address; empty when the template could not be read
     std::string status;         ///< kStatusSuccess or kStatusFailure
     std::string reason;         ///< short reason of a failure, e.g. "HTTP 404"; empty on success
+    /// A failure's kind and details, for words of its own; FailureKind::Other for one that has only
+    /// `reason` (a store's message, a window that is gone).
+    http::Failure failure{};
 };
 
 }  // namespace mervosk::submission

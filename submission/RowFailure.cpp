@@ -2,16 +2,38 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/RowFailure.h"
 
+#include "platform/http/HttpError.h"
+
 namespace mervosk::submission {
 
 void failRow(ResultRow& row, const std::exception& e) {
     row.status = kStatusFailure;
     row.reason = e.what();
+    if (const auto* request = dynamic_cast<const http::HttpError*>(&e)) {
+        row.failure = request->failure();
+    } else {
+        row.failure = http::Failure{};
+    }
+}
+
+void failRow(ResultRow& row, const std::exception_ptr& failure) {
+    if (!failure) {
+        failRowUnknown(row);
+        return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        failRow(row, e);
+    } catch (...) {
+        failRowUnknown(row);
+    }
 }
 
 void failRowUnknown(ResultRow& row) {
     row.status = kStatusFailure;
     row.reason = "未知错误";
+    row.failure = http::Failure{};
 }
 
 }  // namespace mervosk::submission

@@ -8,9 +8,13 @@
 
 namespace mervosk::submission {
 
-/// Makes `row` a failure for the reason `e` gives.
+/// Marks `row` failed by `e`: its text as the reason and, for a request's failure, its kind and details.
 void failRow(ResultRow& row, const std::exception& e);
-/// Makes `row` a failure for a reason nobody named.
+
+/// Marks `row` failed by the exception `failure` holds, whatever it is.
+void failRow(ResultRow& row, const std::exception_ptr& failure);
+
+/// Marks `row` failed by something that is no std::exception.
 void failRowUnknown(ResultRow& row);
 
 }  // namespace mervosk::submission

@@ -2,126 +2,173 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "ui/ReasonText.h"
 
-#include <QRegularExpression>
-#include <array>
-#include <utility>
+#include "platform/http/FailureText.h"
 
 namespace mervosk::ui {
 namespace {
 
-struct Wording {
-    const char* english;  ///< the reason, or its beginning when `prefix`
-    const char* chinese;
-    bool prefix;
-};
-
-// Longer beginnings first, so that the most specific one wins.
-constexpr std::array kWordings{
-    Wording{"address contains a line break", "网址含有换行符", false},
-    Wording{"address has a character GBK cannot hold", "网址含有 GBK 无法表示的字符", false},
-    Wording{"address has no scheme and host", "网址缺少协议和主机", false},
-    Wording{"address has no host", "网址缺少主机", false},
-    Wording{"empty address", "网址为空", false},
-    Wording{"https not supported", "不支持 https 网址", false},
-    Wording{"scheme ", "不支持的网址协议: ", true},
-    Wording{"port is not a number", "端口不是数字", false},
-    Wording{"port out of range", "端口超出范围", false},
-    Wording{"host not found", "找不到主机", false},
-    Wording{"host unreachable", "无法到达主机", false},
-    Wording{"network unreachable", "网络不可达", false},
-    Wording{"connection refused", "连接被拒绝", false},
-    Wording{"connection reset", "连接被重置", false},
-    Wording{"connect timed out", "连接超时", false},
-    Wording{"read timed out", "等待回应超时", false},
-    Wording{"connection lost while sending", "发送时连接中断", false},
-    Wording{"send failed: ", "发送失败: ", true},
-    Wording{"connection closed before headers", "回应头未完整前连接已关闭", false},
-    Wording{"connection closed inside chunked body", "分块回应未完整前连接已关闭", false},
-    Wording{"header line too long", "回应头的一行过长", false},
-    Wording{"headers too large", "回应头过大", false},
-    Wording{"bad status line", "无法读取回应状态行", false},
-    Wording{"bad response: ", "回应格式错误: ", true},
-    Wording{"response too large", "回应过大", false},
-    Wording{"bad chunk size", "无法读取分块长度", false},
-    Wording{"bad chunked body", "分块回应格式错误", false},
-    Wording{"conflicting Content-Length", "回应的 Content-Length 互相矛盾", false},
-    Wording{"too many interim responses", "临时回应过多", false},
-    Wording{"wait failed: ", "等待失败: ", true},
-    Wording{"redirect limit reached", "跳转次数已达上限", false},
-    Wording{"redirect loop", "跳转形成循环", false},
-    Wording{"redirect to ", "重定向到 ", true},
-    Wording{"certificate expired", "服务器证书已过期", false},
-    Wording{"certificate not yet valid", "服务器证书尚未生效", false},
-    Wording{"certificate is for another host", "服务器证书属于其他主机", false},
-    Wording{"certificate issuer unknown", "服务器证书的颁发者不受信任", false},
-    Wording{"certificate revoked", "服务器证书已被吊销", false},
-    Wording{"certificate not accepted: ", "服务器证书未被接受: ", true},
-    Wording{"TLS handshake timed out", "TLS 握手超时", false},
-    Wording{"TLS handshake failed: ", "TLS 握手失败: ", true},
-    Wording{"TLS setup failed: ", "TLS 设置失败: ", true},
-};
-
-// How a reason names the redirections it went through: "HTTP 404 (redirects: http://b/ -> http://c/)".
-const QString kChainStart = QStringLiteral(" (redirects: ");
+using http::Failure;
+using http::FailureKind;
 
 // Where to turn on what a failed row lacked, for reasons that arise only with a setting off.
 const QString kHttpsOffHint = QStringLiteral("未开启 https：在列表上点右键 →“设置…”");
 const QString kRedirectsOffHint = QStringLiteral("未开启跟随跳转：在列表上点右键 →“设置…”");
 
-QString wordingOf(const QString& reason) {
-    static const QRegularExpression status(QStringLiteral("^HTTP (\\d{3})$"));
-    if (const auto match = status.match(reason); match.hasMatch()) {
-        return QStringLiteral("服务器回应状态 %1").arg(match.captured(1));
-    }
-    static const QRegularExpression otherScheme(QStringLiteral("^redirect to (\\S+) not allowed$"));
-    if (const auto match = otherScheme.match(reason); match.hasMatch()) {
-        return QStringLiteral("不允许跳转到 %1 网址").arg(match.captured(1));
-    }
-    for (const Wording& wording : kWordings) {
-        const QString english = QString::fromUtf8(wording.english);
-        if (!wording.prefix && reason == english) {
-            return QString::fromUtf8(wording.chinese);
-        }
-        if (wording.prefix && reason.startsWith(english)) {
-            return QString::fromUtf8(wording.chinese) + reason.mid(english.size());
-        }
+QString utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The client's own words without the redirections, for the few failures the window has no words for:
+// the system's messages they carry are English anyway.
+QString asTheClientSaysIt(const Failure& failure) {
+    Failure alone = failure;
+    alone.redirects.clear();
+    return utf8(http::failureText(alone));
+}
+
+// The words for the failure itself; the redirections are added by the caller.
+QString ownWords(const QString& reason, const Failure& f) {
+    switch (f.kind) {
+        case FailureKind::Other:
+            return reason;
+        case FailureKind::AddressEmpty:
+            return QStringLiteral("网址为空");
+        case FailureKind::AddressLineBreak:
+            return QStringLiteral("网址含有换行符");
+        case FailureKind::AddressNotGbk:
+            return QStringLiteral("网址含有 GBK 无法表示的字符");
+        case FailureKind::AddressNoSchemeOrHost:
+            return QStringLiteral("网址缺少协议和主机");
+        case FailureKind::AddressNoHost:
+            return QStringLiteral("网址缺少主机");
+        case FailureKind::PortNotNumber:
+            return QStringLiteral("端口不是数字");
+        case FailureKind::PortOutOfRange:
+            return QStringLiteral("端口超出范围");
+        case FailureKind::HttpsNotEnabled:
+            return QStringLiteral("不支持 https 网址");
+        case FailureKind::SchemeNotSupported:
+            return QStringLiteral("不支持的网址协议: \"%1\" not supported").arg(utf8(f.scheme));
+        case FailureKind::HostNotFound:
+            return f.detail.empty() ? QStringLiteral("找不到主机") : asTheClientSaysIt(f);
+        case FailureKind::NameServerUnreachable:
+        case FailureKind::ConnectFailed:
+        case FailureKind::ReadFailed:
+        case FailureKind::TlsReadFailed:
+        case FailureKind::TrustUnloadable:
+            return asTheClientSaysIt(f);
+        case FailureKind::Refused:
+            return QStringLiteral("连接被拒绝");
+        case FailureKind::NetworkUnreachable:
+            return QStringLiteral("网络不可达");
+        case FailureKind::HostUnreachable:
+            return QStringLiteral("无法到达主机");
+        case FailureKind::ConnectTimedOut:
+            return QStringLiteral("连接超时");
+        case FailureKind::WaitFailed:
+            return QStringLiteral("等待失败: ") + utf8(f.detail);
+        case FailureKind::SendLost:
+            return QStringLiteral("发送时连接中断");
+        case FailureKind::SendFailed:
+            return QStringLiteral("发送失败: ") + utf8(f.detail);
+        case FailureKind::Reset:
+            return QStringLiteral("连接被重置");
+        case FailureKind::ReadTimedOut:
+            return QStringLiteral("等待回应超时");
+        case FailureKind::ClosedBeforeHead:
+            return QStringLiteral("回应头未完整前连接已关闭");
+        case FailureKind::ClosedInsideChunkedBody:
+            return QStringLiteral("分块回应未完整前连接已关闭");
+        case FailureKind::HeaderLineTooLong:
+            return QStringLiteral("回应头的一行过长");
+        case FailureKind::HeadTooLarge:
+            return QStringLiteral("回应头过大");
+        case FailureKind::BadStatusLine:
+            return QStringLiteral("无法读取回应状态行");
+        case FailureKind::BadChunkSize:
+            return QStringLiteral("无法读取分块长度");
+        case FailureKind::BadChunkedBody:
+            return QStringLiteral("分块回应格式错误");
+        case FailureKind::ConflictingLength:
+            return QStringLiteral("回应的 Content-Length 互相矛盾");
+        case FailureKind::TooManyInterim:
+            return QStringLiteral("临时回应过多");
+        case FailureKind::ResponseTooLarge:
+            return QStringLiteral("回应过大");
+        case FailureKind::HttpStatus:
+            // A status line may carry "000" to "099", which name no status.
+            return f.status >= 100 ? QStringLiteral("服务器回应状态 %1").arg(f.status) : asTheClientSaysIt(f);
+        case FailureKind::RedirectNotFollowed:
+            return QStringLiteral("重定向到 ") + utf8(f.location);
+        case FailureKind::RedirectLimit:
+            return QStringLiteral("跳转次数已达上限");
+        case FailureKind::RedirectLoop:
+            return QStringLiteral("跳转形成循环");
+        case FailureKind::RedirectHttpsNotEnabled:
+            return QStringLiteral("不允许跳转到 https 网址");
+        case FailureKind::RedirectSchemeNotAllowed:
+            return QStringLiteral("不允许跳转到 %1 网址").arg(utf8(f.scheme));
+        case FailureKind::CertificateExpired:
+            return QStringLiteral("服务器证书已过期");
+        case FailureKind::CertificateNotYetValid:
+            return QStringLiteral("服务器证书尚未生效");
+        case FailureKind::CertificateOtherHost:
+            return QStringLiteral("服务器证书属于其他主机");
+        case FailureKind::CertificateIssuerUnknown:
+            return QStringLiteral("服务器证书的颁发者不受信任");
+        case FailureKind::CertificateRevoked:
+            return QStringLiteral("服务器证书已被吊销");
+        case FailureKind::CertificateOther:
+            return QStringLiteral("服务器证书未被接受: ") + utf8(f.detail);
+        case FailureKind::TlsHandshakeTimedOut:
+            return QStringLiteral("TLS 握手超时");
+        case FailureKind::TlsHandshake:
+            return QStringLiteral("TLS 握手失败: ") + utf8(f.detail);
+        case FailureKind::TlsSetup:
+            return QStringLiteral("TLS 设置失败: ") + utf8(f.detail);
     }
     return reason;
 }
 
-QString hintFor(const QString& reason) {
-    if (reason == QLatin1String("https not supported") ||
-        reason.startsWith(QLatin1String("redirect to https not allowed"))) {
-        return kHttpsOffHint;
+QString hintFor(const Failure& failure) {
+    switch (failure.kind) {
+        case FailureKind::HttpsNotEnabled:
+        case FailureKind::RedirectHttpsNotEnabled:
+            return kHttpsOffHint;
+        case FailureKind::RedirectNotFollowed:
+            // After redirections, following was on: the last answer pointed on while it succeeded.
+            return failure.redirects.empty() ? kRedirectsOffHint : QString();
+        default:
+            return {};
     }
-    // Unfollowed, a redirection fails naming its target and no chain.
-    if (reason.startsWith(QLatin1String("redirect to ")) && !reason.contains(kChainStart)) {
-        return kRedirectsOffHint;
-    }
-    return {};
 }
 
 }  // namespace
 
-QString reasonInChinese(const QString& reason) {
-    const qsizetype chainAt = reason.indexOf(kChainStart);
-    if (chainAt >= 0 && reason.endsWith(QLatin1Char(')'))) {
-        const qsizetype from = chainAt + kChainStart.size();
-        const QString chain = reason.mid(from, reason.size() - from - 1);
-        return wordingOf(reason.left(chainAt)) + QStringLiteral("（经过跳转: ") + chain + QStringLiteral("）");
+QString reasonInChinese(const QString& reason, const http::Failure& failure) {
+    QString words = ownWords(reason, failure);
+    if (failure.redirects.empty()) {
+        return words;
     }
-    return wordingOf(reason);
+    words += QStringLiteral("（经过跳转: ");
+    for (std::size_t i = 0; i < failure.redirects.size(); ++i) {
+        if (i > 0) {
+            words += QStringLiteral(" -> ");
+        }
+        words += utf8(failure.redirects[i]);
+    }
+    return words + QStringLiteral("）");
 }
 
-QString outcomeTooltip(bool success, const QString& reason) {
+QString outcomeTooltip(bool success, const QString& reason, const http::Failure& failure) {
     if (success) {
         return QStringLiteral("请求成功");
     }
     if (reason.isEmpty()) {
         return QStringLiteral("请求失败");
     }
-    const QString tooltip = QStringLiteral("请求失败: ") + reasonInChinese(reason);
-    const QString hint = hintFor(reason);
+    const QString tooltip = QStringLiteral("请求失败: ") + reasonInChinese(reason, failure);
+    const QString hint = hintFor(failure);
     return hint.isEmpty() ? tooltip : tooltip + QLatin1Char('\n') + hint;
 }
 

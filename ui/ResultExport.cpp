@@ -37,7 +37,7 @@ void writeResultsCsv(const ResultListModel& model, const QString& file) {
         const bool success = model.succeeded(row);
         const QStringList fields{cell(model, row, ResultListModel::SequenceColumn), model.url(row),
                                  cell(model, row, ResultListModel::StatusColumn),
-                                 success ? QString() : reasonInChinese(model.reason(row))};
+                                 success ? QString() : reasonInChinese(model.reason(row), model.failure(row))};
         QStringList escaped;
         for (const QString& field : fields) {
             escaped << csvField(field);

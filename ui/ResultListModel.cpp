@@ -3,6 +3,7 @@
 #include "ui/ResultListModel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "ui/ReasonText.h"
@@ -17,10 +18,55 @@ namespace {
 // Big enough for hundreds of addresses, small enough that a new block costs nothing noticeable.
 constexpr std::size_t kTextBlockSize = 64 * 1024;
 
+// A failure's texts, one after another, each after its length; nothing at all when every one is empty,
+// as for most rows.
+void appendText(std::string& out, const std::string& text) {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    char bytes[sizeof size];
+    std::memcpy(bytes, &size, sizeof size);
+    out.append(bytes, sizeof size).append(text);
+}
+
+std::string packFailureTexts(const http::Failure& failure) {
+    if (failure.location.empty() && failure.scheme.empty() && failure.file.empty() && failure.detail.empty() &&
+        failure.redirects.empty()) {
+        return {};
+    }
+    std::string out;
+    for (const std::string* text : {&failure.location, &failure.scheme, &failure.file, &failure.detail}) {
+        appendText(out, *text);
+    }
+    for (const std::string& address : failure.redirects) {
+        appendText(out, address);
+    }
+    return out;
+}
+
+void unpackFailureTexts(std::string_view packed, http::Failure& failure) {
+    const auto take = [&packed] {
+        std::uint32_t size = 0;
+        std::memcpy(&size, packed.data(), sizeof size);
+        std::string text(packed.substr(sizeof size, size));
+        packed.remove_prefix(sizeof size + text.size());
+        return text;
+    };
+    if (packed.empty()) {
+        return;
+    }
+    failure.location = take();
+    failure.scheme = take();
+    failure.file = take();
+    failure.detail = take();
+    while (!packed.empty()) {
+        failure.redirects.push_back(take());
+    }
+}
+
 }  // namespace
 
-void ResultListModel::storeTexts(Entry& entry, std::string_view url, std::string_view reason) {
-    const std::size_t size = url.size() + reason.size();
+void ResultListModel::storeTexts(Entry& entry, std::string_view url, std::string_view reason,
+                                 std::string_view failureTexts) {
+    const std::size_t size = url.size() + reason.size() + failureTexts.size();
     if (m_textBlocks.empty() || m_textBlocks.back().size() + size > m_textBlocks.back().capacity()) {
         m_textBlocks.emplace_back().reserve(std::max(kTextBlockSize, size));
     }
@@ -29,6 +75,7 @@ void ResultListModel::storeTexts(Entry& entry, std::string_view url, std::string
     entry.offset = static_cast<std::uint32_t>(block.size());
     block.append(url);
     block.append(reason);
+    block.append(failureTexts);
 }
 
 void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows) {
@@ -42,13 +89,20 @@ void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows)
         constexpr std::size_t maxPiece = std::numeric_limits<std::uint32_t>::max() / 4;
         const std::string_view url = std::string_view(row.url).substr(0, maxPiece);
         const std::string_view reason = std::string_view(row.reason).substr(0, maxPiece);
+        std::string failureTexts = packFailureTexts(row.failure);
+        if (failureTexts.size() > maxPiece) {
+            failureTexts.clear();  // the words lose their details rather than overflow the offsets
+        }
         Entry entry{0,
                     0,
                     static_cast<std::uint32_t>(url.size()),
                     static_cast<std::uint32_t>(reason.size()),
+                    static_cast<std::uint32_t>(failureTexts.size()),
                     row.sequence,
+                    static_cast<std::uint16_t>(std::clamp(row.failure.status, 0, 0xFFFF)),
+                    row.failure.kind,
                     row.status == submission::kStatusSuccess};
-        storeTexts(entry, url, reason);
+        storeTexts(entry, url, reason, failureTexts);
         m_entries.push_back(entry);
     }
     endInsertRows();
@@ -81,6 +135,20 @@ QString ResultListModel::reason(int position) const {
     return e != nullptr ? text(*e, e->urlSize, e->reasonSize) : QString();
 }
 
+http::Failure ResultListModel::failureOf(const Entry& entry) const {
+    http::Failure failure{.kind = entry.kind, .status = entry.status};
+    const std::string& block = m_textBlocks[entry.block];
+    unpackFailureTexts(
+        std::string_view(block).substr(entry.offset + entry.urlSize + entry.reasonSize, entry.failureTextsSize),
+        failure);
+    return failure;
+}
+
+http::Failure ResultListModel::failure(int position) const {
+    const Entry* e = entry(position);
+    return e != nullptr ? failureOf(*e) : http::Failure{};
+}
+
 int ResultListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
 }
@@ -111,7 +179,7 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
             }
         case Qt::ToolTipRole:
             if (index.column() == StatusColumn) {
-                return outcomeTooltip(e->success, text(*e, e->urlSize, e->reasonSize));
+                return outcomeTooltip(e->success, text(*e, e->urlSize, e->reasonSize), failureOf(*e));
             }
             return {};
         case Qt::BackgroundRole:

@@ -38,6 +38,8 @@ public:
     bool succeeded(int position) const;
     /// The client's short reason of a failed row; empty for a successful one.
     QString reason(int position) const;
+    /// The kind and details of a failed row's failure.
+    http::Failure failure(int position) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -48,16 +50,20 @@ public:
 
 private:
     struct Entry {
-        std::uint32_t block;  ///< the address, then the reason, in m_textBlocks[block] at offset
+        std::uint32_t block;  ///< the address, the reason, then the failure's texts, in m_textBlocks[block] at offset
         std::uint32_t offset;
         std::uint32_t urlSize;
         std::uint32_t reasonSize;
+        std::uint32_t failureTextsSize;
         std::int32_t sequence;
+        std::uint16_t status;  ///< the failure's status code
+        http::FailureKind kind;
         bool success;
     };
 
     QString text(const Entry& entry, std::uint32_t from, std::uint32_t size) const;
-    void storeTexts(Entry& entry, std::string_view url, std::string_view reason);
+    http::Failure failureOf(const Entry& entry) const;
+    void storeTexts(Entry& entry, std::string_view url, std::string_view reason, std::string_view failureTexts);
     const Entry* entry(int position) const;
 
     RowBackground m_background;

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "bench/http/ChildProcess.h"
-#include "bench/jobs/DelayedServer.h"
+#include "bench/http/LoopbackServer.h"
 #include "platform/http/HttpClient.h"
 #include "platform/os/ExecutableDir.h"
 #include "tests/support/tls/TlsServer.h"
@@ -97,7 +97,7 @@ int main() {
         const fs::path bin = mervosk::os::executableDir();
         const fs::path folder = fs::temp_directory_path() / ("mervosk-bench-jobs-" + std::to_string(getpid()));
         fs::create_directories(folder);
-        mervosk::bench::DelayedServer server(delay);
+        const mervosk::bench::LoopbackServer server(delay);
         {
             std::ofstream out(folder / "templates.txt");
             for (std::size_t i = 0; i < templates; ++i) {

@@ -4,13 +4,10 @@
 // then 100,000 result rows (5,000 with MERVOSK_BENCH_SMALL=1) reported by a worker as fast as it can,
 // through the same path a run takes. Prints the GUI thread's longest stall and the memory per row.
 #include <malloc.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTimer>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/window/StallWatch.h"
 #include "submission/RunHandle.h"
 #include "tests/submission/TemplateDb.h"
 #include "tests/support/files/TempFolder.h"
@@ -34,14 +32,6 @@ using Clock = std::chrono::steady_clock;
 std::size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-// Processor time of the calling thread: a stall the GUI thread spent waiting for a processor is the
-// machine's, not ours.
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Notes the first paint of a widget.
@@ -109,35 +99,14 @@ int main(int argc, char** argv) {
         }
     });
 
-    // The GUI thread ticks every millisecond; the longest gap between ticks is its longest stall.
-    double longestStallMs = 0;
-    double longestStallBusyMs = 0;
-    double longestBusyMs = 0;
-    auto lastTick = Clock::now();
-    double lastCpu = threadCpuMs();
-    QTimer tick;
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const auto now = Clock::now();
-        const double cpu = threadCpuMs();
-        const double gap = std::chrono::duration<double, std::milli>(now - lastTick).count();
-        if (gap > longestStallMs) {
-            longestStallMs = gap;
-            longestStallBusyMs = cpu - lastCpu;
-        }
-        longestBusyMs = std::max(longestBusyMs, cpu - lastCpu);
-        lastTick = now;
-        lastCpu = cpu;
-    });
+    mervosk::bench::StallWatch stalls;
     const auto rowsStarted = Clock::now();
-    lastTick = rowsStarted;
-    lastCpu = threadCpuMs();
-    tick.start();
+    stalls.start();
     while (window.results().rowCount() < rows) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     const double rowsMs = std::chrono::duration<double, std::milli>(Clock::now() - rowsStarted).count();
-    tick.stop();
+    stalls.stop();
     worker.join();
     QCoreApplication::processEvents();
     const double bytesPerRow = static_cast<double>(heapInUse() - heapBefore) / rows;
@@ -146,7 +115,7 @@ int main(int argc, char** argv) {
     std::printf(
         "%d rows shown in %.0f ms; longest GUI stall %.1f ms, of which the GUI thread worked %.1f ms; "
         "longest work without a break %.1f ms   (goal: no stall over 50 ms)\n",
-        rows, rowsMs, longestStallMs, longestStallBusyMs, longestBusyMs);
+        rows, rowsMs, stalls.longestMs, stalls.longestBusyMs, stalls.longestWorkMs);
     std::printf("memory per row: %.0f bytes   (goal: under 300)\n", bytesPerRow);
     std::fflush(stdout);
     handle->abandon();

@@ -4,8 +4,6 @@
 // server with 16 jobs, its settings from a settings file, against the same run through
 // mervosk-submit --https --jobs 16. Prints both wall times, best of three rounds taken in turns, their
 // ratio, and the GUI thread's longest stall during the window's runs.
-#include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -25,6 +23,7 @@
 #include <vector>
 
 #include "bench/http/ChildProcess.h"
+#include "bench/window/StallWatch.h"
 #include "platform/os/ExecutableDir.h"
 #include "submission/RunSettings.h"
 #include "tests/submission/TemplateDb.h"
@@ -36,6 +35,8 @@
 
 namespace fs = std::filesystem;
 using mervosk::bench::ChildProcess;
+using mervosk::bench::StallWatch;
+using mervosk::bench::threadCpuMs;
 using mervosk::ui::MessageBoxes;
 using mervosk::ui::MessageBoxRequest;
 using mervosk::ui::TFrm_Main;
@@ -56,85 +57,6 @@ const std::string kSuccess = "\t成功\t";
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
-
-// Processor time of the calling thread: a stall the GUI thread spent waiting for a processor is the
-// machine's, not ours.
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-// The GUI thread ticks every millisecond while it runs; the longest gap between ticks is its longest stall.
-// Made on the GUI thread.
-class StallWatch {
-public:
-    double longestMs = 0;
-    double longestBusyMs = 0;     // the GUI thread's own processor time within that gap
-    double longestWaitingMs = 0;  // its time within that gap ready to run but waiting for a processor
-    double longestWorkMs = 0;     // the most processor time it spent between two ticks
-
-    StallWatch() : m_schedstat(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {
-        m_tick.setInterval(1);
-        QObject::connect(&m_tick, &QTimer::timeout, [this] { tick(); });
-    }
-    ~StallWatch() {
-        if (m_schedstat >= 0) {
-            ::close(m_schedstat);
-        }
-    }
-    StallWatch(const StallWatch&) = delete;
-    StallWatch& operator=(const StallWatch&) = delete;
-
-    void start() {
-        m_last = Clock::now();
-        m_lastCpu = threadCpuMs();
-        m_lastWaiting = waitingMs();
-        m_tick.start();
-    }
-
-    void stop() {
-        tick();
-        m_tick.stop();
-    }
-
-private:
-    void tick() {
-        const auto now = Clock::now();
-        const double cpu = threadCpuMs();
-        const double waiting = waitingMs();
-        const double gap = std::chrono::duration<double, std::milli>(now - m_last).count();
-        if (gap > longestMs) {
-            longestMs = gap;
-            longestBusyMs = cpu - m_lastCpu;
-            longestWaitingMs = waiting - m_lastWaiting;
-        }
-        longestWorkMs = std::max(longestWorkMs, cpu - m_lastCpu);
-        m_last = now;
-        m_lastCpu = cpu;
-        m_lastWaiting = waiting;
-    }
-
-    // The thread's time spent on a run queue so far (the second figure of its schedstat); 0 where the
-    // system does not tell.
-    double waitingMs() const {
-        char text[128];
-        const ssize_t n = m_schedstat < 0 ? -1 : ::pread(m_schedstat, text, sizeof text - 1, 0);
-        if (n <= 0) {
-            return 0;
-        }
-        text[n] = '\0';
-        unsigned long long running = 0;
-        unsigned long long waiting = 0;
-        return std::sscanf(text, "%llu %llu", &running, &waiting) == 2 ? static_cast<double>(waiting) / 1e6 : 0;
-    }
-
-    int m_schedstat;
-    QTimer m_tick;
-    Clock::time_point m_last;
-    double m_lastCpu = 0;
-    double m_lastWaiting = 0;
-};
 
 struct Round {
     double seconds = 0;

@@ -23,12 +23,11 @@ std::optional<PublicKey> parsePublicKeyHex(std::string_view hex) {
 }
 
 std::string toHex(const PublicKey& key) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
     hex.reserve(2 * key.bytes.size());
     for (const unsigned char byte : key.bytes) {
-        hex.push_back(kDigits[byte >> 4]);
-        hex.push_back(kDigits[byte & 0x0F]);
+        hex.push_back(text::hexDigit(byte >> 4, text::HexLetters::Lower));
+        hex.push_back(text::hexDigit(byte & 0x0F, text::HexLetters::Lower));
     }
     return hex;
 }

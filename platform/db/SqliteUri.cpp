@@ -3,6 +3,7 @@
 #include "platform/db/SqliteUri.h"
 
 #include "platform/db/PathText.h"
+#include "platform/text/PercentEncoding.h"
 
 namespace mervosk::db {
 namespace {
@@ -16,20 +17,8 @@ bool keptAsIs(unsigned char c) {
 
 std::string sqliteReadOnlyUri(const std::filesystem::path& file) {
     const std::string path = pathText(std::filesystem::absolute(file).generic_u8string());
-    static constexpr char hex[] = "0123456789ABCDEF";
-    std::string uri = path.starts_with('/') ? "file://" : "file:///";  // a Windows path starts with its drive
-    for (const char ch : path) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (keptAsIs(c)) {
-            uri += ch;
-        } else {
-            uri += '%';
-            uri += hex[c >> 4];
-            uri += hex[c & 0x0F];
-        }
-    }
-    uri += "?mode=ro";
-    return uri;
+    const char* const start = path.starts_with('/') ? "file://" : "file:///";  // a Windows path starts with its drive
+    return start + text::percentEncode(path, keptAsIs) + "?mode=ro";
 }
 
 }  // namespace mervosk::db

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "platform/http/BodyCallbacks.h"
+#include "platform/http/Failure.h"
 #include "platform/http/ResponseListener.h"
 
 namespace mervosk::http {
@@ -29,13 +29,13 @@ public:
     bool keepsBody() const { return m_sink != nullptr; }
 
     /// Why the request fails, once the head is in; nothing for a success.
-    const std::optional<std::string>& failure() const { return m_failure; }
+    const std::optional<Failure>& failure() const { return m_failure; }
 
 private:
     const BodySink* m_sink;
     const WorkProgress* m_progress;
     bool m_headSeen = false;
-    std::optional<std::string> m_failure;
+    std::optional<Failure> m_failure;
     std::int64_t m_count = 0;
     std::int64_t m_notified = -1;
 };

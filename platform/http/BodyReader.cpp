@@ -56,7 +56,7 @@ std::size_t BodyReader::feed(std::string_view bytes, ResponseListener& listener)
                 } else if (c == '\r' && m_state == State::DataEnd) {
                     m_state = State::DataLf;
                 } else {
-                    throw HttpError("bad chunked body");
+                    throw HttpError(FailureKind::BadChunkedBody);
                 }
                 break;
             }
@@ -91,14 +91,14 @@ std::size_t BodyReader::feedLine(std::string_view bytes, bool& ended) {
     if (m_state == State::Trailer) {
         m_trailerBytes += taken;
         if (m_trailerBytes > HeadReader::headLimit) {
-            throw HttpError("headers too large");
+            throw HttpError(FailureKind::HeadTooLarge);
         }
     }
     if (ended && !m_line.empty() && m_line.back() == '\r') {
         m_line.pop_back();
     }
     if (m_line.size() > HeaderLineGuard::maxLineLength + (ended ? 0 : 1)) {
-        throw HttpError(m_state == State::Trailer ? "header line too long" : "bad chunk size");
+        throw HttpError(m_state == State::Trailer ? FailureKind::HeaderLineTooLong : FailureKind::BadChunkSize);
     }
     return taken;
 }
@@ -112,13 +112,13 @@ void BodyReader::takeSizeLine() {
     std::size_t digits = 0;
     for (; digits < line.size() && text::hexValue(line[digits]) >= 0; ++digits) {
         if (size > (UINT64_MAX >> 4)) {
-            throw HttpError("bad chunk size");
+            throw HttpError(FailureKind::BadChunkSize);
         }
         size = (size << 4) | static_cast<std::uint64_t>(text::hexValue(line[digits]));
     }
     // After the digits only blanks or an extension may follow.
     if (digits == 0 || (digits < line.size() && line[digits] != ';' && line[digits] != ' ' && line[digits] != '\t')) {
-        throw HttpError("bad chunk size");
+        throw HttpError(FailureKind::BadChunkSize);
     }
     if (size == 0) {
         m_state = State::Trailer;
@@ -131,7 +131,7 @@ void BodyReader::takeSizeLine() {
 void BodyReader::end() {
     // The chunked body ends with the empty line after the last chunk; without it the end is not known.
     if (m_framing == Framing::Chunked && m_state != State::Done) {
-        throw HttpError("connection closed inside chunked body");
+        throw HttpError(FailureKind::ClosedInsideChunkedBody);
     }
     m_state = State::Done;
 }

@@ -78,26 +78,26 @@ private:
     bool m_wasPending = false;
 };
 
-// Why the server's certificate was refused, in the words the user sees.
-std::string certificateReason(long code) {
+// Why the server's certificate was refused.
+Failure certificateFailure(long code) {
     switch (code) {
         case X509_V_ERR_CERT_HAS_EXPIRED:
-            return "certificate expired";
+            return {.kind = FailureKind::CertificateExpired};
         case X509_V_ERR_CERT_NOT_YET_VALID:
-            return "certificate not yet valid";
+            return {.kind = FailureKind::CertificateNotYetValid};
         case X509_V_ERR_HOSTNAME_MISMATCH:
         case X509_V_ERR_IP_ADDRESS_MISMATCH:
-            return "certificate is for another host";
+            return {.kind = FailureKind::CertificateOtherHost};
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
         case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
         case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
         case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
         case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-            return "certificate issuer unknown";
+            return {.kind = FailureKind::CertificateIssuerUnknown};
         case X509_V_ERR_CERT_REVOKED:
-            return "certificate revoked";
+            return {.kind = FailureKind::CertificateRevoked};
         default:
-            return std::string("certificate not accepted: ") + X509_verify_cert_error_string(code);
+            return {.kind = FailureKind::CertificateOther, .detail = X509_verify_cert_error_string(code)};
     }
 }
 
@@ -138,7 +138,7 @@ bool Connection::waitFor(short events, const Deadline& deadline) {
             return true;
         }
         if (ready < 0 && errno != EINTR) {
-            throw HttpError("wait failed: " + lastSystemError().message());
+            throw HttpError({.kind = FailureKind::WaitFailed, .detail = lastSystemError().message()});
         }
     }
 }
@@ -172,7 +172,7 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
     // No AI_ADDRCONFIG: with it glibc may drop loopback addresses on a machine without other interfaces.
     const auto endpoints = resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service, ec);
     if (ec) {
-        throw HttpError(resolveFailureReason(ec));
+        throw HttpError(resolveFailure(ec));
     }
     // Resolving cannot be interrupted; a request cancelled meanwhile connects to nothing.
     throwIfCancelled();
@@ -199,7 +199,7 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
         }
         if (!waitFor(POLLOUT, deadline)) {
             close();
-            throw HttpError("connect timed out");
+            throw HttpError(FailureKind::ConnectTimedOut);
         }
         int result = 0;
         socklen_t size = sizeof result;
@@ -212,7 +212,7 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
         failure = error_code(result, boost::system::system_category());
     }
     close();
-    throw HttpError(connectFailureReason(failure));
+    throw HttpError(connectFailure(failure));
 }
 
 void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chrono::milliseconds limit) {
@@ -221,7 +221,7 @@ void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chr
     m_ssl = SSL_new(context);
     if (m_ssl == nullptr || SSL_set_fd(m_ssl, m_fd) != 1) {
         close();
-        throw HttpError("TLS setup failed: " + tlsErrorText());
+        throw HttpError({.kind = FailureKind::TlsSetup, .detail = tlsErrorText()});
     }
     const bool ip = isIpAddress(host);
     X509_VERIFY_PARAM* param = SSL_get0_param(m_ssl);
@@ -231,7 +231,7 @@ void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chr
     // SNI carries names only, never an address.
     if (named != 1 || (!ip && SSL_set_tlsext_host_name(m_ssl, host.c_str()) != 1)) {
         close();
-        throw HttpError("TLS setup failed: " + tlsErrorText());
+        throw HttpError({.kind = FailureKind::TlsSetup, .detail = tlsErrorText()});
     }
     SSL_set_verify(m_ssl, SSL_VERIFY_PEER, nullptr);
     const std::optional<Clock::time_point> deadline = deadlineAfter(limit);
@@ -244,7 +244,7 @@ void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chr
         if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
             if (!waitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) {
                 close();
-                throw HttpError("TLS handshake timed out");
+                throw HttpError(FailureKind::TlsHandshakeTimedOut);
             }
             continue;
         }
@@ -252,11 +252,12 @@ void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chr
             continue;
         }
         const long verified = SSL_get_verify_result(m_ssl);
-        const std::string reason =
-            verified != X509_V_OK ? certificateReason(verified) : "TLS handshake failed: " + tlsErrorText();
+        const Failure failure = verified != X509_V_OK
+                                    ? certificateFailure(verified)
+                                    : Failure{.kind = FailureKind::TlsHandshake, .detail = tlsErrorText()};
         ERR_clear_error();
         close();
-        throw HttpError(reason);
+        throw HttpError(failure);
     }
 }
 
@@ -282,9 +283,9 @@ void Connection::send(std::string_view bytes) {
         }
         const error_code ec = lastSystemError();
         if (isConnectionLost(ec)) {
-            throw ConnectionLost("connection lost while sending");
+            throw ConnectionLost(FailureKind::SendLost);
         }
-        throw HttpError("send failed: " + ec.message());
+        throw HttpError({.kind = FailureKind::SendFailed, .detail = ec.message()});
     }
 }
 
@@ -307,7 +308,7 @@ void Connection::sendTls(std::string_view bytes) {
             continue;
         }
         ERR_clear_error();
-        throw ConnectionLost("connection lost while sending");
+        throw ConnectionLost(FailureKind::SendLost);
     }
 }
 
@@ -321,7 +322,7 @@ std::size_t Connection::receiveTls(char* buffer, std::size_t size, std::chrono::
         if (SSL_pending(m_ssl) == 0) {
             deadline = deadlineAfter(limit);
             if (!waitFor(POLLIN, deadline)) {
-                throw HttpError("read timed out");
+                throw HttpError(FailureKind::ReadTimedOut);
             }
         }
     }
@@ -340,7 +341,7 @@ std::size_t Connection::receiveTls(char* buffer, std::size_t size, std::chrono::
                 deadline = deadlineAfter(limit);
             }
             if (!waitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) {
-                throw HttpError("read timed out");
+                throw HttpError(FailureKind::ReadTimedOut);
             }
             continue;
         }
@@ -351,11 +352,11 @@ std::size_t Connection::receiveTls(char* buffer, std::size_t size, std::chrono::
             const error_code ec = lastSystemError();
             ERR_clear_error();
             if (isConnectionLost(ec)) {
-                throw ConnectionLost(readFailureReason(ec));
+                throw ConnectionLost(readFailure(ec));
             }
-            throw HttpError(readFailureReason(ec));
+            throw HttpError(readFailure(ec));
         }
-        throw ConnectionLost("TLS read failed: " + tlsErrorText());
+        throw ConnectionLost({.kind = FailureKind::TlsReadFailed, .detail = tlsErrorText()});
     }
 }
 
@@ -386,7 +387,7 @@ std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::mil
         m_awaitingAnswer = false;
         deadline = deadlineAfter(limit);
         if (!waitFor(POLLIN, deadline)) {
-            throw HttpError("read timed out");
+            throw HttpError(FailureKind::ReadTimedOut);
         }
     }
     for (;;) {
@@ -399,7 +400,7 @@ std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::mil
                 deadline = deadlineAfter(limit);
             }
             if (!waitFor(POLLIN, deadline)) {
-                throw HttpError("read timed out");
+                throw HttpError(FailureKind::ReadTimedOut);
             }
             continue;
         }
@@ -408,9 +409,9 @@ std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::mil
         }
         const error_code ec = lastSystemError();
         if (isConnectionLost(ec)) {
-            throw ConnectionLost(readFailureReason(ec));
+            throw ConnectionLost(readFailure(ec));
         }
-        throw HttpError(readFailureReason(ec));
+        throw HttpError(readFailure(ec));
     }
 }
 

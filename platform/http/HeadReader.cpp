@@ -156,14 +156,14 @@ std::size_t HeadReader::feed(std::string_view bytes) {
     }
     const std::size_t taken = m_guard.scan(bytes);
     if (m_earlier + m_text.size() + taken > headLimit) {
-        throw HttpError("headers too large");
+        throw HttpError(FailureKind::HeadTooLarge);
     }
     m_text.append(bytes.substr(0, taken));
     if (!m_statusRead && m_guard.statusLineEnded()) {
         const std::optional<int> status =
             parseStatusLine(std::string_view(m_text).substr(0, m_guard.statusLineLength()));
         if (!status) {
-            throw HttpError("bad status line");
+            throw HttpError(FailureKind::BadStatusLine);
         }
         m_head.status = *status;
         m_statusRead = true;

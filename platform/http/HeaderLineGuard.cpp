@@ -20,7 +20,7 @@ std::size_t HeaderLineGuard::scan(std::string_view bytes) {
             m_lastWasCr = start[run - 1] == '\r';
             // One byte more than the limit may still be the CR of the line end.
             if (m_lineLength > maxLineLength + 1 || (m_lineLength == maxLineLength + 1 && !m_lastWasCr)) {
-                throw HttpError("header line too long");
+                throw HttpError(FailureKind::HeaderLineTooLong);
             }
         }
         taken += run;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
@@ -39,7 +40,7 @@ UrlParts prepareGbkAddress(const std::string& gbk, bool httpsAllowed) {
     const std::string scheme = lower(parts.scheme);
     if (scheme == "https") {
         if (!httpsAllowed) {
-            throw HttpError("https not supported");
+            throw HttpError(FailureKind::HttpsNotEnabled);
         }
         if (!parts.portGiven) {
             parts.port = 443;
@@ -47,7 +48,7 @@ UrlParts prepareGbkAddress(const std::string& gbk, bool httpsAllowed) {
         return parts;
     }
     if (scheme != "http") {
-        throw HttpError("scheme \"" + text::gbkToUtf8(parts.scheme) + "\" not supported");
+        throw HttpError({.kind = FailureKind::SchemeNotSupported, .scheme = text::gbkToUtf8(parts.scheme)});
     }
     return parts;
 }
@@ -55,17 +56,17 @@ UrlParts prepareGbkAddress(const std::string& gbk, bool httpsAllowed) {
 // Everything that can be refused before a byte is sent.
 UrlParts prepareAddress(std::string_view url, bool httpsAllowed) {
     if (url.empty()) {
-        throw HttpError("empty address");
+        throw HttpError(FailureKind::AddressEmpty);
     }
     // A line break would end the request line early and let the address write headers of its own.
     if (url.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
-        throw HttpError("address contains a line break");
+        throw HttpError(FailureKind::AddressLineBreak);
     }
     std::string gbk;
     try {
         gbk = text::utf8ToGbk(url);
     } catch (const text::ConversionError&) {
-        throw HttpError("address has a character GBK cannot hold");
+        throw HttpError(FailureKind::AddressNotGbk);
     }
     return prepareGbkAddress(gbk, httpsAllowed);
 }
@@ -75,15 +76,12 @@ bool isTlsScheme(const UrlParts& parts) {
 }
 
 // A failure after redirections, with the addresses they led to.
-std::string withChain(const std::string& reason, const std::vector<std::string>& chain) {
-    if (chain.empty()) {
-        return reason;
+HttpError withChain(Failure failure, const std::vector<std::string>& chain) {
+    failure.redirects.clear();
+    for (const std::string& address : chain) {
+        failure.redirects.push_back(text::gbkToReadableUtf8(address));
     }
-    std::string out = reason + " (redirects: ";
-    for (std::size_t i = 0; i < chain.size(); ++i) {
-        out.append(i == 0 ? "" : " -> ").append(text::gbkToReadableUtf8(chain[i]));
-    }
-    return out + ")";
+    return HttpError(std::move(failure));
 }
 
 // The body of a response that has already failed is read only to keep the connection, up to this much.
@@ -154,35 +152,36 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
         try {
             performOnce(method, parts, delivery);
         } catch (const HttpError& e) {
-            throw HttpError(withChain(e.what(), chain));
+            throw withChain(e.failure(), chain);
         }
         if (!delivery.failure()) {
             return;
         }
         if (m_lastStatus < 300 || m_lastStatus > 399 || !m_lastLocation || m_lastLocation->empty()) {
-            throw HttpError(withChain(*delivery.failure(), chain));
+            throw withChain(*delivery.failure(), chain);
         }
         const std::string next = resolveLocation(parts, *m_lastLocation);
         chain.push_back(next);
         const std::string scheme = schemeOf(next);
         if (scheme == "https" && tls == nullptr) {
-            throw HttpError(withChain("redirect to https not allowed", chain));
+            throw withChain({.kind = FailureKind::RedirectHttpsNotEnabled}, chain);
         }
         if (scheme != "http" && scheme != "https") {
-            throw HttpError(withChain("redirect to " + text::gbkToReadableUtf8(scheme) + " not allowed", chain));
+            throw withChain({.kind = FailureKind::RedirectSchemeNotAllowed, .scheme = text::gbkToReadableUtf8(scheme)},
+                            chain);
         }
         if (static_cast<int>(chain.size()) > maxRedirects) {
-            throw HttpError(withChain("redirect limit reached", chain));
+            throw withChain({.kind = FailureKind::RedirectLimit}, chain);
         }
         try {
             parts = prepareGbkAddress(next, tls != nullptr);
         } catch (const HttpError& e) {
-            throw HttpError(withChain(e.what(), chain));
+            throw withChain(e.failure(), chain);
         }
         const std::string key =
             lower(parts.scheme + "://" + parts.host + ":" + std::to_string(parts.port) + parts.target);
         if (std::find(visited.begin(), visited.end(), key) != visited.end()) {
-            throw HttpError(withChain("redirect loop", chain));
+            throw withChain({.kind = FailureKind::RedirectLoop}, chain);
         }
         visited.push_back(key);
         contentLength = -1;
@@ -284,7 +283,7 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
             }
             if (!delivery.failure() && !delivery.keepsBody() && receiver.bodyBytes() > kThrownAwayBodyLimit) {
                 m_connection.close();
-                throw HttpError("response too large");
+                throw HttpError(FailureKind::ResponseTooLarge);
             }
         }
     } catch (const HttpError&) {

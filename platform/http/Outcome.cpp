@@ -8,15 +8,13 @@
 #include "platform/text/Gbk.h"
 
 namespace mervosk::http {
-namespace {}  // namespace
-
-std::optional<std::string> failureOf(const ResponseHead& head) {
+std::optional<Failure> failureOf(const ResponseHead& head) {
     const bool success = head.status >= 200 && head.status <= 299;
     if (head.location && (success || (head.status >= 300 && head.status <= 399))) {
-        return "redirect to " + text::gbkToReadableUtf8(*head.location);
+        return Failure{.kind = FailureKind::RedirectNotFollowed, .location = text::gbkToReadableUtf8(*head.location)};
     }
     if (!success) {
-        return "HTTP " + std::to_string(head.status);
+        return Failure{.kind = FailureKind::HttpStatus, .status = head.status};
     }
     return std::nullopt;
 }

@@ -4,17 +4,17 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
+#include "platform/http/Failure.h"
 #include "platform/http/ResponseHead.h"
 
 namespace mervosk::http {
 
 /// Why a final response head makes the request fail, or nothing when it may succeed: any status outside
-/// 200..299 fails ("HTTP 404"), and so does any Location header ("redirect to <address>").
-/// Redirections are never followed.
-std::optional<std::string> failureOf(const ResponseHead& head);
+/// 200..299 fails (HttpStatus, "HTTP 404"), and so does any Location header (RedirectNotFollowed,
+/// "redirect to <address>"). Redirections are never followed.
+std::optional<Failure> failureOf(const ResponseHead& head);
 
 /// The Content-Length value trimmed of blanks as a decimal integer (an optional sign allowed);
 /// -1 when missing, not a number or too large.

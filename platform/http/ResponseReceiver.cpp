@@ -21,7 +21,7 @@ void ResponseReceiver::feed(std::string_view bytes) {
             }
             if (m_head.head().status == 100) {
                 if (++m_interim > maxInterim) {
-                    throw HttpError("too many interim responses");
+                    throw HttpError(FailureKind::TooManyInterim);
                 }
                 m_head.next();
                 continue;
@@ -49,7 +49,7 @@ void ResponseReceiver::startBody() {
         m_body.emplace(BodyReader::Framing::Chunked, 0);
     } else if (head.conflictingLengths) {
         m_body.emplace(BodyReader::Framing::UntilClose, 0);
-        throw HttpError("conflicting Content-Length");
+        throw HttpError(FailureKind::ConflictingLength);
     } else if (head.bodyLength) {
         m_body.emplace(BodyReader::Framing::Length, *head.bodyLength);
     } else {
@@ -62,7 +62,7 @@ void ResponseReceiver::feedEnd() {
         return;
     }
     if (!m_headDone) {
-        throw HttpError("connection closed before headers");
+        throw HttpError(FailureKind::ClosedBeforeHead);
     }
     // Until close, or short of its Content-Length: either way the body counts as whole.
     m_body->end();

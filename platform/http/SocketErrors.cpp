@@ -8,40 +8,40 @@ namespace mervosk::http {
 
 namespace asioerror = boost::asio::error;
 
-std::string resolveFailureReason(const boost::system::error_code& ec) {
+Failure resolveFailure(const boost::system::error_code& ec) {
     if (ec == asioerror::host_not_found || ec == asioerror::no_data) {
-        return "host not found";
+        return {.kind = FailureKind::HostNotFound};
     }
     if (ec == asioerror::host_not_found_try_again) {
-        return "host not found (name server not reachable)";
+        return {.kind = FailureKind::NameServerUnreachable};
     }
-    return "host not found: " + ec.message();
+    return {.kind = FailureKind::HostNotFound, .detail = ec.message()};
 }
 
-std::string connectFailureReason(const boost::system::error_code& ec) {
+Failure connectFailure(const boost::system::error_code& ec) {
     if (ec == asioerror::connection_refused) {
-        return "connection refused";
+        return {.kind = FailureKind::Refused};
     }
     if (ec == asioerror::network_unreachable) {
-        return "network unreachable";
+        return {.kind = FailureKind::NetworkUnreachable};
     }
     if (ec == asioerror::host_unreachable) {
-        return "host unreachable";
+        return {.kind = FailureKind::HostUnreachable};
     }
     if (ec == asioerror::timed_out) {
-        return "connect timed out";
+        return {.kind = FailureKind::ConnectTimedOut};
     }
-    return "connect failed: " + ec.message();
+    return {.kind = FailureKind::ConnectFailed, .detail = ec.message()};
 }
 
-std::string readFailureReason(const boost::system::error_code& ec) {
+Failure readFailure(const boost::system::error_code& ec) {
     if (ec == asioerror::connection_reset) {
-        return "connection reset";
+        return {.kind = FailureKind::Reset};
     }
     if (ec == asioerror::timed_out) {
-        return "read timed out";
+        return {.kind = FailureKind::ReadTimedOut};
     }
-    return "read failed: " + ec.message();
+    return {.kind = FailureKind::ReadFailed, .detail = ec.message()};
 }
 
 bool isConnectionLost(const boost::system::error_code& ec) {

@@ -2,16 +2,16 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
-#include <string>
-
 #include <boost/system/error_code.hpp>
+
+#include "platform/http/Failure.h"
 
 namespace mervosk::http {
 
-/// Short reasons for the user from the errors of name resolution, connecting and reading.
-std::string resolveFailureReason(const boost::system::error_code& ec);
-std::string connectFailureReason(const boost::system::error_code& ec);
-std::string readFailureReason(const boost::system::error_code& ec);
+/// The failures that the errors of name resolution, connecting and reading mean.
+Failure resolveFailure(const boost::system::error_code& ec);
+Failure connectFailure(const boost::system::error_code& ec);
+Failure readFailure(const boost::system::error_code& ec);
 
 /// Errors that mean the peer dropped the connection (reset, broken pipe, aborted).
 bool isConnectionLost(const boost::system::error_code& ec);

@@ -14,14 +14,14 @@ std::shared_ptr<const TlsTrust> TlsTrust::load(const std::string& caFile) {
     ERR_clear_error();
     SSL_CTX* raw = SSL_CTX_new(TLS_client_method());
     if (raw == nullptr) {
-        throw HttpError("TLS setup failed: " + tlsErrorText("unknown error"));
+        throw HttpError({.kind = FailureKind::TlsSetup, .detail = tlsErrorText("unknown error")});
     }
     std::shared_ptr<const TlsTrust> trust(new TlsTrust(raw));
     const bool loaded = SSL_CTX_set_default_verify_paths(raw) == 1 &&
                         (caFile.empty() || SSL_CTX_load_verify_locations(raw, caFile.c_str(), nullptr) == 1);
     if (!loaded) {
-        throw HttpError("trusted certificates cannot be loaded" + (caFile.empty() ? "" : " from " + caFile) + ": " +
-                        tlsErrorText("unknown error"));
+        throw HttpError(
+            {.kind = FailureKind::TrustUnloadable, .file = caFile, .detail = tlsErrorText("unknown error")});
     }
     SSL_CTX_set_verify(raw, SSL_VERIFY_PEER, nullptr);
     SSL_CTX_set_min_proto_version(raw, TLS1_2_VERSION);

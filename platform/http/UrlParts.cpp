@@ -34,7 +34,7 @@ std::string normalise(std::string_view address) {
 
 std::uint16_t parsePort(std::string_view digits) {
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) {
-        throw HttpError("port is not a number");
+        throw HttpError(FailureKind::PortNotNumber);
     }
     const std::size_t significant = std::min(digits.find_first_not_of('0'), digits.size());
     digits.remove_prefix(significant);
@@ -43,7 +43,7 @@ std::uint16_t parsePort(std::string_view digits) {
         value = value * 10 + static_cast<unsigned>(c - '0');
     }
     if (value == 0 || value > 65535 || digits.size() > 5) {
-        throw HttpError("port out of range");
+        throw HttpError(FailureKind::PortOutOfRange);
     }
     return static_cast<std::uint16_t>(value);
 }
@@ -66,7 +66,7 @@ UrlParts splitUrl(std::string_view gbkAddress) {
     const std::string address = normalise(gbkAddress);
     const std::size_t schemeEnd = address.find("://");
     if (schemeEnd == std::string::npos || schemeEnd == 0) {
-        throw HttpError("address has no scheme and host");
+        throw HttpError(FailureKind::AddressNoSchemeOrHost);
     }
     UrlParts parts;
     parts.scheme = address.substr(0, schemeEnd);
@@ -85,7 +85,7 @@ UrlParts splitUrl(std::string_view gbkAddress) {
         const std::size_t close = hostAndPort.find(']');
         if (close != std::string_view::npos && close + 1 < hostAndPort.size()) {
             if (hostAndPort[close + 1] != ':') {
-                throw HttpError("port is not a number");
+                throw HttpError(FailureKind::PortNotNumber);
             }
             colon = close + 1;
         }
@@ -94,7 +94,7 @@ UrlParts splitUrl(std::string_view gbkAddress) {
     }
     parts.host = std::string(hostAndPort.substr(0, colon));
     if (parts.host.empty()) {
-        throw HttpError("address has no host");
+        throw HttpError(FailureKind::AddressNoHost);
     }
     if (colon != std::string_view::npos) {
         parts.port = parsePort(hostAndPort.substr(colon + 1));

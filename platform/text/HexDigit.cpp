@@ -17,4 +17,10 @@ int hexValue(char c) {
     return -1;
 }
 
+char hexDigit(unsigned value, HexLetters letters) {
+    static constexpr char kLower[] = "0123456789abcdef";
+    static constexpr char kUpper[] = "0123456789ABCDEF";
+    return (letters == HexLetters::Upper ? kUpper : kLower)[value & 0x0F];
+}
+
 }  // namespace mervosk::text

@@ -2,7 +2,9 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include "platform/http/FailureText.h"
 #include "platform/http/Outcome.h"
+#include "tests/http/Attempt.h"
 
 namespace mervosk::http {
 namespace {
@@ -36,18 +38,26 @@ INSTANTIATE_TEST_SUITE_P(Values, ContentLengthValue,
                                          LengthCase{"TooLarge", "9223372036854775808", -1}),
                          [](const testing::TestParamInfo<LengthCase>& row) { return row.param.name; });
 
+// The failure's text, or "none".
+std::string failureTextOf(const ResponseHead& head) {
+    const std::optional<Failure> failure = failureOf(head);
+    return failure ? failureText(*failure) : "none";
+}
+
 TEST(FailureOf, SuccessNeedsTwoHundredsAndNoLocation) {
     ResponseHead head;
     head.status = 200;
     EXPECT_FALSE(failureOf(head));
     head.status = 199;
-    EXPECT_EQ(failureOf(head), "HTTP 199");
+    EXPECT_EQ(failureTextOf(head), "HTTP 199");
+    EXPECT_EQ(failureOf(head), (Failure{.kind = FailureKind::HttpStatus, .status = 199}));
     head.status = 300;
-    EXPECT_EQ(failureOf(head), "HTTP 300");
+    EXPECT_EQ(failureTextOf(head), "HTTP 300");
     head.location = "/x";
-    EXPECT_EQ(failureOf(head), "redirect to /x");
+    EXPECT_EQ(failureTextOf(head), "redirect to /x");
+    EXPECT_EQ(failureOf(head), (Failure{.kind = FailureKind::RedirectNotFollowed, .location = "/x"}));
     head.status = 250;
-    EXPECT_EQ(failureOf(head), "redirect to /x");
+    EXPECT_EQ(failureTextOf(head), "redirect to /x");
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <boost/asio/error.hpp>
 
+#include "platform/http/FailureText.h"
 #include "platform/http/SocketErrors.h"
+#include "tests/http/Attempt.h"
 
 namespace mervosk::http {
 namespace {
@@ -16,6 +18,8 @@ struct ErrorCase {
     boost::system::error_code error;
     std::string resolve;
     std::string connect;
+    FailureKind resolveKind;
+    FailureKind connectKind;
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* os) {
@@ -25,8 +29,10 @@ void PrintTo(const ErrorCase& c, std::ostream* os) {
 class SocketErrorReason : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(SocketErrorReason, IsShortAndClear) {
-    EXPECT_EQ(resolveFailureReason(GetParam().error), GetParam().resolve);
-    EXPECT_EQ(connectFailureReason(GetParam().error), GetParam().connect);
+    EXPECT_EQ(failureText(resolveFailure(GetParam().error)), GetParam().resolve);
+    EXPECT_EQ(failureText(connectFailure(GetParam().error)), GetParam().connect);
+    EXPECT_EQ(resolveFailure(GetParam().error).kind, GetParam().resolveKind);
+    EXPECT_EQ(connectFailure(GetParam().error).kind, GetParam().connectKind);
 }
 
 // Name resolution is not exercised on the wire: tests resolve no name but localhost.
@@ -34,19 +40,26 @@ INSTANTIATE_TEST_SUITE_P(
     Errors, SocketErrorReason,
     testing::Values(
         ErrorCase{"HostNotFound", asioerror::host_not_found, "host not found",
-                  "connect failed: " + boost::system::error_code(asioerror::host_not_found).message()},
+                  "connect failed: " + boost::system::error_code(asioerror::host_not_found).message(),
+                  FailureKind::HostNotFound, FailureKind::ConnectFailed},
         ErrorCase{"NoAddress", asioerror::no_data, "host not found",
-                  "connect failed: " + boost::system::error_code(asioerror::no_data).message()},
+                  "connect failed: " + boost::system::error_code(asioerror::no_data).message(),
+                  FailureKind::HostNotFound, FailureKind::ConnectFailed},
         ErrorCase{"NameServerDown", asioerror::host_not_found_try_again, "host not found (name server not reachable)",
-                  "connect failed: " + boost::system::error_code(asioerror::host_not_found_try_again).message()},
+                  "connect failed: " + boost::system::error_code(asioerror::host_not_found_try_again).message(),
+                  FailureKind::NameServerUnreachable, FailureKind::ConnectFailed},
         ErrorCase{"Refused", asioerror::connection_refused,
                   "host not found: " + boost::system::error_code(asioerror::connection_refused).message(),
-                  "connection refused"},
+                  "connection refused", FailureKind::HostNotFound, FailureKind::Refused},
         ErrorCase{"NetworkUnreachable", asioerror::network_unreachable,
                   "host not found: " + boost::system::error_code(asioerror::network_unreachable).message(),
-                  "network unreachable"},
+                  "network unreachable", FailureKind::HostNotFound, FailureKind::NetworkUnreachable},
+        ErrorCase{"HostUnreachable", asioerror::host_unreachable,
+                  "host not found: " + boost::system::error_code(asioerror::host_unreachable).message(),
+                  "host unreachable", FailureKind::HostNotFound, FailureKind::HostUnreachable},
         ErrorCase{"TimedOutByTheSystem", asioerror::timed_out,
-                  "host not found: " + boost::system::error_code(asioerror::timed_out).message(), "connect timed out"}),
+                  "host not found: " + boost::system::error_code(asioerror::timed_out).message(), "connect timed out",
+                  FailureKind::HostNotFound, FailureKind::ConnectTimedOut}),
     [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
 
 TEST(SocketErrors, ResetAndBrokenPipeMeanTheConnectionWasLost) {
@@ -54,7 +67,13 @@ TEST(SocketErrors, ResetAndBrokenPipeMeanTheConnectionWasLost) {
     EXPECT_TRUE(isConnectionLost(asioerror::broken_pipe));
     EXPECT_FALSE(isConnectionLost(asioerror::timed_out));
     EXPECT_FALSE(isConnectionLost(asioerror::eof));
-    EXPECT_EQ(readFailureReason(asioerror::connection_reset), "connection reset");
+    EXPECT_EQ(failureText(readFailure(asioerror::connection_reset)), "connection reset");
+    EXPECT_EQ(readFailure(asioerror::connection_reset).kind, FailureKind::Reset);
+    EXPECT_EQ(failureText(readFailure(asioerror::timed_out)), "read timed out");
+    const Failure other = readFailure(asioerror::no_buffer_space);
+    EXPECT_EQ(other.kind, FailureKind::ReadFailed);
+    EXPECT_EQ(other.detail, boost::system::error_code(asioerror::no_buffer_space).message());
+    EXPECT_EQ(failureText(other), "read failed: " + other.detail);
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ struct CertificateCase {
     int notAfterDays;
     bool selfSigned;
     const char* reason;
+    FailureKind kind;
 };
 
 void PrintTo(const CertificateCase& c, std::ostream* os) {
@@ -81,17 +82,28 @@ class RefusedCertificate : public Tls, public testing::WithParamInterface<Certif
 TEST_P(RefusedCertificate, FailsWithItsReason) {
     const CertificateCase& c = GetParam();
     TlsServer server(certificates.issue(c.name, c.subjectAltName, c.notBeforeDays, c.notAfterDays, c.selfSigned));
-    EXPECT_EQ(attemptGet(client, server.url("/")), c.reason);
+    try {
+        client.get(server.url("/"));
+        ADD_FAILURE() << "the request succeeded";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(std::string(e.what()), c.reason);
+        EXPECT_EQ(e.kind(), c.kind);
+    }
     EXPECT_EQ(server.requests().size(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedCertificate,
-    testing::Values(CertificateCase{"WrongHost", "DNS:other.test", -1, 30, false, "certificate is for another host"},
-                    CertificateCase{"WrongAddress", "IP:127.0.0.2", -1, 30, false, "certificate is for another host"},
-                    CertificateCase{"UnknownIssuer", "IP:127.0.0.1", -1, 30, true, "certificate issuer unknown"},
-                    CertificateCase{"Expired", "IP:127.0.0.1", -30, -1, false, "certificate expired"},
-                    CertificateCase{"NotYetValid", "IP:127.0.0.1", 2, 30, false, "certificate not yet valid"}),
+    testing::Values(CertificateCase{"WrongHost", "DNS:other.test", -1, 30, false, "certificate is for another host",
+                                    FailureKind::CertificateOtherHost},
+                    CertificateCase{"WrongAddress", "IP:127.0.0.2", -1, 30, false, "certificate is for another host",
+                                    FailureKind::CertificateOtherHost},
+                    CertificateCase{"UnknownIssuer", "IP:127.0.0.1", -1, 30, true, "certificate issuer unknown",
+                                    FailureKind::CertificateIssuerUnknown},
+                    CertificateCase{"Expired", "IP:127.0.0.1", -30, -1, false, "certificate expired",
+                                    FailureKind::CertificateExpired},
+                    CertificateCase{"NotYetValid", "IP:127.0.0.1", 2, 30, false, "certificate not yet valid",
+                                    FailureKind::CertificateNotYetValid}),
     [](const testing::TestParamInfo<CertificateCase>& p) { return std::string(p.param.name); });
 
 TEST_F(Tls, SystemTrustAloneDoesNotKnowTheTestAuthority) {
@@ -123,8 +135,18 @@ TEST_F(Tls, HttpsIsRefusedUnlessAllowed) {
 TEST_F(Tls, UnreadableCaFileIsRefused) {
     HttpClient other;
     EXPECT_THROW(other.allowHttps((folder.path() / "none.pem").string()), HttpError);
-    testsupport::writeFileBytes(folder.path() / "junk.pem", "not a certificate");
-    EXPECT_THROW(other.allowHttps((folder.path() / "junk.pem").string()), HttpError);
+    const std::string junk = (folder.path() / "junk.pem").string();
+    testsupport::writeFileBytes(junk, "not a certificate");
+    try {
+        other.allowHttps(junk);
+        ADD_FAILURE() << "junk was loaded";
+    } catch (const HttpError& e) {
+        EXPECT_EQ(e.kind(), FailureKind::TrustUnloadable);
+        EXPECT_EQ(e.failure().file, junk);
+        EXPECT_FALSE(e.failure().detail.empty());
+        EXPECT_EQ(std::string(e.what()),
+                  "trusted certificates cannot be loaded from " + junk + ": " + e.failure().detail);
+    }
 }
 
 TEST_F(Tls, SecureCookieGoesOverTlsOnly) {

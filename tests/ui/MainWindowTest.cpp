@@ -460,8 +460,10 @@ private slots:
     void modelPassesTheItemModelTester() {
         ResultListModel model(&TFrm_Main::lv1CustomDrawItem);
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        model.appendRows({{1, "http://a/中文", "成功", ""}, {2, "http://b/", "失败", "read timed out"}});
-        model.appendRows({{3, "", "失败", "empty address"}});
+        model.appendRows(
+            {{1, "http://a/中文", "成功", ""},
+             {2, "http://b/", "失败", "read timed out", {.kind = mervosk::http::FailureKind::ReadTimedOut}}});
+        model.appendRows({{3, "", "失败", "empty address", {.kind = mervosk::http::FailureKind::AddressEmpty}}});
         QVERIFY(model.setData(model.index(2, 0), QStringLiteral("x")));
         QVERIFY(!model.setData(model.index(2, 1), QStringLiteral("x")));
         QCOMPARE(model.rowCount(), 3);

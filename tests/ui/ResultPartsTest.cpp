@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QTest>
 #include <filesystem>
+#include <set>
+#include <vector>
 
+#include "platform/http/FailureText.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/ui/GuiTestMain.h"
 #include "ui/ReasonText.h"
@@ -14,80 +17,208 @@
 using mervosk::testsupport::TempFolder;
 using mervosk::ui::ResultListModel;
 
+Q_DECLARE_METATYPE(mervosk::http::Failure)
+
+namespace {
+
+using mervosk::http::Failure;
+using mervosk::http::FailureKind;
+
+const QString kHttpsOff = QStringLiteral("未开启 https：在列表上点右键 →“设置…”");
+const QString kRedirectsOff = QStringLiteral("未开启跟随跳转：在列表上点右键 →“设置…”");
+
+// The reason a row of this failure carries.
+QString reasonOf(const Failure& failure) {
+    return QString::fromStdString(mervosk::http::failureText(failure));
+}
+
+// The words of every kind of failure, as a run's row carries it: the Chinese reason and the hint.
+struct KindWords {
+    Failure failure;
+    QString chinese;
+    QString hint{};
+};
+
+std::vector<KindWords> everyKind() {
+    return {
+        {{.kind = FailureKind::Other, .detail = "数据库 db1.mdb 的表 seo_url 第 3 行的 p_url 为空"},
+         "数据库 db1.mdb 的表 seo_url 第 3 行的 p_url 为空"},
+        {{.kind = FailureKind::AddressEmpty}, "网址为空"},
+        {{.kind = FailureKind::AddressLineBreak}, "网址含有换行符"},
+        {{.kind = FailureKind::AddressNotGbk}, "网址含有 GBK 无法表示的字符"},
+        {{.kind = FailureKind::AddressNoSchemeOrHost}, "网址缺少协议和主机"},
+        {{.kind = FailureKind::AddressNoHost}, "网址缺少主机"},
+        {{.kind = FailureKind::PortNotNumber}, "端口不是数字"},
+        {{.kind = FailureKind::PortOutOfRange}, "端口超出范围"},
+        {{.kind = FailureKind::HttpsNotEnabled}, "不支持 https 网址", kHttpsOff},
+        {{.kind = FailureKind::SchemeNotSupported, .scheme = "ftp"}, "不支持的网址协议: \"ftp\" not supported"},
+        {{.kind = FailureKind::HostNotFound}, "找不到主机"},
+        {{.kind = FailureKind::NameServerUnreachable}, "host not found (name server not reachable)"},
+        {{.kind = FailureKind::Refused}, "连接被拒绝"},
+        {{.kind = FailureKind::NetworkUnreachable}, "网络不可达"},
+        {{.kind = FailureKind::HostUnreachable}, "无法到达主机"},
+        {{.kind = FailureKind::ConnectTimedOut}, "连接超时"},
+        {{.kind = FailureKind::ConnectFailed, .detail = "Permission denied"}, "connect failed: Permission denied"},
+        {{.kind = FailureKind::WaitFailed, .detail = "Bad file descriptor"}, "等待失败: Bad file descriptor"},
+        {{.kind = FailureKind::SendLost}, "发送时连接中断"},
+        {{.kind = FailureKind::SendFailed, .detail = "Message too long"}, "发送失败: Message too long"},
+        {{.kind = FailureKind::Reset}, "连接被重置"},
+        {{.kind = FailureKind::ReadTimedOut}, "等待回应超时"},
+        {{.kind = FailureKind::ReadFailed, .detail = "Bad address"}, "read failed: Bad address"},
+        {{.kind = FailureKind::ClosedBeforeHead}, "回应头未完整前连接已关闭"},
+        {{.kind = FailureKind::ClosedInsideChunkedBody}, "分块回应未完整前连接已关闭"},
+        {{.kind = FailureKind::HeaderLineTooLong}, "回应头的一行过长"},
+        {{.kind = FailureKind::HeadTooLarge}, "回应头过大"},
+        {{.kind = FailureKind::BadStatusLine}, "无法读取回应状态行"},
+        {{.kind = FailureKind::BadChunkSize}, "无法读取分块长度"},
+        {{.kind = FailureKind::BadChunkedBody}, "分块回应格式错误"},
+        {{.kind = FailureKind::ConflictingLength}, "回应的 Content-Length 互相矛盾"},
+        {{.kind = FailureKind::TooManyInterim}, "临时回应过多"},
+        {{.kind = FailureKind::ResponseTooLarge}, "回应过大"},
+        {{.kind = FailureKind::HttpStatus, .status = 503}, "服务器回应状态 503"},
+        {{.kind = FailureKind::RedirectNotFollowed, .location = "http://a/中文"},
+         "重定向到 http://a/中文",
+         kRedirectsOff},
+        {{.kind = FailureKind::RedirectLimit, .redirects = {"http://a/1"}}, "跳转次数已达上限（经过跳转: http://a/1）"},
+        {{.kind = FailureKind::RedirectLoop, .redirects = {"http://a/"}}, "跳转形成循环（经过跳转: http://a/）"},
+        {{.kind = FailureKind::RedirectHttpsNotEnabled, .redirects = {"https://a/"}},
+         "不允许跳转到 https 网址（经过跳转: https://a/）",
+         kHttpsOff},
+        {{.kind = FailureKind::RedirectSchemeNotAllowed, .scheme = "mailto", .redirects = {"mailto:x@a"}},
+         "不允许跳转到 mailto 网址（经过跳转: mailto:x@a）"},
+        {{.kind = FailureKind::CertificateExpired}, "服务器证书已过期"},
+        {{.kind = FailureKind::CertificateNotYetValid}, "服务器证书尚未生效"},
+        {{.kind = FailureKind::CertificateOtherHost}, "服务器证书属于其他主机"},
+        {{.kind = FailureKind::CertificateIssuerUnknown}, "服务器证书的颁发者不受信任"},
+        {{.kind = FailureKind::CertificateRevoked}, "服务器证书已被吊销"},
+        {{.kind = FailureKind::CertificateOther, .detail = "certificate has no signature"},
+         "服务器证书未被接受: certificate has no signature"},
+        {{.kind = FailureKind::TlsHandshakeTimedOut}, "TLS 握手超时"},
+        {{.kind = FailureKind::TlsHandshake, .detail = "wrong version number"}, "TLS 握手失败: wrong version number"},
+        {{.kind = FailureKind::TlsSetup, .detail = "malloc failure"}, "TLS 设置失败: malloc failure"},
+        {{.kind = FailureKind::TlsReadFailed, .detail = "decryption failed"}, "TLS read failed: decryption failed"},
+        {{.kind = FailureKind::TrustUnloadable, .file = "/etc/extra.pem", .detail = "no certificate"},
+         "trusted certificates cannot be loaded from /etc/extra.pem: no certificate"},
+    };
+}
+
+}  // namespace
+
 class ResultPartsTest : public QObject {
     Q_OBJECT
 
 private slots:
     void reasonIsWordedInChinese_data() {
+        QTest::addColumn<Failure>("failure");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("chinese");
-        QTest::addRow("status") << "HTTP 404"
-                                << "服务器回应状态 404";
-        QTest::addRow("timeout") << "read timed out"
-                                 << "等待回应超时";
-        QTest::addRow("refused") << "connection refused"
-                                 << "连接被拒绝";
-        QTest::addRow("https") << "https not supported"
-                               << "不支持 https 网址";
-        QTest::addRow("redirect keeps its target") << "redirect to http://a/b"
-                                                   << "重定向到 http://a/b";
-        QTest::addRow("send failure keeps its detail") << "send failed: Broken pipe"
-                                                       << "发送失败: Broken pipe";
-        QTest::addRow("interim flood") << "too many interim responses"
-                                       << "临时回应过多";
-        QTest::addRow("unknown stays as it is") << "something new"
+        const auto add = [](const char* name, const Failure& failure, const QString& chinese) {
+            QTest::newRow(name) << failure << reasonOf(failure) << chinese;
+        };
+        add("status", {.kind = FailureKind::HttpStatus, .status = 404}, "服务器回应状态 404");
+        add("timeout", {.kind = FailureKind::ReadTimedOut}, "等待回应超时");
+        add("refused", {.kind = FailureKind::Refused}, "连接被拒绝");
+        add("https", {.kind = FailureKind::HttpsNotEnabled}, "不支持 https 网址");
+        add("redirect keeps its target", {.kind = FailureKind::RedirectNotFollowed, .location = "http://a/b"},
+            "重定向到 http://a/b");
+        add("send failure keeps its detail", {.kind = FailureKind::SendFailed, .detail = "Broken pipe"},
+            "发送失败: Broken pipe");
+        add("interim flood", {.kind = FailureKind::TooManyInterim}, "临时回应过多");
+        QTest::newRow("unknown stays as it is") << Failure{} << "something new"
                                                 << "something new";
-        QTest::addRow("a store message is already Chinese") << "模板为空"
+        QTest::newRow("a store message is already Chinese") << Failure{} << "模板为空"
                                                             << "模板为空";
-        QTest::addRow("not a status") << "HTTP 4040"
+        QTest::newRow("not a status") << Failure{} << "HTTP 4040"
                                       << "HTTP 4040";
+        QTest::newRow("a text without its kind is not translated") << Failure{} << "read timed out"
+                                                                   << "read timed out";
+        add("a status line's 000 to 099 name no status", {.kind = FailureKind::HttpStatus, .status = 7}, "HTTP 7");
+        add("the resolver's own words", {.kind = FailureKind::HostNotFound, .detail = "Temporary failure"},
+            "host not found: Temporary failure");
     }
 
     void reasonIsWordedInChinese() {
+        QFETCH(Failure, failure);
         QFETCH(QString, reason);
         QFETCH(QString, chinese);
-        QCOMPARE(mervosk::ui::reasonInChinese(reason), chinese);
+        QCOMPARE(mervosk::ui::reasonInChinese(reason, failure), chinese);
     }
 
     void tooltipNamesTheChainAndWhereToTurnOn_data() {
-        QTest::addColumn<QString>("reason");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<bool>("success");
         QTest::addColumn<QString>("tooltip");
-        const QString httpsOff = QStringLiteral("\n未开启 https：在列表上点右键 →“设置…”");
-        const QString redirectsOff = QStringLiteral("\n未开启跟随跳转：在列表上点右键 →“设置…”");
-        QTest::addRow("https off") << "https not supported"
-                                   << "请求失败: 不支持 https 网址" + httpsOff;
-        QTest::addRow("redirect not followed") << "redirect to http://a/b"
-                                               << "请求失败: 重定向到 http://a/b" + redirectsOff;
-        QTest::addRow("redirect to https with https off")
-            << "redirect to https not allowed (redirects: https://a/)"
-            << "请求失败: 不允许跳转到 https 网址（经过跳转: https://a/）" + httpsOff;
-        QTest::addRow("limit") << "redirect limit reached (redirects: http://a/2 -> http://a/3)"
-                               << "请求失败: 跳转次数已达上限（经过跳转: http://a/2 -> http://a/3）";
-        QTest::addRow("loop") << "redirect loop (redirects: http://a/ -> http://a/)"
-                              << "请求失败: 跳转形成循环（经过跳转: http://a/ -> http://a/）";
-        QTest::addRow("other scheme") << "redirect to ftp not allowed (redirects: ftp://a/)"
-                                      << "请求失败: 不允许跳转到 ftp 网址（经过跳转: ftp://a/）";
-        QTest::addRow("status after redirects") << "HTTP 404 (redirects: http://b/ -> http://c/)"
-                                                << "请求失败: 服务器回应状态 404（经过跳转: http://b/ -> http://c/）";
-        QTest::addRow("certificate") << "certificate is for another host"
-                                     << "请求失败: 服务器证书属于其他主机";
-        QTest::addRow("handshake") << "TLS handshake timed out (redirects: https://a/)"
-                                   << "请求失败: TLS 握手超时（经过跳转: https://a/）";
-        QTest::addRow("success") << ""
-                                 << "请求成功";
+        const auto add = [](const char* name, const Failure& failure, const QString& tooltip) {
+            QTest::newRow(name) << failure << false << tooltip;
+        };
+        add("https off", {.kind = FailureKind::HttpsNotEnabled}, "请求失败: 不支持 https 网址\n" + kHttpsOff);
+        add("redirect not followed", {.kind = FailureKind::RedirectNotFollowed, .location = "http://a/b"},
+            "请求失败: 重定向到 http://a/b\n" + kRedirectsOff);
+        add("redirect to https with https off",
+            {.kind = FailureKind::RedirectHttpsNotEnabled, .redirects = {"https://a/"}},
+            "请求失败: 不允许跳转到 https 网址（经过跳转: https://a/）\n" + kHttpsOff);
+        add("limit", {.kind = FailureKind::RedirectLimit, .redirects = {"http://a/2", "http://a/3"}},
+            "请求失败: 跳转次数已达上限（经过跳转: http://a/2 -> http://a/3）");
+        add("loop", {.kind = FailureKind::RedirectLoop, .redirects = {"http://a/", "http://a/"}},
+            "请求失败: 跳转形成循环（经过跳转: http://a/ -> http://a/）");
+        add("other scheme", {.kind = FailureKind::RedirectSchemeNotAllowed, .scheme = "ftp", .redirects = {"ftp://a/"}},
+            "请求失败: 不允许跳转到 ftp 网址（经过跳转: ftp://a/）");
+        add("status after redirects",
+            {.kind = FailureKind::HttpStatus, .status = 404, .redirects = {"http://b/", "http://c/"}},
+            "请求失败: 服务器回应状态 404（经过跳转: http://b/ -> http://c/）");
+        add("redirect after redirects names no setting",
+            {.kind = FailureKind::RedirectNotFollowed, .location = "/x", .redirects = {"http://b/"}},
+            "请求失败: 重定向到 /x（经过跳转: http://b/）");
+        add("certificate", {.kind = FailureKind::CertificateOtherHost}, "请求失败: 服务器证书属于其他主机");
+        add("handshake", {.kind = FailureKind::TlsHandshakeTimedOut, .redirects = {"https://a/"}},
+            "请求失败: TLS 握手超时（经过跳转: https://a/）");
+        add("words of the client after redirects",
+            {.kind = FailureKind::ConnectFailed, .detail = "No route", .redirects = {"http://b/"}},
+            "请求失败: connect failed: No route（经过跳转: http://b/）");
+        QTest::newRow("success") << Failure{} << true << "请求成功";
     }
 
     void tooltipNamesTheChainAndWhereToTurnOn() {
-        QFETCH(QString, reason);
+        QFETCH(Failure, failure);
+        QFETCH(bool, success);
         QFETCH(QString, tooltip);
-        QCOMPARE(mervosk::ui::outcomeTooltip(reason.isEmpty(), reason), tooltip);
+        QCOMPARE(mervosk::ui::outcomeTooltip(success, success ? QString() : reasonOf(failure), failure), tooltip);
+    }
+
+    void everyKindHasItsReasonAndHint_data() {
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<QString>("chinese");
+        QTest::addColumn<QString>("hint");
+        for (const KindWords& words : everyKind()) {
+            QTest::addRow("kind %d", static_cast<int>(words.failure.kind))
+                << words.failure << words.chinese << words.hint;
+        }
+    }
+
+    void everyKindHasItsReasonAndHint() {
+        QFETCH(Failure, failure);
+        QFETCH(QString, chinese);
+        QFETCH(QString, hint);
+        const QString reason = reasonOf(failure);
+        QCOMPARE(mervosk::ui::reasonInChinese(reason, failure), chinese);
+        QCOMPARE(mervosk::ui::outcomeTooltip(false, reason, failure),
+                 QStringLiteral("请求失败: ") + chinese + (hint.isEmpty() ? QString() : QLatin1Char('\n') + hint));
+    }
+
+    void theTableHoldsEveryKindOnce() {
+        std::set<int> kinds;
+        for (const KindWords& words : everyKind()) {
+            QVERIFY2(kinds.insert(static_cast<int>(words.failure.kind)).second, "a kind is in the table twice");
+        }
+        // TrustUnloadable is the last kind: one added after it belongs in the table and here.
+        QCOMPARE(static_cast<int>(kinds.size()), static_cast<int>(FailureKind::TrustUnloadable) + 1);
     }
 
     void csvHasBomHeaderAndQuotedFields() {
         ResultListModel model(&mervosk::ui::TFrm_Main::lv1CustomDrawItem);
         model.appendRows({{1, "http://a/?x=1,2", "成功", ""},
-                          {2, "http://b/\"q\"", "失败", "HTTP 500"},
-                          {3, "http://c/中文", "失败", "read timed out"}});
+                          {2, "http://b/\"q\"", "失败", "HTTP 500", {.kind = FailureKind::HttpStatus, .status = 500}},
+                          {3, "http://c/中文", "失败", "read timed out", {.kind = FailureKind::ReadTimedOut}}});
         model.setData(model.index(0, 0), QStringLiteral("一"));
         TempFolder folder;
         const QString file = QString::fromStdString((folder / "out.csv").string());
@@ -100,6 +231,31 @@ private slots:
                                                                  "一,\"http://a/?x=1,2\",成功,\r\n"
                                                                  "2,\"http://b/\"\"q\"\"\",失败,服务器回应状态 500\r\n"
                                                                  "3,http://c/中文,失败,等待回应超时\r\n"));
+    }
+
+    void rowsKeepTheirFailuresDetails() {
+        const Failure lost{.kind = FailureKind::TrustUnloadable, .file = "/a b/c.pem", .detail = "no start line"};
+        const Failure chained{.kind = FailureKind::RedirectNotFollowed,
+                              .location = std::string(70000, 'x'),
+                              .redirects = {"http://a/1", "", "http://a/中文"}};
+        const Failure bare{.kind = FailureKind::HttpStatus, .status = 404};
+        ResultListModel model(nullptr);
+        model.appendRows({{1, "http://a/", "失败", mervosk::http::failureText(lost), lost},
+                          {2, "http://b/", "成功", ""},
+                          {3, "http://c/", "失败", mervosk::http::failureText(chained), chained},
+                          {4, "http://d/", "失败", "HTTP 404", bare},
+                          {5, "http://e/", "失败", "模板为空"}});
+        QVERIFY(model.failure(0) == lost);
+        QVERIFY(model.failure(1) == Failure{});
+        QVERIFY(model.failure(2) == chained);
+        QVERIFY(model.failure(3) == bare);
+        QVERIFY(model.failure(4) == Failure{});
+        QCOMPARE(model.reason(2), reasonOf(chained));
+        QCOMPARE(model.url(3), QStringLiteral("http://d/"));
+        QCOMPARE(model.data(model.index(3, ResultListModel::StatusColumn), Qt::ToolTipRole).toString(),
+                 QStringLiteral("请求失败: 服务器回应状态 404"));
+        QCOMPARE(model.data(model.index(4, ResultListModel::StatusColumn), Qt::ToolTipRole).toString(),
+                 QStringLiteral("请求失败: 模板为空"));
     }
 
     void csvThatCannotBeWrittenLeavesNothing() {

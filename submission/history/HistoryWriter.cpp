@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -155,21 +156,24 @@ private:
             if (m_queue.empty()) {
                 break;
             }
-            std::deque<Item> batch;
-            batch.swap(m_queue);
+            m_batch.swap(m_queue);
             const bool stopping = m_stopping;
             lock.unlock();
-            const std::size_t count = batch.size();
-            const bool written = writeBatch(batch, stopping);
+            const std::size_t count = m_batch.size();
+            const bool written = writeBatch(m_batch, stopping);
+            if (written) {
+                m_batch.clear();  // the rows are freed here, never while the caller may wait for the lock
+            }
             lock.lock();
             if (written) {
                 m_settled += count;
                 m_progress.notify_all();
             } else {
                 // Another program holds the lock: try the same records again, before any newer ones.
-                for (auto it = batch.rbegin(); it != batch.rend(); ++it) {
-                    m_queue.push_front(std::move(*it));
-                }
+                m_batch.insert(m_batch.end(), std::make_move_iterator(m_queue.begin()),
+                               std::make_move_iterator(m_queue.end()));
+                m_queue.clear();
+                m_batch.swap(m_queue);
             }
             m_wake.wait_for(lock, m_limits.flushEvery, [&] { return m_stopping || m_flushWaiters > 0; });
         }
@@ -373,6 +377,7 @@ private:
     std::unordered_map<RunKey, std::int64_t> m_publishedIds;
 
     // The writer thread's own.
+    std::deque<Item> m_batch;
     std::unique_ptr<HistoryFile> m_historyFile;
     std::unordered_map<RunKey, std::int64_t> m_ids;
     bool m_openBusy = false;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "submission/RunSettings.h"
+
 namespace mervosk::history {
 
 /// Which program made a run.
@@ -20,7 +22,7 @@ struct HistoryRun {
     bool https = false;
     int maxRedirects = 0;
     int jobs = 1;
-    int timeoutMs = 5000;
+    int timeoutMs = submission::kRunReadTimeoutMs;
     bool checkLinks = false;            ///< the run looks for the link on each page
     bool shuffle = false;               ///< the run walks its templates in a random order
     std::optional<std::uint64_t> seed;  ///< of that order

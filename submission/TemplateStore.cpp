@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/TemplateStore.h"
 
+#include <cmath>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -45,6 +46,7 @@ public:
             m_list.emplace(database->readTableDescending(templateTable, sortColumn));
         });
         m_templateColumn = m_list->findColumn(templateColumn);
+        m_idColumn = m_list->findColumn(sortColumn);
         m_position = 0;
         if (const auto warning = db::rowCountWarning(m_file, templateTable, *m_list); warning && m_warningSink) {
             m_warningSink(*warning);
@@ -75,6 +77,28 @@ public:
         return value.toText();
     }
 
+    std::optional<std::int64_t> currentId() const {
+        const db::TableSnapshot& rows = list();
+        if (m_position >= rows.rowCount()) {
+            throw StoreError("数据库 " + fileText() + " 的模板列表已读完，没有当前行");
+        }
+        if (!m_idColumn) {
+            return std::nullopt;
+        }
+        const db::ValueView value = rows.at(m_position, *m_idColumn);
+        if (value.kind() == db::ValueView::Kind::Integer) {
+            return value.integerValue();
+        }
+        // Access keeps some ids as doubles; only whole ones in range name a row exactly.
+        if (value.kind() == db::ValueView::Kind::Real) {
+            const double real = value.realValue();
+            if (real == std::floor(real) && real >= -9.2e18 && real <= 9.2e18) {
+                return static_cast<std::int64_t>(real);
+            }
+        }
+        return std::nullopt;
+    }
+
     void next() {
         if (atEnd()) {
             throw StoreError("数据库 " + fileText() + " 的模板列表已读完，不能再往下移");
@@ -85,6 +109,7 @@ public:
     void closeTemplateList() {
         m_list.reset();
         m_templateColumn.reset();
+        m_idColumn.reset();
         m_position = 0;
     }
 
@@ -113,6 +138,7 @@ private:
     bool m_open = false;
     std::optional<db::TableSnapshot> m_list;
     std::optional<std::size_t> m_templateColumn;
+    std::optional<std::size_t> m_idColumn;
     std::size_t m_position = 0;
     WarningSink m_warningSink;
 };
@@ -167,6 +193,10 @@ bool TemplateStore::atEnd() const {
 
 std::string TemplateStore::currentTemplate() const {
     return m_impl->currentTemplate();
+}
+
+std::optional<std::int64_t> TemplateStore::currentId() const {
+    return m_impl->currentId();
 }
 
 void TemplateStore::next() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -57,6 +58,9 @@ public:
     /// The p_url text of the current row (UTF-8). Throws StoreError for a Null value or a missing
     /// p_url column; the position is unchanged either way.
     std::string currentTemplate() const;
+    /// The id of the current row when it is a whole number (as Access and import give it), else none.
+    /// Throws StoreError past the last row.
+    std::optional<std::int64_t> currentId() const;
     /// Moves to the following row, or past the last one.
     void next();
     /// Drops the snapshot; the store stays open.

@@ -67,6 +67,19 @@ public:
         }
     }
 
+    void deleteAll(const std::vector<std::string>& templates) {
+        sqlite3_stmt* raw = nullptr;
+        check(sqlite3_prepare_v2(m_db.get(), "delete from seo_url where p_url = ?1 collate binary", -1, &raw, nullptr));
+        const std::unique_ptr<sqlite3_stmt, StatementFinalizer> remove(raw);
+        for (const std::string& text : templates) {
+            check(sqlite3_bind_text(raw, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
+            if (sqlite3_step(raw) != SQLITE_DONE) {
+                fail();
+            }
+            check(sqlite3_reset(raw));
+        }
+    }
+
     void close() {
         if (sqlite3_close(m_db.get()) != SQLITE_OK) {
             fail();
@@ -110,6 +123,17 @@ void writeExtendedCopy(const std::filesystem::path& file, const std::filesystem:
     writer.exec("pragma journal_mode = delete");
     writer.exec("begin");
     writer.insertAll(templates, firstId);
+    writer.exec("commit");
+    writer.close();
+}
+
+void writePrunedCopy(const std::filesystem::path& file, const std::filesystem::path& source,
+                     const std::vector<std::string>& templates, const std::filesystem::path& shownName) {
+    Writer writer(file, shownName);
+    writer.copyFrom(source);
+    writer.exec("pragma journal_mode = delete");
+    writer.exec("begin");
+    writer.deleteAll(templates);
     writer.exec("commit");
     writer.close();
 }

@@ -22,4 +22,10 @@ void writeExtendedCopy(const std::filesystem::path& file, const std::filesystem:
                        const std::vector<std::string>& templates, std::int64_t firstId,
                        const std::filesystem::path& shownName);
 
+/// Writes at `file` (which must not exist yet) a copy of the SQLite store `source` without the rows of table
+/// seo_url whose p_url is one of `templates` (compared byte for byte, whatever the column's collation).
+/// Like writeExtendedCopy, the copy keeps a rollback journal. Throws ToolError naming `shownName`.
+void writePrunedCopy(const std::filesystem::path& file, const std::filesystem::path& source,
+                     const std::vector<std::string>& templates, const std::filesystem::path& shownName);
+
 }  // namespace mervosk::tools

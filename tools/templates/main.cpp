@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-// mervosk-templates: moves link templates between a list file (text lines or JSON) and db1.mdb.
+// mervosk-templates: moves link templates between a list file (text lines or JSON) and db1.mdb, and drops
+// those the run history shows never to work.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -9,6 +10,7 @@
 #include "tools/templates/CommandLine.h"
 #include "tools/templates/ExportTemplates.h"
 #include "tools/templates/ImportTemplates.h"
+#include "tools/templates/PruneTemplates.h"
 #include "tools/templates/RefusedInput.h"
 #include "tools/templates/ToolError.h"
 #include "tools/templates/Usage.h"
@@ -25,6 +27,9 @@ int main(int argc, char** argv) {
                 return exportTemplates(line.database, line.json, line.placeholder, stdout, stderr);
             case CommandLine::Command::Import:
                 importTemplates(line, stderr);
+                return 0;
+            case CommandLine::Command::Prune:
+                pruneTemplates(line, stdout, stderr);
                 return 0;
         }
     } catch (const UsageError& e) {

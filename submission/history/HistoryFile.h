@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/db/SqliteWriteConnection.h"
+#include "platform/db/SqliteWriteStatement.h"
+#include "submission/history/FileIdentity.h"
+#include "submission/history/HistoryRow.h"
+#include "submission/history/HistoryRun.h"
+#include "submission/history/HistoryRunEnd.h"
+
+namespace mervosk::history {
+
+/// The history file opened by its writer: write-ahead log, tables ready, statements prepared. Used by
+/// one thread; every change happens inside beginBatch() … commitBatch().
+class HistoryFile {
+public:
+    /// Opens or makes `file` (its folder must exist). Throws db::SqliteFailure, HistoryError.
+    HistoryFile(const std::filesystem::path& file, std::chrono::milliseconds busyWait);
+
+    /// The file opened, as it was found just after opening it.
+    const std::optional<FileIdentity>& identity() const { return m_identity; }
+
+    /// Takes the write lock at once, waiting for another writer up to the busy limit.
+    void beginBatch();
+    void commitBatch();
+    void rollbackBatch() noexcept;
+
+    /// The new run's id.
+    std::int64_t insertRun(const HistoryRun& run, const std::string& startedUtc);
+    void insertRow(std::int64_t runId, const HistoryRow& row);
+    void endRun(std::int64_t runId, const HistoryRunEnd& end, const std::string& endedUtc);
+
+private:
+    db::SqliteWriteConnection m_connection;
+    std::optional<FileIdentity> m_identity;
+    std::optional<db::SqliteWriteStatement> m_insertRun;
+    std::optional<db::SqliteWriteStatement> m_insertRow;
+    std::optional<db::SqliteWriteStatement> m_endRun;
+};
+
+}  // namespace mervosk::history

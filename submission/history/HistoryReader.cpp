@@ -1,0 +1,249 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/history/HistoryReader.h"
+
+#include <charconv>
+#include <system_error>
+
+#include "platform/db/SqliteFailure.h"
+#include "platform/db/SqliteWriteConnection.h"
+#include "platform/db/SqliteWriteStatement.h"
+#include "submission/ResultRow.h"
+#include "submission/history/HistoryError.h"
+#include "submission/history/HistorySchema.h"
+
+namespace mervosk::history {
+namespace {
+
+std::string reasonFor(const db::SqliteFailure& e) {
+    switch (e.kind()) {
+        case db::SqliteFailure::Kind::Busy:
+            return "文件正被其他程序锁定（" + std::string(e.what()) + "）";
+        case db::SqliteFailure::Kind::Damaged:
+            return "文件已损坏（" + std::string(e.what()) + "）";
+        case db::SqliteFailure::Kind::CannotOpen:
+            return "无法打开文件（" + std::string(e.what()) + "）";
+        default:
+            return e.what();
+    }
+}
+
+std::optional<std::uint64_t> seedOf(const std::optional<std::string>& text) {
+    if (!text) {
+        return std::nullopt;
+    }
+    std::uint64_t seed = 0;
+    const char* end = text->data() + text->size();
+    const auto [stop, ec] = std::from_chars(text->data(), end, seed);
+    if (ec != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return seed;
+}
+
+constexpr const char* kRunColumns = R"sql(
+    select r.id, r.started_utc, r.ended_utc, r.domain, r.store, r.front_end, r.https, r.max_redirects, r.jobs,
+           r.timeout_ms, r.check_links, r.shuffle, r.seed, r.stopped, r.finished,
+           coalesce(r.row_count, (select count(*) from rows w where w.run_id = r.id)),
+           coalesce(r.success_count, (select count(*) from rows w where w.run_id = r.id and w.status = ?1)),
+           case when r.ended_utc is null and r.check_links = 1
+                then (select count(*) from rows w where w.run_id = r.id and w.link in (?2, ?3))
+                else r.link_count end
+    from runs r)sql";
+
+void bindCountTexts(db::SqliteWriteStatement& statement) {
+    statement.bindText(1, submission::kStatusSuccess);
+    statement.bindText(2, kLinkVerdictFound);
+    statement.bindText(3, kLinkVerdictNofollow);
+}
+
+RecordedRun runOf(const db::SqliteWriteStatement& s) {
+    RecordedRun run;
+    run.id = s.integer(0);
+    run.startedUtc = s.text(1);
+    run.endedUtc = s.optionalText(2);
+    run.run.domain = s.text(3);
+    run.run.store = s.text(4);
+    run.run.frontEnd = s.text(5) == "console" ? FrontEnd::Console : FrontEnd::Window;
+    run.run.https = s.integer(6) != 0;
+    run.run.maxRedirects = static_cast<int>(s.integer(7));
+    run.run.jobs = static_cast<int>(s.integer(8));
+    run.run.timeoutMs = static_cast<int>(s.integer(9));
+    run.run.checkLinks = s.integer(10) != 0;
+    run.run.shuffle = s.integer(11) != 0;
+    run.run.seed = seedOf(s.optionalText(12));
+    run.stopped = s.integer(13) != 0;
+    run.finished = s.integer(14) != 0;
+    run.rows = s.integer(15);
+    run.successes = s.integer(16);
+    run.links = s.optionalInteger(17);
+    return run;
+}
+
+std::vector<HistoryRow> rowsOf(db::SqliteWriteStatement& s) {
+    std::vector<HistoryRow> rows;
+    while (s.step()) {
+        HistoryRow row;
+        row.sequence = static_cast<std::int32_t>(s.integer(0));
+        row.templateId = s.optionalInteger(1);
+        row.templateText = s.optionalText(2);
+        row.url = s.text(3);
+        row.status = s.text(4);
+        row.reason = s.text(5);
+        row.linkVerdict = s.optionalText(6);
+        if (const auto noindex = s.optionalInteger(7)) {
+            row.noindex = *noindex != 0;
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+constexpr const char* kRowColumns =
+    "select seq, template_id, template, url, status, reason, link, noindex from rows where run_id = ?1";
+
+}  // namespace
+
+HistoryReader::HistoryReader(std::filesystem::path file, std::chrono::milliseconds busyWait) : m_file(std::move(file)) {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(m_file, ec).type() == std::filesystem::file_type::not_found) {
+        return;
+    }
+    guarded([&] {
+        m_connection =
+            std::make_unique<db::SqliteWriteConnection>(m_file, db::SqliteWriteConnection::Missing::Fail, busyWait);
+        m_connection->execute("pragma cell_size_check = on");
+        if (!checkHistorySchema(*m_connection, m_file)) {
+            m_connection.reset();
+        }
+    });
+}
+
+HistoryReader::~HistoryReader() = default;
+
+db::SqliteWriteConnection* HistoryReader::connection() {
+    return m_connection.get();
+}
+
+template <typename Action>
+auto HistoryReader::guarded(Action action) -> decltype(action()) {
+    try {
+        return action();
+    } catch (const db::SqliteFailure& e) {
+        if (m_connection) {
+            m_connection->rollbackQuietly();
+        }
+        throw HistoryError::unreadable(m_file, reasonFor(e));
+    }
+}
+
+std::vector<RecordedRun> HistoryReader::runs() {
+    if (connection() == nullptr) {
+        return {};
+    }
+    return guarded([&] {
+        db::SqliteWriteStatement s(*m_connection, std::string(kRunColumns) + " order by r.started_utc desc, r.id desc");
+        bindCountTexts(s);
+        std::vector<RecordedRun> runs;
+        while (s.step()) {
+            runs.push_back(runOf(s));
+        }
+        return runs;
+    });
+}
+
+std::optional<RecordedRun> HistoryReader::run(std::int64_t id) {
+    if (connection() == nullptr) {
+        return std::nullopt;
+    }
+    return guarded([&]() -> std::optional<RecordedRun> {
+        db::SqliteWriteStatement s(*m_connection, std::string(kRunColumns) + " where r.id = ?4");
+        bindCountTexts(s);
+        s.bindInteger(4, id);
+        if (!s.step()) {
+            return std::nullopt;
+        }
+        return runOf(s);
+    });
+}
+
+std::vector<HistoryRow> HistoryReader::rows(std::int64_t runId) {
+    if (connection() == nullptr) {
+        return {};
+    }
+    return guarded([&] {
+        db::SqliteWriteStatement s(*m_connection, std::string(kRowColumns) + " order by seq");
+        s.bindInteger(1, runId);
+        return rowsOf(s);
+    });
+}
+
+std::vector<HistoryRow> HistoryReader::failedRows(std::int64_t runId) {
+    if (connection() == nullptr) {
+        return {};
+    }
+    return guarded([&] {
+        db::SqliteWriteStatement s(*m_connection, std::string(kRowColumns) + " and status = ?2 order by seq");
+        s.bindInteger(1, runId);
+        s.bindText(2, submission::kStatusFailure);
+        return rowsOf(s);
+    });
+}
+
+std::size_t HistoryReader::deleteRuns(std::span<const std::int64_t> ids) {
+    if (connection() == nullptr || ids.empty()) {
+        return 0;
+    }
+    return guarded([&] {
+        m_connection->execute("begin immediate");
+        db::SqliteWriteStatement deleteRows(*m_connection, "delete from rows where run_id = ?1");
+        db::SqliteWriteStatement deleteRun(*m_connection, "delete from runs where id = ?1");
+        std::size_t deleted = 0;
+        for (const std::int64_t id : ids) {
+            deleteRows.reset();
+            deleteRows.bindInteger(1, id);
+            deleteRows.step();
+            deleteRun.reset();
+            deleteRun.bindInteger(1, id);
+            deleteRun.step();
+            deleted += static_cast<std::size_t>(m_connection->changes());
+        }
+        m_connection->execute("commit");
+        return deleted;
+    });
+}
+
+std::unordered_map<std::string, TemplateRecord> HistoryReader::templateRecords(std::size_t lastRuns,
+                                                                               TemplateRecord::Basis basis) {
+    if (connection() == nullptr || lastRuns == 0) {
+        return {};
+    }
+    return guarded([&] {
+        // One line per template and run, numbered from its latest run; the first `lastRuns` are summed.
+        db::SqliteWriteStatement s(*m_connection, R"sql(
+            with per_run as (
+                select w.template as template, w.run_id as run_id, r.started_utc as started,
+                       max(case when ?2 = 0 then w.status = ?3 else coalesce(w.link in (?4, ?5), 0) end) as worked
+                from rows w join runs r on r.id = w.run_id
+                where w.template is not null and (?2 = 0 or r.check_links = 1)
+                group by w.template, w.run_id
+            ), numbered as (
+                select template, worked,
+                       row_number() over (partition by template order by started desc, run_id desc) as n
+                from per_run
+            )
+            select template, count(*), sum(worked) from numbered where n <= ?1 group by template)sql");
+        s.bindInteger(1, static_cast<std::int64_t>(lastRuns));
+        s.bindInteger(2, basis == TemplateRecord::Basis::Link ? 1 : 0);
+        s.bindText(3, submission::kStatusSuccess);
+        s.bindText(4, kLinkVerdictFound);
+        s.bindText(5, kLinkVerdictNofollow);
+        std::unordered_map<std::string, TemplateRecord> records;
+        while (s.step()) {
+            records[s.text(0)] = TemplateRecord{s.integer(1), s.integer(2)};
+        }
+        return records;
+    });
+}
+
+}  // namespace mervosk::history

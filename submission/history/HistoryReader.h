@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "submission/history/HistoryRow.h"
+#include "submission/history/RecordedRun.h"
+#include "submission/history/TemplateRecord.h"
+
+namespace mervosk::db {
+class SqliteWriteConnection;
+}
+
+namespace mervosk::history {
+
+/// Reads the history file, and deletes runs from it, while writers may be adding to it. A missing file,
+/// or one without tables yet, is an empty history; nothing is made. Not thread-safe.
+/// Failures throw HistoryError naming the file (Unreadable for a damaged or locked file, NewerFormat,
+/// Foreign).
+class HistoryReader {
+public:
+    explicit HistoryReader(std::filesystem::path file,
+                           std::chrono::milliseconds busyWait = std::chrono::milliseconds(5000));
+    ~HistoryReader();
+    HistoryReader(const HistoryReader&) = delete;
+    HistoryReader& operator=(const HistoryReader&) = delete;
+
+    /// Every run, newest first.
+    std::vector<RecordedRun> runs();
+    std::optional<RecordedRun> run(std::int64_t id);
+    /// The run's rows in run order (by sequence number).
+    std::vector<HistoryRow> rows(std::int64_t runId);
+    /// The rows "失败" of the run, in run order: what a retry submits again.
+    std::vector<HistoryRow> failedRows(std::int64_t runId);
+    /// Deletes the runs with their rows, in one transaction; returns how many of them there were.
+    std::size_t deleteRuns(std::span<const std::int64_t> ids);
+
+    /// For every template text the history holds, how it fared in its last `lastRuns` runs (the runs
+    /// with a row of it, latest start first; a run with several rows of one text worked when one did).
+    std::unordered_map<std::string, TemplateRecord> templateRecords(std::size_t lastRuns, TemplateRecord::Basis basis);
+
+private:
+    /// Null when there is no history to read.
+    db::SqliteWriteConnection* connection();
+    template <typename Action>
+    auto guarded(Action action) -> decltype(action());
+
+    std::filesystem::path m_file;
+    std::unique_ptr<db::SqliteWriteConnection> m_connection;
+};
+
+}  // namespace mervosk::history

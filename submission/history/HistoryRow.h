@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mervosk::history {
+
+/// Verdicts of the link check that count as a link.
+inline constexpr const char* kLinkVerdictFound = "有链接";
+inline constexpr const char* kLinkVerdictNofollow = "nofollow";
+
+/// One template's outcome as the history keeps it. Crosses threads by value.
+struct HistoryRow {
+    std::int32_t sequence = 0;                ///< 1-based within its run
+    std::optional<std::int64_t> templateId;   ///< the store row's id; none when it is not a whole number
+    std::optional<std::string> templateText;  ///< the store row's p_url; none when it could not be read
+    std::string url;                          ///< the formed address, as the row shows it
+    std::string status;                       ///< "成功" or "失败"
+    std::string reason;                       ///< why a request failed; empty on success
+    std::optional<std::string> linkVerdict;   ///< none when the page was not checked
+    std::optional<bool> noindex;              ///< none when the page was not checked
+};
+
+}  // namespace mervosk::history

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/history/HistorySchema.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/db/SqliteWriteStatement.h"
+#include "submission/history/HistoryError.h"
+
+namespace mervosk::history {
+namespace {
+
+// Documented in the README: users query the file with sqlite3.
+constexpr const char* kCreateTables = R"sql(
+create table if not exists runs (
+    id            integer primary key autoincrement,
+    started_utc   text not null,
+    ended_utc     text,
+    domain        text not null,
+    store         text not null,
+    front_end     text not null,
+    https         integer not null,
+    max_redirects integer not null,
+    jobs          integer not null,
+    timeout_ms    integer not null,
+    check_links   integer not null,
+    shuffle       integer not null,
+    seed          text,
+    stopped       integer not null default 0,
+    finished      integer not null default 0,
+    row_count     integer,
+    success_count integer,
+    link_count    integer
+);
+create index if not exists runs_by_start on runs (started_utc);
+create table if not exists rows (
+    run_id      integer not null references runs (id) on delete cascade,
+    seq         integer not null,
+    template_id integer,
+    template    text,
+    url         text not null,
+    status      text not null,
+    reason      text not null,
+    link        text,
+    noindex     integer,
+    primary key (run_id, seq)
+);
+create index if not exists rows_by_template on rows (template, run_id);
+)sql";
+
+struct TableColumns {
+    const char* table;
+    std::vector<std::string> columns;
+};
+
+const std::vector<TableColumns>& expectedTables() {
+    static const std::vector<TableColumns> tables{
+        {"runs",
+         {"id", "started_utc", "ended_utc", "domain", "store", "front_end", "https", "max_redirects", "jobs",
+          "timeout_ms", "check_links", "shuffle", "seed", "stopped", "finished", "row_count", "success_count",
+          "link_count"}},
+        {"rows", {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex"}},
+    };
+    return tables;
+}
+
+void checkColumns(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
+    for (const TableColumns& expected : expectedTables()) {
+        db::SqliteWriteStatement info(connection, "select name from pragma_table_info(?1)");
+        info.bindText(1, expected.table);
+        std::set<std::string> present;
+        while (info.step()) {
+            present.insert(info.text(0));
+        }
+        for (const std::string& column : expected.columns) {
+            if (present.count(column) == 0) {
+                throw HistoryError::foreign(file, expected.table);
+            }
+        }
+    }
+}
+
+bool holdsTables(db::SqliteWriteConnection& connection) {
+    return connection.queryNumber("select count(*) from sqlite_master") > 0;
+}
+
+}  // namespace
+
+bool checkHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
+    const long long version = connection.queryNumber("pragma user_version");
+    if (version > kHistorySchemaVersion) {
+        throw HistoryError::newerFormat(file, version);
+    }
+    if (version == 0) {
+        if (holdsTables(connection)) {
+            throw HistoryError::foreign(file, "runs");
+        }
+        return false;
+    }
+    checkColumns(connection, file);
+    return true;
+}
+
+void prepareHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
+    if (checkHistorySchema(connection, file)) {
+        return;
+    }
+    // Another program may be making the tables too: look again once the write lock is ours.
+    connection.execute("begin immediate");
+    try {
+        if (!checkHistorySchema(connection, file)) {
+            connection.execute(kCreateTables);
+            // A pragma takes no parameters; the number is our own.
+            connection.execute("pragma user_version = " + std::to_string(kHistorySchemaVersion));
+        }
+        connection.execute("commit");
+    } catch (...) {
+        connection.rollbackQuietly();
+        throw;
+    }
+}
+
+}  // namespace mervosk::history

@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "submission/history/HistoryWriter.h"
+#include "tests/db/fixture/FixtureDb.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/tools/templates/TemplatesToolFixture.h"
+
+namespace mervosk::tools {
+namespace {
+
+using testsupport::readFileBytes;
+using testsupport::writeFileBytes;
+
+/// A run's outcome for each template text; "" leaves the template out of that run.
+using RunOutcomes = std::vector<std::pair<std::string, std::string>>;
+
+class PruneTest : public TemplatesToolTest {
+protected:
+    void SetUp() override { std::filesystem::create_directory(m_folder / "data"); }
+
+    /// Records runs in the test's history file, oldest first. With `verdicts`, the run checked links and
+    /// the outcome is the verdict ("失败" for a request that failed).
+    void recordRuns(const std::vector<RunOutcomes>& runs, bool verdicts = false) {
+        history::HistoryWriter::Limits limits;
+        limits.flushEvery = std::chrono::milliseconds(5);
+        for (const RunOutcomes& outcomes : runs) {
+            history::HistoryWriter writer(m_history, {}, limits);
+            history::HistoryRun run;
+            run.domain = "example.com";
+            run.store = m_folder / "db1.mdb";
+            run.checkLinks = verdicts;
+            const auto key = writer.beginRun(run);
+            std::int32_t sequence = 0;
+            for (const auto& [text, outcome] : outcomes) {
+                history::HistoryRow row;
+                row.sequence = ++sequence;
+                row.templateText = text;
+                row.url = text;
+                row.status = outcome == "失败" ? "失败" : "成功";
+                if (verdicts && outcome != "失败") {
+                    row.linkVerdict = outcome;
+                }
+                writer.addRow(key, row);
+            }
+            writer.endRun(key, {false, true, sequence, 0, std::nullopt});
+            writer.flush();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    testsupport::ToolResult prune(std::vector<std::string> options) {
+        std::vector<std::string> arguments{"prune", "--history", m_history.string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back("db1.mdb");
+        return run(arguments);
+    }
+    void makeThreeTemplates() {
+        writeFileBytes(m_folder / "list.txt", "a/@#$@#$\nb/@#$@#$\nc/@#$@#$\n");
+        ASSERT_EQ(run({"import", "list.txt", "db1.mdb"}).exitCode, 0);
+    }
+    /// a failed three times; b once worked; c failed in two runs only.
+    void recordMixedRuns() {
+        recordRuns({{{"a/@#$@#$", "失败"}, {"b/@#$@#$", "成功"}},
+                    {{"a/@#$@#$", "失败"}, {"b/@#$@#$", "失败"}, {"c/@#$@#$", "失败"}},
+                    {{"a/@#$@#$", "失败"}, {"b/@#$@#$", "失败"}, {"c/@#$@#$", "失败"}}});
+    }
+
+    std::filesystem::path m_history = m_folder / "data" / "history.sqlite";
+};
+
+TEST_F(PruneTest, RemovesWhatFailedInEachOfItsLastRunsAndKeepsABackup) {
+    makeThreeTemplates();
+    recordMixedRuns();
+    const std::string before = readFileBytes(m_folder / "db1.mdb");
+    const auto result = prune({});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "a/@#$@#$\n");
+    EXPECT_EQ(result.err,
+              "删除 1 条（最近 3 次运行都失败）；保留 2 条，其中 1 条运行不足 3 次；原数据库保存为 db1.mdb.bak\n");
+    EXPECT_EQ(walk("db1.mdb"), (std::vector<std::string>{"b/@#$@#$", "c/@#$@#$"}));
+    EXPECT_TRUE(readFileBytes(m_folder / "db1.mdb.bak") == before);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data", "db1.mdb", "db1.mdb.bak", "list.txt"}));
+}
+
+TEST_F(PruneTest, DryRunListsAndChangesNothing) {
+    makeThreeTemplates();
+    recordMixedRuns();
+    const std::string before = readFileBytes(m_folder / "db1.mdb");
+    const auto result = prune({"--dry-run"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "a/@#$@#$\n");
+    EXPECT_EQ(result.err,
+              "将删除 1 条（最近 3 次运行都失败）；保留 2 条，其中 1 条运行不足 3 次；试运行，数据库未改动\n");
+    EXPECT_TRUE(readFileBytes(m_folder / "db1.mdb") == before);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data", "db1.mdb", "list.txt"}));
+}
+
+TEST_F(PruneTest, FewerRunsThanAskedKeepEverything) {
+    makeThreeTemplates();
+    recordMixedRuns();
+    const std::string before = readFileBytes(m_folder / "db1.mdb");
+    const auto result = prune({"--runs", "4"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "删除 0 条（最近 4 次运行都失败）；保留 3 条，其中 3 条运行不足 4 次；数据库未改动\n");
+    EXPECT_TRUE(readFileBytes(m_folder / "db1.mdb") == before);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data", "db1.mdb", "list.txt"}));
+}
+
+TEST_F(PruneTest, FewerRunsAskedJudgeMore) {
+    makeThreeTemplates();
+    recordMixedRuns();
+    const auto result = prune({"--runs=2"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "a/@#$@#$\nb/@#$@#$\nc/@#$@#$\n");
+    EXPECT_EQ(walk("db1.mdb"), std::vector<std::string>{});
+}
+
+// Templates are known by their text: a store made again by import, with new ids, keeps its history.
+TEST_F(PruneTest, StoreMadeAgainKeepsItsHistory) {
+    makeThreeTemplates();
+    recordMixedRuns();
+    writeFileBytes(m_folder / "list.txt", "new/@#$@#$\nc/@#$@#$\nb/@#$@#$\na/@#$@#$\na/@#$@#$\n");
+    ASSERT_EQ(run({"import", "--force", "list.txt", "db1.mdb"}).exitCode, 0);
+    const auto result = prune({});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "a/@#$@#$\na/@#$@#$\n");
+    EXPECT_EQ(walk("db1.mdb"), (std::vector<std::string>{"new/@#$@#$", "c/@#$@#$", "b/@#$@#$"}));
+}
+
+TEST_F(PruneTest, NoLinkJudgesByTheVerdictsOfCheckedRuns) {
+    makeThreeTemplates();
+    // a: never a link; b: nofollow once; c: a link, but in unchecked runs the request failed.
+    recordRuns({{{"a/@#$@#$", "无链接"}, {"b/@#$@#$", "无链接"}, {"c/@#$@#$", "有链接"}},
+                {{"a/@#$@#$", "失败"}, {"b/@#$@#$", "nofollow"}, {"c/@#$@#$", "无链接"}},
+                {{"a/@#$@#$", "无链接"}, {"b/@#$@#$", "无链接"}, {"c/@#$@#$", "无链接"}}},
+               true);
+    recordRuns({{{"c/@#$@#$", "失败"}}, {{"c/@#$@#$", "失败"}}, {{"c/@#$@#$", "失败"}}});
+    const auto result = prune({"--no-link"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "a/@#$@#$\n");
+    EXPECT_EQ(result.err,
+              "删除 1 条（最近 3 次检查链接的运行都没有链接）；保留 2 条，其中 0 条检查不足 3 次；原数据库保存为 "
+              "db1.mdb.bak\n");
+    EXPECT_EQ(walk("db1.mdb"), (std::vector<std::string>{"b/@#$@#$", "c/@#$@#$"}));
+}
+
+TEST_F(PruneTest, NoHistoryYetKeepsEverything) {
+    makeThreeTemplates();
+    const auto result = prune({});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "删除 0 条（最近 3 次运行都失败）；保留 3 条，其中 3 条运行不足 3 次；数据库未改动\n");
+    EXPECT_FALSE(std::filesystem::exists(m_history));
+}
+
+TEST_F(PruneTest, KeepsTheOtherColumnsTablesAndNullRows) {
+    makeStore("db1.mdb",
+              "create table seo_url (id integer primary key, p_url text, note text);"
+              "insert into seo_url values (3, 'a', 'x'), (2, null, 'y'), (1, 'b', 'z');"
+              "create table other (v text); insert into other values ('kept');");
+    recordRuns({{{"a", "失败"}, {"b", "失败"}}, {{"a", "失败"}, {"b", "成功"}}, {{"a", "失败"}, {"b", "失败"}}});
+    const auto result = prune({});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(rows("db1.mdb"), (std::vector<std::string>{"2|", "1|b"}));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((m_folder / "db1.mdb").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "select (select v from other), (select note from seo_url where id = 1)", -1,
+                                 &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "kept");
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)), "z");
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+TEST_F(PruneTest, AccessStoreIsRefusedWithTheWayRound) {
+    testsupport::writeFixtureDb(testsupport::FixtureFormat::Access, m_folder / "db1.mdb",
+                                {testsupport::templateTable({{1, "a/@#$@#$"}})});
+    recordRuns({{{"a/@#$@#$", "失败"}}, {{"a/@#$@#$", "失败"}}, {{"a/@#$@#$", "失败"}}});
+    const std::string before = readFileBytes(m_folder / "db1.mdb");
+    for (const auto& options : {std::vector<std::string>{}, std::vector<std::string>{"--dry-run"}}) {
+        const auto result = prune(options);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find("Access"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("mervosk-templates export db1.mdb > templates.txt"), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find("mervosk-templates import templates.txt"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_TRUE(readFileBytes(m_folder / "db1.mdb") == before);
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"data", "db1.mdb"}));
+}
+
+TEST_F(PruneTest, DamagedHistoryFailsAndChangesNothing) {
+    makeThreeTemplates();
+    writeFileBytes(m_history, "not a history");
+    const std::string before = readFileBytes(m_folder / "db1.mdb");
+    const auto result = prune({});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("history.sqlite"), std::string::npos) << result.err;
+    EXPECT_TRUE(readFileBytes(m_folder / "db1.mdb") == before);
+    EXPECT_EQ(readFileBytes(m_history), "not a history");
+}
+
+TEST_F(PruneTest, MissingStoreFails) {
+    const auto result = prune({});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("找不到数据库文件"), std::string::npos) << result.err;
+}
+
+TEST_F(PruneTest, HelpDescribesPrune) {
+    const auto result = run({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.out.find("prune [--runs N] [--no-link] [--dry-run] [--history FILE] DB"), std::string::npos);
+    EXPECT_NE(result.out.find("DB.bak"), std::string::npos);
+}
+
+struct PruneUsageCase {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+void PrintTo(const PruneUsageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PruneUsageTest : public TemplatesToolTest, public testing::WithParamInterface<PruneUsageCase> {};
+
+TEST_P(PruneUsageTest, ExitsWithTwo) {
+    const auto result = run(GetParam().arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("--help"), std::string::npos) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, PruneUsageTest,
+    testing::Values(PruneUsageCase{"NoStore", {"prune"}}, PruneUsageCase{"TwoStores", {"prune", "a", "b"}},
+                    PruneUsageCase{"ZeroRuns", {"prune", "--runs", "0", "db1.mdb"}},
+                    PruneUsageCase{"RunsNotANumber", {"prune", "--runs", "three", "db1.mdb"}},
+                    PruneUsageCase{"RunsWithoutValue", {"prune", "db1.mdb", "--runs"}},
+                    PruneUsageCase{"TooManyRuns", {"prune", "--runs", "1001", "db1.mdb"}},
+                    PruneUsageCase{"ForceForPrune", {"prune", "--force", "db1.mdb"}},
+                    PruneUsageCase{"RunsForExport", {"export", "--runs", "3", "db1.mdb"}},
+                    PruneUsageCase{"DryRunForImport", {"import", "--dry-run", "list.txt", "db1.mdb"}}),
+    [](const testing::TestParamInfo<PruneUsageCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace mervosk::tools

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <cstdio>
+
+#include "tools/templates/CommandLine.h"
+
+namespace mervosk::tools {
+
+/// mervosk-templates prune: the templates of the SQLite store `line.database` that failed in each of their
+/// last `line.runs` runs recorded in the history (with `line.noLink`: gave no link in each of their last
+/// checked runs) go to `out`, one per line, and are removed from the store: a copy without them is written
+/// beside it and renamed into place, the old file being kept as STORE.bak. A template with fewer runs is
+/// kept. With `line.dryRun` nothing changes. Templates are known by their text, so the history of a store
+/// made again by import still counts. The summary goes to `err`. Throws ToolError (an Access store among
+/// others), history::HistoryError.
+void pruneTemplates(const CommandLine& line, std::FILE* out, std::FILE* err);
+
+}  // namespace mervosk::tools

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/TemplateStore.h"
 
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -135,7 +136,8 @@ private:
     std::string fileText() const { return db::pathText(m_file); }
 
     std::filesystem::path m_file;
-    bool m_open = false;
+    // Read by freshCopy() on another thread while a stopped run may still be opening its list.
+    std::atomic<bool> m_open{false};
     std::optional<db::TableSnapshot> m_list;
     std::optional<std::size_t> m_templateColumn;
     std::optional<std::size_t> m_idColumn;

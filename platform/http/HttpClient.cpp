@@ -98,7 +98,8 @@ public:
     std::shared_ptr<const TlsTrust> tls;  // set once https is allowed
     std::int64_t contentLength = -1;
 
-    void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress);
+    void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress,
+                 const HeadSink* headSink = nullptr);
     void disconnect() { m_connection.close(); }
 
 private:
@@ -121,12 +122,12 @@ private:
 };
 
 void HttpClient::Impl::perform(std::string_view method, std::string_view url, const BodySink* sink,
-                               const WorkProgress* progress) {
+                               const WorkProgress* progress, const HeadSink* headSink) {
     contentLength = -1;
     UrlParts parts = prepareAddress(url, tls != nullptr);
     const bool noBody = method == "HEAD";
     if (maxRedirects <= 0) {
-        BodyDelivery delivery(sink, noBody ? nullptr : progress);
+        BodyDelivery delivery(sink, noBody ? nullptr : progress, noBody ? nullptr : headSink);
         performOnce(method, parts, delivery);
         if (delivery.failure()) {
             throw HttpError(*delivery.failure());
@@ -139,7 +140,7 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
     std::vector<std::string> chain;
     for (;;) {
         // Only the last hop's body reaches the caller.
-        BodyDelivery delivery(sink, noBody ? nullptr : progress);
+        BodyDelivery delivery(sink, noBody ? nullptr : progress, noBody ? nullptr : headSink);
         try {
             performOnce(method, parts, delivery);
         } catch (const HttpError& e) {
@@ -341,6 +342,10 @@ void HttpClient::get(std::string_view url) {
 
 void HttpClient::get(std::string_view url, const BodySink& sink, const WorkProgress& progress) {
     m_impl->perform("GET", url, &sink, &progress);
+}
+
+void HttpClient::get(std::string_view url, const HeadSink& head, const BodySink& sink, const WorkProgress& progress) {
+    m_impl->perform("GET", url, &sink, &progress, &head);
 }
 
 void HttpClient::head(std::string_view url) {

@@ -24,6 +24,27 @@ LinkDomain::LinkDomain(std::string name) : m_name(std::move(name)), m_textForms{
     }
 }
 
+bool LinkDomain::mayBeIn(std::string_view address) const {
+    for (const char c : address) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '%' || c == '\t' || c == '\n' || c == '\r') {
+            return true;
+        }
+    }
+    // The comparable name is lower-case ASCII; the address may be in any case.
+    const std::string_view name = m_name;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t at = 0; at + name.size() <= address.size(); ++at) {
+        std::size_t i = 0;
+        while (i < name.size() && lower(address[at + i]) == name[i]) {
+            ++i;
+        }
+        if (i == name.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool LinkDomain::matchesHost(std::string_view host) const {
     const std::optional<std::string> comparable = comparableHost(host);
     return comparable && *comparable == m_name;

@@ -20,6 +20,10 @@ public:
 
     /// Whether a link's host, as written, is the domain.
     bool matchesHost(std::string_view host) const;
+    /// Whether an address may lead to the domain at all: false only when no form of its name stands in it
+    /// and nothing in it could hide one (a percent-escape, a line break, a non-ASCII character). Cheap, for
+    /// the many links of a page that lead elsewhere.
+    bool mayBeIn(std::string_view address) const;
 
     /// The domain in comparable form ("example.com", "xn--fsqu00a.xn--fiqs8s").
     const std::string& name() const { return m_name; }

@@ -109,6 +109,9 @@ void PageCheck::onLink(std::string_view href, std::string_view rel) {
     if (m_creditedLink) {
         return;  // nothing a later link says changes the verdict
     }
+    if (!m_domain.mayBeIn(href)) {
+        return;
+    }
     const std::optional<std::string> host = hostOfLink(href);
     if (!host || !m_domain.matchesHost(*host)) {
         return;

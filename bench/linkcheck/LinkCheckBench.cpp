@@ -17,6 +17,8 @@
 
 #include "bench/http/ChildProcess.h"
 #include "bench/linkcheck/PageWriter.h"
+#include "platform/html/HtmlListener.h"
+#include "platform/html/HtmlScanner.h"
 #include "platform/http/ResponseHead.h"
 #include "submission/PageCheck.h"
 
@@ -92,6 +94,15 @@ bool memoryOf(std::uint64_t bytes, double& mebibytes) {
            std::strcmp(verdict, "ok") == 0;
 }
 
+// Hears nothing: what the scan costs without the rules of the check.
+struct Deaf : html::HtmlListener {
+    void onLink(std::string_view, std::string_view) override {}
+    void onMeta(std::string_view, std::string_view) override {}
+    void onCharsetDeclaration(std::string_view) override {}
+    void onText(std::string_view) override {}
+    void onTextBreak() override {}
+};
+
 double percentile(std::vector<double> values, double share) {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
@@ -111,11 +122,22 @@ bool timePages(int pages) {
     }
     std::vector<double> wall;
     std::vector<double> cpu;
+    std::vector<double> scanOnly;  // the HTML scan with nobody listening
     std::size_t totalBytes = 0;
     bool right = true;
     for (int i = -5; i < pages; ++i) {  // five to warm up
         const std::size_t which = static_cast<std::size_t>(i < 0 ? -i : i) % bodies.size();
         const std::string_view body = bodies[which];
+        const double scanStarted = threadCpuMilliseconds();
+        {
+            Deaf deaf;
+            html::HtmlScanner scanner(deaf, "text/html; charset=utf-8");
+            for (std::size_t at = 0; at < body.size(); at += kPieceBytes) {
+                scanner.feed(body.substr(at, kPieceBytes));
+            }
+            scanner.finish();
+        }
+        const double scanMs = threadCpuMilliseconds() - scanStarted;
         const auto started = std::chrono::steady_clock::now();
         const double cpuStarted = threadCpuMilliseconds();
         submission::PageCheck check(*domain, pageHead());
@@ -130,6 +152,7 @@ bool timePages(int pages) {
         if (i >= 0) {
             wall.push_back(wallMs);
             cpu.push_back(cpuMs);
+            scanOnly.push_back(scanMs);
             totalBytes += body.size();
         }
     }
@@ -145,6 +168,8 @@ bool timePages(int pages) {
                 wallSum / static_cast<double>(wall.size()), percentile(wall, 0.95));
     std::printf("  processor ms per page: median %.3f, best %.3f (%.0f MB/s)\n", percentile(cpu, 0.5),
                 percentile(cpu, 0.0), averageKb / 1024.0 / (percentile(cpu, 0.5) / 1000.0));
+    std::printf("  of which decoding and libxml2's parse (processor ms per page, median): %.3f\n",
+                percentile(scanOnly, 0.5));
     std::printf("  extra time per 100 KB page (median processor time): %.3f ms  %s (goal <= %.1f ms)\n", per100Kb,
                 per100Kb <= kGoalMillisecondsPer100Kb ? "met" : "MISSED", kGoalMillisecondsPer100Kb);
     if (!right) {

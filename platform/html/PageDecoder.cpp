@@ -3,6 +3,8 @@
 #include "platform/html/PageDecoder.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 namespace mervosk::html {
@@ -60,6 +62,19 @@ std::size_t appendClean(std::string_view bytes, std::string& out) {
     std::size_t i = 0;
     std::size_t runStart = 0;  // bytes since here are copied as they are
     while (i < size) {
+        // Eight printable ASCII bytes at a time: most of a page.
+        while (i + 8 <= size) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, s + i, 8);
+            constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+            if ((word & kHigh) != 0 || ((word - 0x2020202020202020ULL) & ~word & kHigh) != 0) {
+                break;
+            }
+            i += 8;
+        }
+        if (i >= size) {
+            break;
+        }
         const unsigned char c = s[i];
         if (c >= 0x20 && c < 0x80) {
             ++i;
@@ -72,6 +87,16 @@ std::size_t appendClean(std::string_view bytes, std::string& out) {
             }
             out.append(bytes.substr(runStart, i - runStart)).append(kReplacement);
             runStart = ++i;
+            continue;
+        }
+        // The common two- and three-byte characters (Chinese among them) without the full check.
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < size && (s[i + 1] & 0xC0) == 0x80) {
+            i += 2;
+            continue;
+        }
+        if (((c >= 0xE1 && c <= 0xEC) || c == 0xEE) && i + 2 < size && (s[i + 1] & 0xC0) == 0x80 &&
+            (s[i + 2] & 0xC0) == 0x80) {
+            i += 3;
             continue;
         }
         const int length = sequenceLength(s + i, size - i);

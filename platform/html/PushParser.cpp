@@ -203,7 +203,7 @@ struct PushParser::Sax {
                     }
                 }
             }
-            if (breaksText(name)) {
+            if (parser.breaks(nameText)) {
                 listener.onTextBreak();
             }
         });
@@ -212,7 +212,7 @@ struct PushParser::Sax {
     static void endElement(void* userData, const xmlChar* nameText) {
         PushParser& parser = parserOf(userData);
         parser.m_depth = parser.m_depth > 0 ? parser.m_depth - 1 : 0;
-        if (breaksText(view(nameText))) {
+        if (parser.breaks(nameText)) {
             guarded(parser, [&] { parser.m_listener.onTextBreak(); });
         }
     }
@@ -282,6 +282,14 @@ void PushParser::finish() {
         parseBlock(std::string_view(m_pending).substr(0, cut), true);
         m_pending.clear();
     }
+}
+
+bool PushParser::breaks(const unsigned char* name) {
+    auto& slot = m_breaks[(reinterpret_cast<std::uintptr_t>(name) >> 3) % m_breaks.size()];
+    if (slot.first != name) {
+        slot = {name, breaksText(view(name))};
+    }
+    return slot.second;
 }
 
 void PushParser::parseBlock(std::string_view block, bool last) {

@@ -2,12 +2,14 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/html/HtmlScanError.h"
 #include "platform/html/ScanLimits.h"
@@ -38,6 +40,7 @@ private:
     struct Sax;
 
     void parseBlock(std::string_view block, bool last);
+    bool breaks(const unsigned char* name);
     void checkAfterBlock();
     void fail(HtmlScanError error);
 
@@ -52,6 +55,8 @@ private:
     std::exception_ptr m_listenerError;         // thrown by the listener inside a callback
     std::optional<HtmlScanError> m_limitError;  // found inside a callback
     bool m_broken = false;
+    // breaksText() of element names met, by the name's address: libxml2 keeps one copy of each name.
+    std::array<std::pair<const unsigned char*, bool>, 64> m_breaks{};
 };
 
 }  // namespace mervosk::html

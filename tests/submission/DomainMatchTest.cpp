@@ -65,7 +65,10 @@ TEST_P(LinkToDomain, CountsOnlyTheRealHost) {
     const std::optional<LinkDomain> domain = LinkDomain::fromTyped(GetParam().domain);
     ASSERT_TRUE(domain);
     const std::optional<std::string> host = hostOfLink(GetParam().href);
-    EXPECT_EQ(host && domain->matchesHost(*host), GetParam().matches);
+    const bool matches = host && domain->matchesHost(*host);
+    EXPECT_EQ(matches, GetParam().matches);
+    // The quick look never turns away a link that leads to the domain.
+    EXPECT_TRUE(!matches || domain->mayBeIn(GetParam().href));
 }
 
 INSTANTIATE_TEST_SUITE_P(

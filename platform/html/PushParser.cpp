@@ -141,6 +141,57 @@ std::size_t unfinishedTag(std::string_view text) {
     return open;
 }
 
+// Whether `text` at `at` holds the end tag of <html> or <body>; `end` is then just past its '>'.
+bool isDocumentEndTag(std::string_view text, std::size_t at, std::size_t& end) {
+    if (at + 2 >= text.size() || text[at + 1] != '/') {
+        return false;
+    }
+    std::size_t i = at + 2;
+    bool named = false;
+    for (const std::string_view name : {"html", "body"}) {
+        if (text.size() - i >= name.size() && equalsNoCase(text.substr(i, name.size()), name)) {
+            i += name.size();
+            named = true;
+            break;
+        }
+    }
+    if (!named || i >= text.size() ||
+        !(text[i] == '>' || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+          text[i] == '\f' || text[i] == '/')) {
+        return false;
+    }
+    const std::size_t close = text.find('>', i);
+    if (close == std::string_view::npos) {
+        return false;
+    }
+    end = close + 1;
+    return true;
+}
+
+// `block` without the end tags of <html> and <body>. libxml2 2.9 stops reading once it has closed <html>,
+// where browsers read what follows into the body (statistics scripts, links, a second page); the elements
+// are closed at the end all the same.
+std::string_view withoutDocumentEnd(std::string_view block, std::string& kept) {
+    std::size_t at = block.find("</");
+    if (at == std::string_view::npos) {
+        return block;
+    }
+    kept.clear();
+    std::size_t copiedTo = 0;
+    for (; at != std::string_view::npos; at = block.find("</", at + 2)) {
+        std::size_t end = 0;
+        if (at >= copiedTo && isDocumentEndTag(block, at, end)) {
+            kept.append(block.substr(copiedTo, at - copiedTo));
+            copiedTo = end;
+        }
+    }
+    if (copiedTo == 0) {
+        return block;
+    }
+    kept.append(block.substr(copiedTo));
+    return kept;
+}
+
 std::string sizeText(std::size_t bytes) {
     constexpr std::size_t kMegabyte = 1024 * 1024;
     if (bytes >= kMegabyte && bytes % kMegabyte == 0) {
@@ -293,6 +344,7 @@ bool PushParser::breaks(const unsigned char* name) {
 }
 
 void PushParser::parseBlock(std::string_view block, bool last) {
+    block = withoutDocumentEnd(block, m_filtered);
     htmlParserCtxtPtr context = contextOf(m_context);
     // libxml2 2.9 forgets, between chunks, whether its search for the end of a start tag is inside a
     // quoted value, and then misses the end: the search starts over from the tag.

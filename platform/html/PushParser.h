@@ -49,6 +49,7 @@ private:
     void* m_context = nullptr;  // htmlParserCtxtPtr, kept out of this header
     std::string m_pending;      // text not yet given to libxml2
     std::size_t m_pendingStart = 0;
+    std::string m_filtered;  // a block as libxml2 gets it
     int m_depth = 0;
     std::uint64_t m_parsedBytes = 0;
     std::int64_t m_cpuNanoseconds = 0;

@@ -122,6 +122,18 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"PageEndsInsideATag", "<p>text</p><a href=\"http://a.test/", "", {}, "text"},
         PageCase{"PageEndsInsideAQuotedValue", "<p>text</p><a href=\"http://a.test/>more", "", {}, "text"},
         PageCase{"PageEndsAfterALessThan", "<p>a < b <", "", {}, "a < b"},
+        PageCase{"ContentAfterTheEnd",
+                 "<html><body><p>x</p></body></html>\n<script>var s = 1;</script><a href=\"http://a.test/\">after</a>"
+                 "<!-- c --></html></body>more",
+                 "",
+                 {"http://a.test/ "},
+                 "x|aftermore"},
+        PageCase{"SecondHtmlDocument",
+                 "<html><body>one</body></html><html><head><title>t</title></head><body>"
+                 "<a href=\"http://a.test/\">two</a></body></html>",
+                 "",
+                 {"http://a.test/ "},
+                 "one|t|two"},
         PageCase{"QuotedGreaterThanInAttribute",
                  "<a title=\"a > b\" href=\"http://a.test/\">in</a><img alt='<a href=http://b.test/>'>out",
                  "",

@@ -170,6 +170,10 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"BrokenNesting",
                  "<table><b><a href=x><i>y</b></i><tr><td><a href=\"http://example.com/\" rel=ugc>z</td></table></a>",
                  Kind::Nofollow, "http://example.com/", "ugc"},
+        PageCase{"LinkAfterTheEndOfTheDocument",
+                 "<html><body><p>hi</p></body></html>\n<script>var _hm = 1;</script>"
+                 "<a href=\"http://example.com/\">x</a>",
+                 Kind::Link, "http://example.com/"},
         PageCase{"PageEndsInsideTheLinkTag", "<p>hello</p><a href=\"http://example.com/", Kind::None},
         PageCase{"GbkPage",
                  "<p>" + kGbkSuccess + "</p><a href=\"http://" + kGbkExampleChina + "/\">" + kGbkSuccess + "</a>",

@@ -11,7 +11,7 @@ packages=(
     nlohmann-json3-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-base-private-dev qt6-webengine-dev libgl-dev
-    libsodium-dev libpsl-dev libssl-dev
+    libsodium-dev libpsl-dev libssl-dev libxml2-dev libidn2-dev
     fonts-wqy-microhei
     curl nginx wrk
     librsvg2-bin desktop-file-utils dpkg-dev file lintian

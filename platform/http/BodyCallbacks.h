@@ -6,8 +6,12 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/http/ResponseHead.h"
+
 namespace mervosk::http {
 
+/// The head of the response whose body follows: told once, before its first byte, and only for a success.
+using HeadSink = std::function<void(const ResponseHead& head)>;
 /// Body bytes as they arrive.
 using BodySink = std::function<void(std::string_view piece)>;
 /// Body bytes received so far in this request.

@@ -6,12 +6,17 @@
 
 namespace mervosk::http {
 
-BodyDelivery::BodyDelivery(const BodySink* sink, const WorkProgress* progress)
-    : m_sink(sink && *sink ? sink : nullptr), m_progress(progress && *progress ? progress : nullptr) {}
+BodyDelivery::BodyDelivery(const BodySink* sink, const WorkProgress* progress, const HeadSink* headSink)
+    : m_sink(sink && *sink ? sink : nullptr),
+      m_progress(progress && *progress ? progress : nullptr),
+      m_headSink(headSink && *headSink ? headSink : nullptr) {}
 
 void BodyDelivery::onHead(const ResponseHead& head) {
     m_headSeen = true;
     m_failure = failureOf(head);
+    if (!m_failure && m_headSink) {
+        (*m_headSink)(head);
+    }
 }
 
 void BodyDelivery::onBody(std::string_view piece) {

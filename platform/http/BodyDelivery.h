@@ -11,12 +11,13 @@
 
 namespace mervosk::http {
 
-/// Judges the final head and routes the body: to the caller's sink when the response is a success,
+/// Judges the final head and routes the head and body: to the caller's sinks when the response is a success,
 /// otherwise nowhere. Counts body bytes and tells the progress callback after every read.
 class BodyDelivery : public ResponseListener {
 public:
-    /// `sink` and `progress` may be null (the body is then thrown away, or no progress is told).
-    BodyDelivery(const BodySink* sink, const WorkProgress* progress);
+    /// `sink`, `progress` and `headSink` may be null (the body is then thrown away, or no progress or head
+    /// is told).
+    BodyDelivery(const BodySink* sink, const WorkProgress* progress, const HeadSink* headSink = nullptr);
 
     void onHead(const ResponseHead& head) override;
     void onBody(std::string_view piece) override;
@@ -34,6 +35,7 @@ public:
 private:
     const BodySink* m_sink;
     const WorkProgress* m_progress;
+    const HeadSink* m_headSink;
     bool m_headSeen = false;
     std::optional<Failure> m_failure;
     std::int64_t m_count = 0;

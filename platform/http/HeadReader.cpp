@@ -209,6 +209,12 @@ void HeadReader::parseFields() {
             m_head.connectionClose = m_head.connectionClose || equalsNoCase(trim(field.value), "close");
         } else if (equalsNoCase(field.name, "set-cookie")) {
             m_head.setCookies.push_back(std::move(field.value));
+        } else if (equalsNoCase(field.name, "content-type")) {
+            m_head.contentType = std::move(field.value);
+        } else if (equalsNoCase(field.name, "content-encoding")) {
+            m_head.contentEncoding = std::move(field.value);
+        } else if (equalsNoCase(field.name, "x-robots-tag")) {
+            m_head.robotsTags.push_back(std::move(field.value));
         }
     }
     m_head.conflictingLengths = conflicting;

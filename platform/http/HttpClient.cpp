@@ -99,7 +99,8 @@ public:
     std::shared_ptr<const Cancellation> cancellation;
     std::int64_t contentLength = -1;
 
-    void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress);
+    void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress,
+                 const HeadSink* headSink = nullptr);
     void disconnect() { m_connection.close(); }
     void setCancellation(std::shared_ptr<const Cancellation> raised) {
         cancellation = std::move(raised);
@@ -126,7 +127,7 @@ private:
 };
 
 void HttpClient::Impl::perform(std::string_view method, std::string_view url, const BodySink* sink,
-                               const WorkProgress* progress) {
+                               const WorkProgress* progress, const HeadSink* headSink) {
     contentLength = -1;
     if (cancellation && cancellation->isCancelled()) {
         m_connection.close();
@@ -135,7 +136,7 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
     UrlParts parts = prepareAddress(url, tls != nullptr);
     const bool noBody = method == "HEAD";
     if (maxRedirects <= 0) {
-        BodyDelivery delivery(sink, noBody ? nullptr : progress);
+        BodyDelivery delivery(sink, noBody ? nullptr : progress, noBody ? nullptr : headSink);
         performOnce(method, parts, delivery);
         if (delivery.failure()) {
             throw HttpError(*delivery.failure());
@@ -148,7 +149,7 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
     std::vector<std::string> chain;
     for (;;) {
         // Only the last hop's body reaches the caller.
-        BodyDelivery delivery(sink, noBody ? nullptr : progress);
+        BodyDelivery delivery(sink, noBody ? nullptr : progress, noBody ? nullptr : headSink);
         try {
             performOnce(method, parts, delivery);
         } catch (const HttpError& e) {
@@ -351,6 +352,10 @@ void HttpClient::get(std::string_view url) {
 
 void HttpClient::get(std::string_view url, const BodySink& sink, const WorkProgress& progress) {
     m_impl->perform("GET", url, &sink, &progress);
+}
+
+void HttpClient::get(std::string_view url, const HeadSink& head, const BodySink& sink, const WorkProgress& progress) {
+    m_impl->perform("GET", url, &sink, &progress, &head);
 }
 
 void HttpClient::head(std::string_view url) {

@@ -21,6 +21,7 @@ class HttpClient {
 public:
     using BodySink = http::BodySink;
     using WorkProgress = http::WorkProgress;
+    using HeadSink = http::HeadSink;
 
     HttpClient();
     ~HttpClient();
@@ -52,6 +53,9 @@ public:
     void get(std::string_view url);
     /// GET with the body handed to `sink` piece by piece and `progress` told the count so far.
     void get(std::string_view url, const BodySink& sink, const WorkProgress& progress);
+    /// The same, with `head` told the head of the response whose body follows (after the redirections
+    /// followed, and only when it is a success) before `sink` gets its first byte.
+    void get(std::string_view url, const HeadSink& head, const BodySink& sink, const WorkProgress& progress);
     /// HEAD; no body is read. Throws HttpError unless the outcome is a success.
     void head(std::string_view url);
 

@@ -18,6 +18,11 @@ struct ResponseHead {
     bool connectionClose = false;              ///< Some Connection header says "close".
     std::vector<std::string> setCookies;       ///< Every Set-Cookie value, in order.
 
+    // What a reader of the body needs to know of it.
+    std::optional<std::string> contentType;      ///< The last Content-Type header, when there is one.
+    std::optional<std::string> contentEncoding;  ///< The last Content-Encoding header, when there is one.
+    std::vector<std::string> robotsTags;         ///< Every X-Robots-Tag value, in order.
+
     // Framing of the body.
     bool chunked = false;                     ///< Some Transfer-Encoding names "chunked": the chunks decide.
     std::optional<std::uint64_t> bodyLength;  ///< The Content-Length values that are numbers, when they agree.

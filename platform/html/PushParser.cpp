@@ -1,0 +1,401 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "platform/html/PushParser.h"
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include "platform/html/CharsetLabel.h"
+#include "platform/html/HtmlListener.h"
+#include "platform/html/TextBreaks.h"
+
+namespace mervosk::html {
+namespace {
+
+// Input the parser has read past is dropped once it is this long: libxml2 keeps it otherwise.
+constexpr std::ptrdiff_t kShrinkAfter = 64 * 1024;
+
+htmlParserCtxtPtr contextOf(void* context) {
+    return static_cast<htmlParserCtxtPtr>(context);
+}
+
+std::int64_t threadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void ignoreMessage(void*, const char*, ...) {}
+void ignoreStructured(void*, xmlErrorPtr) {}
+void ignoreText(void*, const xmlChar*, int) {}
+
+// libxml2's messages that are not tied to a parser go to handlers of the thread: silent while we parse.
+class QuietErrors {
+public:
+    QuietErrors()
+        : m_generic(xmlGenericError),
+          m_genericContext(xmlGenericErrorContext),
+          m_structured(xmlStructuredError),
+          m_structuredContext(xmlStructuredErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+        xmlSetStructuredErrorFunc(nullptr, ignoreStructured);
+    }
+    ~QuietErrors() {
+        xmlSetGenericErrorFunc(m_genericContext, m_generic);
+        xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+    }
+    QuietErrors(const QuietErrors&) = delete;
+    QuietErrors& operator=(const QuietErrors&) = delete;
+
+private:
+    xmlGenericErrorFunc m_generic;
+    void* m_genericContext;
+    xmlStructuredErrorFunc m_structured;
+    void* m_structuredContext;
+};
+
+std::string_view view(const xmlChar* text) {
+    return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
+}
+
+bool equalsNoCase(std::string_view text, std::string_view lowerWord) {
+    if (text.size() != lowerWord.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = (text[i] >= 'A' && text[i] <= 'Z') ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+        if (c != lowerWord[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The first attribute of that (lower-case) name; libxml2 gives names in lower case and no value as null.
+const xmlChar* attribute(const xmlChar** attributes, std::string_view name, bool* present = nullptr) {
+    for (std::size_t i = 0; attributes && attributes[i]; i += 2) {
+        if (view(attributes[i]) == name) {
+            if (present) {
+                *present = true;
+            }
+            return attributes[i + 1];
+        }
+    }
+    return nullptr;
+}
+
+// Where the block taken from `window` ends: before its last '<', so that a tag, a comment start or
+// "</script" stays whole; in a long run without one, after a blank or '>'; never inside a UTF-8 character.
+std::size_t cutPoint(std::string_view window) {
+    const std::size_t lastOpen = window.find_last_of('<');
+    if (lastOpen != std::string_view::npos && lastOpen > 0) {
+        return lastOpen;
+    }
+    const std::size_t lastBreak = window.find_last_of(" \t\n\r\f>");
+    if (lastBreak != std::string_view::npos && lastBreak > 0) {
+        return lastBreak + 1;
+    }
+    // Back to the start of the last character when it does not end within the window.
+    std::size_t lead = window.size() - 1;
+    while (lead > 0 && (static_cast<unsigned char>(window[lead]) & 0xC0) == 0x80) {
+        --lead;
+    }
+    const auto first = static_cast<unsigned char>(window[lead]);
+    const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return lead > 0 && lead + length > window.size() ? lead : window.size();
+}
+
+// Where a start or end tag begins that the text ends inside of, or npos. Browsers drop such a tag; libxml2
+// would make an element of it.
+std::size_t unfinishedTag(std::string_view text) {
+    const std::size_t open = text.find_last_of('<');
+    if (open == std::string_view::npos || open + 1 >= text.size()) {
+        return std::string_view::npos;
+    }
+    const char next = text[open + 1];
+    if (!((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || next == '/')) {
+        return std::string_view::npos;
+    }
+    char quote = 0;
+    bool afterEquals = false;
+    for (std::size_t i = open + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if ((c == '"' || c == '\'') && afterEquals) {
+            quote = c;
+        } else if (c == '>') {
+            return std::string_view::npos;
+        }
+        if (c == '=') {
+            afterEquals = true;
+        } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != '\f') {
+            afterEquals = false;
+        }
+    }
+    return open;
+}
+
+// Whether `text` at `at` holds the end tag of <html> or <body>; `end` is then just past its '>'.
+bool isDocumentEndTag(std::string_view text, std::size_t at, std::size_t& end) {
+    if (at + 2 >= text.size() || text[at + 1] != '/') {
+        return false;
+    }
+    std::size_t i = at + 2;
+    bool named = false;
+    for (const std::string_view name : {"html", "body"}) {
+        if (text.size() - i >= name.size() && equalsNoCase(text.substr(i, name.size()), name)) {
+            i += name.size();
+            named = true;
+            break;
+        }
+    }
+    if (!named || i >= text.size() ||
+        !(text[i] == '>' || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
+          text[i] == '\f' || text[i] == '/')) {
+        return false;
+    }
+    const std::size_t close = text.find('>', i);
+    if (close == std::string_view::npos) {
+        return false;
+    }
+    end = close + 1;
+    return true;
+}
+
+// `block` without the end tags of <html> and <body>. libxml2 2.9 stops reading once it has closed <html>,
+// where browsers read what follows into the body (statistics scripts, links, a second page); the elements
+// are closed at the end all the same.
+std::string_view withoutDocumentEnd(std::string_view block, std::string& kept) {
+    std::size_t at = block.find("</");
+    if (at == std::string_view::npos) {
+        return block;
+    }
+    kept.clear();
+    std::size_t copiedTo = 0;
+    for (; at != std::string_view::npos; at = block.find("</", at + 2)) {
+        std::size_t end = 0;
+        if (at >= copiedTo && isDocumentEndTag(block, at, end)) {
+            kept.append(block.substr(copiedTo, at - copiedTo));
+            copiedTo = end;
+        }
+    }
+    if (copiedTo == 0) {
+        return block;
+    }
+    kept.append(block.substr(copiedTo));
+    return kept;
+}
+
+std::string sizeText(std::size_t bytes) {
+    constexpr std::size_t kMegabyte = 1024 * 1024;
+    if (bytes >= kMegabyte && bytes % kMegabyte == 0) {
+        return std::to_string(bytes / kMegabyte) + " MB";
+    }
+    return std::to_string(bytes) + " 字节";
+}
+
+}  // namespace
+
+// The SAX callbacks; libxml2 hands each the parser as its user data.
+struct PushParser::Sax {
+    static PushParser& parserOf(void* userData) { return *static_cast<PushParser*>(userData); }
+
+    // Runs a step of the listener; whatever it throws is kept and stops the parse, since nothing may be
+    // thrown through libxml2.
+    template <class Step>
+    static void guarded(PushParser& parser, Step step) {
+        if (parser.m_listenerError || parser.m_limitError) {
+            return;
+        }
+        try {
+            step();
+        } catch (...) {
+            parser.m_listenerError = std::current_exception();
+            xmlStopParser(contextOf(parser.m_context));
+        }
+    }
+
+    static void startElement(void* userData, const xmlChar* nameText, const xmlChar** attributes) {
+        PushParser& parser = parserOf(userData);
+        if (++parser.m_depth > parser.m_limits.depth && !parser.m_limitError) {
+            parser.m_limitError =
+                HtmlScanError(HtmlScanError::Kind::TooDeep,
+                              "页面中同时打开的元素超过 " + std::to_string(parser.m_limits.depth) + " 个");
+            xmlStopParser(contextOf(parser.m_context));
+            return;
+        }
+        const std::string_view name = view(nameText);
+        guarded(parser, [&] {
+            HtmlListener& listener = parser.m_listener;
+            if (name == "a" || name == "area") {
+                bool hasHref = false;
+                const xmlChar* href = attribute(attributes, "href", &hasHref);
+                if (hasHref) {
+                    listener.onLink(view(href), view(attribute(attributes, "rel")));
+                }
+            } else if (name == "meta") {
+                const xmlChar* metaName = attribute(attributes, "name");
+                const xmlChar* content = attribute(attributes, "content");
+                if (metaName && content) {
+                    listener.onMeta(view(metaName), view(content));
+                }
+                if (const xmlChar* charset = attribute(attributes, "charset")) {
+                    listener.onCharsetDeclaration(view(charset));
+                } else if (content && equalsNoCase(view(attribute(attributes, "http-equiv")), "content-type")) {
+                    const std::string declared = charsetOfMetaContent(view(content));
+                    if (!declared.empty()) {
+                        listener.onCharsetDeclaration(declared);
+                    }
+                }
+            }
+            if (parser.breaks(nameText)) {
+                listener.onTextBreak();
+            }
+        });
+    }
+
+    static void endElement(void* userData, const xmlChar* nameText) {
+        PushParser& parser = parserOf(userData);
+        parser.m_depth = parser.m_depth > 0 ? parser.m_depth - 1 : 0;
+        if (parser.breaks(nameText)) {
+            guarded(parser, [&] { parser.m_listener.onTextBreak(); });
+        }
+    }
+
+    static void characters(void* userData, const xmlChar* text, int length) {
+        PushParser& parser = parserOf(userData);
+        guarded(parser, [&] {
+            parser.m_listener.onText(
+                std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)));
+        });
+    }
+};
+
+PushParser::PushParser(HtmlListener& listener, const ScanLimits& limits) : m_listener(listener), m_limits(limits) {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { xmlInitParser(); });
+
+    htmlSAXHandler sax;
+    std::memset(&sax, 0, sizeof sax);
+    sax.startElement = &Sax::startElement;
+    sax.endElement = &Sax::endElement;
+    sax.characters = &Sax::characters;
+    sax.ignorableWhitespace = &Sax::characters;
+    sax.cdataBlock = &ignoreText;  // the content of <script> and <style>
+    sax.warning = &ignoreMessage;
+    sax.error = &ignoreMessage;
+    sax.fatalError = &ignoreMessage;
+    sax.serror = &ignoreStructured;
+    sax.initialized = XML_SAX2_MAGIC;
+
+    const QuietErrors quiet;
+    htmlParserCtxtPtr context = htmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+    if (!context) {
+        throw HtmlScanError(HtmlScanError::Kind::ParserFailed, "无法启动 HTML 解析器");
+    }
+    // The text is UTF-8 already: a <meta charset> must not switch the parser to another encoding.
+    htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                    HTML_PARSE_IGNORE_ENC);
+    m_context = context;
+}
+
+PushParser::~PushParser() {
+    const QuietErrors quiet;
+    htmlFreeParserCtxt(contextOf(m_context));
+}
+
+void PushParser::feed(std::string_view utf8) {
+    if (m_broken) {
+        return;
+    }
+    m_pending.append(utf8);
+    while (m_pending.size() - m_pendingStart >= m_limits.blockBytes) {
+        const std::string_view window = std::string_view(m_pending).substr(m_pendingStart, m_limits.blockBytes);
+        const std::size_t cut = cutPoint(window);
+        parseBlock(window.substr(0, cut), false);
+        m_pendingStart += cut;
+    }
+    m_pending.erase(0, m_pendingStart);
+    m_pendingStart = 0;
+}
+
+void PushParser::finish() {
+    feed({});
+    if (!m_broken) {
+        // Blocks end before a '<', so a tag the page ends inside of is among the text left.
+        const std::size_t cut = unfinishedTag(m_pending);
+        parseBlock(std::string_view(m_pending).substr(0, cut), true);
+        m_pending.clear();
+    }
+}
+
+bool PushParser::breaks(const unsigned char* name) {
+    auto& slot = m_breaks[(reinterpret_cast<std::uintptr_t>(name) >> 3) % m_breaks.size()];
+    if (slot.first != name) {
+        slot = {name, breaksText(view(name))};
+    }
+    return slot.second;
+}
+
+void PushParser::parseBlock(std::string_view block, bool last) {
+    block = withoutDocumentEnd(block, m_filtered);
+    htmlParserCtxtPtr context = contextOf(m_context);
+    // libxml2 2.9 forgets, between chunks, whether its search for the end of a start tag is inside a
+    // quoted value, and then misses the end: the search starts over from the tag.
+    if (context->instate == XML_PARSER_START_TAG) {
+        context->checkIndex = 0;
+    }
+    const std::int64_t started = threadCpuNanoseconds();
+    {
+        const QuietErrors quiet;
+        htmlParseChunk(context, block.data(), static_cast<int>(block.size()), last ? 1 : 0);
+    }
+    m_cpuNanoseconds += threadCpuNanoseconds() - started;
+    m_parsedBytes += block.size();
+    if (m_listenerError) {
+        m_broken = true;
+        std::rethrow_exception(m_listenerError);
+    }
+    if (m_limitError) {
+        fail(*m_limitError);
+    }
+    if (!last) {
+        checkAfterBlock();
+    }
+}
+
+void PushParser::checkAfterBlock() {
+    htmlParserCtxtPtr context = contextOf(m_context);
+    if (context->instate == XML_PARSER_EOF || !context->input) {
+        fail(HtmlScanError(HtmlScanError::Kind::ParserFailed, "HTML 解析器中途停止"));
+    }
+    xmlParserInputPtr input = context->input;
+    if (static_cast<std::size_t>(input->end - input->cur) > m_limits.pendingBytes) {
+        fail(HtmlScanError(HtmlScanError::Kind::ConstructTooLong,
+                           "页面中有一段标签、注释、脚本或文字超过 " + sizeText(m_limits.pendingBytes) + " 仍未结束"));
+    }
+    if (input->cur - input->base > kShrinkAfter) {
+        xmlParserInputShrink(input);
+        context->checkIndex = 0;  // counted from the dropped start
+    }
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    const double allowed =
+        static_cast<double>(m_limits.cpuBase.count()) * 1e6 +
+        static_cast<double>(m_limits.cpuPerMegabyte.count()) * 1e6 * (static_cast<double>(m_parsedBytes) / kMegabyte);
+    if (static_cast<double>(m_cpuNanoseconds) > allowed) {
+        fail(HtmlScanError(HtmlScanError::Kind::TooSlow, "页面结构过于复杂，检查所用的时间超过限度"));
+    }
+}
+
+void PushParser::fail(HtmlScanError error) {
+    m_broken = true;
+    throw error;
+}
+
+}  // namespace mervosk::html

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/LinkVerdict.h"
+
+namespace mervosk::submission {
+
+std::string_view verdictText(LinkVerdict::Kind kind) {
+    switch (kind) {
+        case LinkVerdict::Kind::Link:
+            return "有链接";
+        case LinkVerdict::Kind::Nofollow:
+            return "nofollow";
+        case LinkVerdict::Kind::TextOnly:
+            return "仅文字";
+        case LinkVerdict::Kind::None:
+            return "无";
+        case LinkVerdict::Kind::Unchecked:
+            return "无法检查";
+    }
+    return "无";
+}
+
+}  // namespace mervosk::submission

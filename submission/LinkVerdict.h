@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mervosk::submission {
+
+/// What the check of one page found, as a plain value that crosses threads.
+struct LinkVerdict {
+    enum class Kind {
+        Link,      ///< "有链接": a link to the domain that search engines are not told to ignore
+        Nofollow,  ///< "nofollow": links to the domain, each with rel nofollow/ugc/sponsored, or the page says nofollow
+        TextOnly,  ///< "仅文字": no link, but the domain stands in the visible text
+        None,      ///< "无": neither
+        Unchecked,  ///< "无法检查": the page could not be read; `failure` says why
+    };
+
+    Kind kind = Kind::None;
+    bool noindex = false;  ///< the page asks to be kept out of search engines' index
+    std::string linkHref;  ///< the link found: for Link the first that counts, for Nofollow the first one
+    std::string linkRel;   ///< that link's rel, as written
+    std::string failure;   ///< why the page could not be checked (Unchecked only)
+    std::string encoding;  ///< the iconv name the page was read in, once known
+
+    bool operator==(const LinkVerdict&) const = default;
+};
+
+/// The verdict as the lists show it: "有链接", "nofollow", "仅文字", "无" or "无法检查".
+std::string_view verdictText(LinkVerdict::Kind kind);
+
+}  // namespace mervosk::submission

@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/html/HtmlScanner.h"
+#include "tests/html/ScanTranscript.h"
+
+namespace mervosk::html {
+namespace {
+
+struct PageCase {
+    const char* name;
+    std::string body;
+    std::string contentType;
+    std::vector<std::string> links;
+    std::string text;
+    std::vector<std::string> metas = {};
+    std::vector<std::string> declarations = {};
+    std::string encoding = "UTF-8";
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Scan : public testing::TestWithParam<PageCase> {};
+
+TEST_P(Scan, TellsLinksMetasAndVisibleText) {
+    const PageCase& c = GetParam();
+    std::string encoding;
+    const ScanTranscript got = scanPieces({c.body}, c.contentType, {}, &encoding);
+    EXPECT_EQ(got.links, c.links);
+    EXPECT_EQ(got.visibleText(), c.text);
+    EXPECT_EQ(got.metas, c.metas);
+    EXPECT_EQ(got.declarations, c.declarations);
+    EXPECT_EQ(encoding, c.encoding);
+}
+
+TEST_P(Scan, GivesTheSameSplitAtEveryByte) {
+    const PageCase& c = GetParam();
+    const std::string_view body = GetParam().body;
+    const ScanTranscript whole = scanPieces({body}, c.contentType);
+    for (std::size_t at = 0; at <= body.size(); ++at) {
+        ASSERT_EQ(scanPieces({body.substr(0, at), body.substr(at)}, c.contentType), whole) << "split at " << at;
+    }
+    std::vector<std::string_view> bytes;
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        bytes.push_back(body.substr(at, 1));
+    }
+    EXPECT_EQ(scanPieces(bytes, c.contentType), whole) << "byte by byte";
+}
+
+// Small blocks put the parser's chunk ends all over the page: the result must not change.
+TEST_P(Scan, GivesTheSameInSmallBlocks) {
+    const PageCase& c = GetParam();
+    const ScanTranscript whole = scanPieces({c.body}, c.contentType);
+    for (const std::size_t block : {64, 97, 128}) {
+        ScanLimits limits;
+        limits.blockBytes = block;
+        EXPECT_EQ(scanPieces({c.body}, c.contentType, limits), whole) << "blocks of " << block;
+    }
+}
+
+std::string repeated(std::string_view text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
+// GBK bytes of "成功" and of "链接"; Big5 bytes of "成功" (its second byte 0x5C is a backslash in ASCII).
+const std::string kGbkSuccess = "\xB3\xC9\xB9\xA6";
+const std::string kGbkLink = "\xC1\xB4\xBD\xD3";
+const std::string kBig5Success = "\xA6\xA8\xA5\x5C";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Scan,
+    testing::Values(
+        PageCase{"LinksWithAndWithoutRel",
+                 "<p><a href=\"http://a.test/\" rel=\"nofollow\">A</a> <area href=\"/map\" alt=m>"
+                 "<a name=top>anchor</a><a href>empty</a></p>",
+                 "",
+                 {"http://a.test/ nofollow", "/map ", " "},
+                 "A|anchorempty"},
+        PageCase{"UpperCaseTagsAndUnquotedAttributes",
+                 "<HTML><BODY><A HREF=http://a.test/x REL=UGC>Go</A><AREA HREF='//b.test/'></BODY></HTML>",
+                 "",
+                 {"http://a.test/x UGC", "//b.test/ "},
+                 "Go"},
+        PageCase{"CharacterReferencesDecoded",
+                 "<a href=\"http://example&#46;com/?a=1&amp;b=2\" rel=\"&#110;ofollow\">x &amp; y&#x2E;com &lt;</a>",
+                 "",
+                 {"http://example.com/?a=1&b=2 nofollow"},
+                 "x & y.com <"},
+        PageCase{"LinkInCommentIsNoLink",
+                 "<p>before<!-- <a href=\"http://a.test/\">hidden</a> -->after</p><!-- unclosed <a href=x>",
+                 "",
+                 {},
+                 "beforeafter"},
+        PageCase{"ScriptAndStyleAreNotText",
+                 "<script>document.write('<a href=\"http://a.test/\">x</a>'); if (a < b) {}</script>"
+                 "<style>a::after { content: \"b.test\" }</style><p>shown</p>"
+                 "<script type=text/template><a href=\"http://c.test/\">t</a></script>",
+                 "",
+                 {},
+                 "shown"},
+        PageCase{"EndTagThatNeverComes",
+                 "<div><a href=\"http://a.test/1\">one <p>two</div><a href=\"http://a.test/2\">three",
+                 "",
+                 {"http://a.test/1 ", "http://a.test/2 "},
+                 "one|two|three"},
+        PageCase{"BrokenNesting",
+                 "<table><b><a href=\"http://a.test/1\"><i>x</b></i></a><tr><td><a href=http://a.test/2>y</td>"
+                 "</table></span></a><a href=http://a.test/3>z",
+                 "",
+                 {"http://a.test/1 ", "http://a.test/2 ", "http://a.test/3 "},
+                 "x|y|z"},
+        PageCase{"PageEndsInsideATag", "<p>text</p><a href=\"http://a.test/", "", {}, "text"},
+        PageCase{"PageEndsInsideAQuotedValue", "<p>text</p><a href=\"http://a.test/>more", "", {}, "text"},
+        PageCase{"PageEndsAfterALessThan", "<p>a < b <", "", {}, "a < b"},
+        PageCase{"ContentAfterTheEnd",
+                 "<html><body><p>x</p></body></html>\n<script>var s = 1;</script><a href=\"http://a.test/\">after</a>"
+                 "<!-- c --></html></body>more",
+                 "",
+                 {"http://a.test/ "},
+                 "x|aftermore"},
+        PageCase{"SecondHtmlDocument",
+                 "<html><body>one</body></html><html><head><title>t</title></head><body>"
+                 "<a href=\"http://a.test/\">two</a></body></html>",
+                 "",
+                 {"http://a.test/ "},
+                 "one|t|two"},
+        PageCase{"QuotedGreaterThanInAttribute",
+                 "<a title=\"a > b\" href=\"http://a.test/\">in</a><img alt='<a href=http://b.test/>'>out",
+                 "",
+                 {"http://a.test/ "},
+                 "in|out"},
+        PageCase{"TextBreaksAtBlocksNotWithinLines",
+                 "<p>one</p><p>t<b>w</b>o</p><div>three<br>four</div><span>fi</span><i>ve</i><td>six",
+                 "",
+                 {},
+                 "one|two|three|four|five|six"},
+        PageCase{"MetasAndDeclarations",
+                 "<head><meta name=\"ROBOTS\" content=\"noindex\"><META NAME=googlebot CONTENT=nofollow>"
+                 "<meta charset=\"utf-8\"><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                 "charset=gb2312\"><meta name=description></head>",
+                 "",
+                 {},
+                 "",
+                 {"ROBOTS=noindex", "googlebot=nofollow"},
+                 {"utf-8", "gb2312"}},
+        PageCase{"GbkByContentType",
+                 "<p>" + kGbkSuccess + "</p><a href=\"http://a.test/\">" + kGbkLink + "</a>",
+                 "text/html; charset=GBK",
+                 {"http://a.test/ "},
+                 "成功|链接",
+                 {},
+                 {},
+                 "GB18030"},
+        PageCase{"GbkByMetaCharset",
+                 "<html><head><meta charset=gb2312></head><body>" + kGbkSuccess + "</body></html>",
+                 "text/html",
+                 {},
+                 "成功",
+                 {},
+                 {"gb2312"},
+                 "GB18030"},
+        PageCase{"GbkByHttpEquiv",
+                 "<meta http-equiv=content-type content='text/html;charset=gbk'><p>" + kGbkSuccess,
+                 "",
+                 {},
+                 "成功",
+                 {},
+                 {"gbk"},
+                 "GB18030"},
+        PageCase{"DeclarationInCommentIgnored",
+                 "<!-- <meta charset=gbk> --><p>\xE6\x88\x90</p>",
+                 "",
+                 {},
+                 "成",
+                 {},
+                 {},
+                 "UTF-8"},
+        PageCase{"DeclarationPastFirstKilobyteIgnored",
+                 "<!--" + std::string(1100, 'x') + "--><meta charset=gbk><p>" + kGbkSuccess,
+                 "",
+                 {},
+                 "\xEF\xBF\xBD\xC9\xB9\xEF\xBF\xBD",  // B3, then C9 B9 reads as U+0279, then A6
+                 {},
+                 {"gbk"},
+                 "UTF-8"},
+        PageCase{"Big5ByContentType",
+                 "<p>" + kBig5Success + "</p>",
+                 "text/html; charset=\"big5\"",
+                 {},
+                 "成功",
+                 {},
+                 {},
+                 "BIG5-HKSCS"},
+        PageCase{"ByteOrderMarkOverHeaderAndMeta",
+                 "\xEF\xBB\xBF<meta charset=gbk><p>\xE6\x88\x90</p>",
+                 "text/html; charset=gbk",
+                 {},
+                 "成",
+                 {},
+                 {"gbk"},
+                 "UTF-8"},
+        PageCase{"UnknownLabelCountsAsNone",
+                 "<p>\xE6\x88\x90</p>",
+                 "text/html; charset=x-no-such",
+                 {},
+                 "成",
+                 {},
+                 {},
+                 "UTF-8"},
+        PageCase{"InvalidUtf8Replaced",
+                 "<p>a\xFF"
+                 "b\xE6\x88</p><a href=\"http://a\xC0.test/\">",
+                 "",
+                 {"http://a\xEF\xBF\xBD.test/ "},
+                 "a\xEF\xBF\xBD"
+                 "b\xEF\xBF\xBD"},
+        PageCase{"NulAndControlCharacters",
+                 std::string("<p>a\0b\x01"
+                             "c</p>",
+                             12),
+                 "",
+                 {},
+                 "a\xEF\xBF\xBD"
+                 "b\xEF\xBF\xBD"
+                 "c"},
+        PageCase{"LongPageAcrossBlocks",
+                 repeated("<div class=row><a href=\"http://a.test/x?a=1&amp;b=2\" rel=nofollow>x</a></div>", 400) +
+                     "<a href=\"http://b.test/\">end</a>",
+                 "",
+                 [] {
+                     std::vector<std::string> links(400, "http://a.test/x?a=1&b=2 nofollow");
+                     links.push_back("http://b.test/ ");
+                     return links;
+                 }(),
+                 [] {
+                     std::string text;
+                     for (int i = 0; i < 400; ++i) {
+                         text += "x|";
+                     }
+                     return text + "end";
+                 }()}),
+    [](const testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
+
+TEST(PlainText, EveryCharacterIsText) {
+    ScanTranscript transcript;
+    HtmlScanner scanner(transcript, "text/plain; charset=gbk", HtmlScanner::Kind::PlainText);
+    scanner.feed("<a href=\"http://a.test/\">" + kGbkSuccess.substr(0, 1));
+    scanner.feed(kGbkSuccess.substr(1) + "</a>");
+    scanner.finish();
+    EXPECT_TRUE(transcript.links.empty());
+    EXPECT_EQ(transcript.visibleText(), "<a href=\"http://a.test/\">成功</a>");
+}
+
+}  // namespace
+}  // namespace mervosk::html

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/PageCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/http/ResponseHead.h"
+
+namespace mervosk::submission {
+namespace {
+
+using Kind = LinkVerdict::Kind;
+
+struct PageCase {
+    const char* name;
+    std::string body;
+    Kind kind;
+    std::string href = {};
+    std::string rel = {};
+    bool noindex = false;
+    std::string domain = "example.com";
+    std::optional<std::string> contentType = "text/html";
+    std::vector<std::string> robotsTags = {};
+};
+
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+http::ResponseHead headOf(const PageCase& c) {
+    http::ResponseHead head;
+    head.status = 200;
+    head.contentType = c.contentType;
+    head.robotsTags = c.robotsTags;
+    return head;
+}
+
+LinkVerdict check(const PageCase& c, const std::vector<std::string_view>& pieces, html::ScanLimits limits = {}) {
+    PageCheck page(*LinkDomain::fromTyped(c.domain), headOf(c), limits);
+    for (const std::string_view piece : pieces) {
+        page.feed(piece);
+    }
+    return page.finish();
+}
+
+class Page : public testing::TestWithParam<PageCase> {};
+
+TEST_P(Page, GivesTheVerdict) {
+    const PageCase& c = GetParam();
+    const LinkVerdict verdict = check(c, {c.body});
+    EXPECT_EQ(verdictText(verdict.kind), verdictText(c.kind));
+    EXPECT_EQ(verdict.noindex, c.noindex);
+    EXPECT_EQ(verdict.linkHref, c.href);
+    EXPECT_EQ(verdict.linkRel, c.rel);
+    EXPECT_EQ(verdict.failure, "");
+}
+
+TEST_P(Page, GivesTheSameVerdictSplitAtEveryByte) {
+    const PageCase& c = GetParam();
+    const std::string_view body = c.body;
+    const LinkVerdict whole = check(c, {body});
+    for (std::size_t at = 0; at <= body.size(); ++at) {
+        ASSERT_EQ(check(c, {body.substr(0, at), body.substr(at)}), whole) << "split at " << at;
+    }
+    std::vector<std::string_view> bytes;
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        bytes.push_back(body.substr(at, 1));
+    }
+    EXPECT_EQ(check(c, bytes), whole) << "byte by byte";
+    html::ScanLimits smallBlocks;
+    smallBlocks.blockBytes = 64;
+    EXPECT_EQ(check(c, {body}, smallBlocks), whole) << "in blocks of 64 bytes";
+}
+
+const std::string kGbkSuccess = "\xB3\xC9\xB9\xA6";                        // 成功
+const std::string kGbkExampleChina = "\xC0\xFD\xD7\xD3.\xD6\xD0\xB9\xFA";  // 例子.中国
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, Page,
+    testing::Values(
+        PageCase{"Link", "<p>友情链接 <a href=\"http://example.com/\">Example</a></p>", Kind::Link,
+                 "http://example.com/"},
+        PageCase{"LinkWithOtherRel", "<a href=\"https://www.example.com:8080/a\" rel=\"noopener noreferrer\">x</a>",
+                 Kind::Link, "https://www.example.com:8080/a", "noopener noreferrer"},
+        PageCase{"AreaLink", "<map><area href=\"//example.com/\" alt=e></map>", Kind::Link, "//example.com/"},
+        PageCase{"RelNofollow", "<a href=\"http://example.com/\" rel=\"nofollow\">x</a>", Kind::Nofollow,
+                 "http://example.com/", "nofollow"},
+        PageCase{"RelUgc", "<a href=\"http://example.com/\" rel=\"ugc\">x</a>", Kind::Nofollow, "http://example.com/",
+                 "ugc"},
+        PageCase{"RelSponsored", "<a href=\"http://example.com/\" rel=\"sponsored noopener\">x</a>", Kind::Nofollow,
+                 "http://example.com/", "sponsored noopener"},
+        PageCase{"RelUpperCaseAmongOthers", "<a href=\"http://example.com/\" rel=\"External NoFollow\">x</a>",
+                 Kind::Nofollow, "http://example.com/", "External NoFollow"},
+        PageCase{"FollowedLinkAfterNofollowOne",
+                 "<a href=\"http://example.com/1\" rel=nofollow>1</a><a href=\"http://example.com/2\">2</a>",
+                 Kind::Link, "http://example.com/2"},
+        PageCase{"MetaRobotsNofollow",
+                 "<head><meta name=\"robots\" content=\"index, nofollow\"></head><a href=\"http://example.com/\">x</a>",
+                 Kind::Nofollow, "http://example.com/"},
+        PageCase{"MetaGooglebotNofollow",
+                 "<meta name=\"Googlebot\" content=\"NOFOLLOW\"><a href=\"http://example.com/\">x</a>", Kind::Nofollow,
+                 "http://example.com/"},
+        PageCase{"MetaNofollowAfterTheLink", "<a href=\"http://example.com/\">x</a><meta name=robots content=nofollow>",
+                 Kind::Nofollow, "http://example.com/"},
+        PageCase{"MetaForOtherEngineIgnored",
+                 "<meta name=\"bingbot\" content=\"nofollow\"><a href=\"http://example.com/\">x</a>", Kind::Link,
+                 "http://example.com/"},
+        PageCase{"MetaInCommentIgnored",
+                 "<!-- <meta name=robots content=nofollow> --><a href=\"http://example.com/\">x</a>", Kind::Link,
+                 "http://example.com/"},
+        PageCase{"MetaNoindex", "<meta name=robots content=noindex><a href=\"http://example.com/\">x</a>", Kind::Link,
+                 "http://example.com/", "", true},
+        PageCase{"MetaNone", "<meta name=robots content=none><a href=\"http://example.com/\">x</a>", Kind::Nofollow,
+                 "http://example.com/", "", true},
+        PageCase{"HeaderNofollow",
+                 "<a href=\"http://example.com/\">x</a>",
+                 Kind::Nofollow,
+                 "http://example.com/",
+                 "",
+                 false,
+                 "example.com",
+                 "text/html",
+                 {"nofollow"}},
+        PageCase{"HeaderForNamedEngine",
+                 "<a href=\"http://example.com/\">x</a>",
+                 Kind::Nofollow,
+                 "http://example.com/",
+                 "",
+                 true,
+                 "example.com",
+                 "text/html",
+                 {"otherbot: noarchive", "googlebot: noindex, nofollow"}},
+        PageCase{"HeaderNoindexOnly",
+                 "<p>example.com</p>",
+                 Kind::TextOnly,
+                 "",
+                 "",
+                 true,
+                 "example.com",
+                 "text/html",
+                 {"noindex"}},
+        PageCase{"TextOnly", "<p>本站收录了 www.Example.com 的信息。</p>", Kind::TextOnly},
+        PageCase{"TextOnlyWithLinkElsewhere", "<a href=\"http://other.test/\">example.com</a>", Kind::TextOnly},
+        PageCase{"TextOfALongerNameOnly", "<p>notexample.com mail.example.com example.com.cn</p>", Kind::None},
+        PageCase{"DomainInAttributesOnly",
+                 "<img alt=\"example.com\" title=\"example.com\"><a href=\"/x\" title=\"http://example.com/\">x</a>",
+                 Kind::None},
+        PageCase{"DomainInScriptStyleAndComment",
+                 "<script>var u = 'example.com'; document.write('<a href=\"http://example.com/\">x</a>');</script>"
+                 "<style>/* example.com */</style><!-- <a href=\"http://example.com/\">example.com</a> --><p>hi</p>",
+                 Kind::None},
+        PageCase{"LookAlikeHosts",
+                 "<a href=\"http://example.com.other.test/\">a</a><a href=\"http://notexample.com/\">b</a>"
+                 "<a href=\"http://example.com@other.test/\">c</a><a href=\"http://other.test/?to=example.com\">d</a>",
+                 Kind::None},
+        PageCase{"UserPartBeforeTheDomain", "<a href=\"http://other.test@example.com/\">a</a>", Kind::Link,
+                 "http://other.test@example.com/"},
+        PageCase{"RelativeLinksNeverCount", "<a href=\"/example.com\">a</a><a href=\"example.com/x\">b</a>",
+                 Kind::None},
+        PageCase{"CharacterReferenceInHref", "<a href=\"http://example&#46;com/?a=1&amp;b=2\">x</a>", Kind::Link,
+                 "http://example.com/?a=1&b=2"},
+        PageCase{"UpperCaseTagsUnquotedAttributes", "<BODY><A HREF=HTTP://WWW.EXAMPLE.COM/ REL=Sponsored>X</A></BODY>",
+                 Kind::Nofollow, "HTTP://WWW.EXAMPLE.COM/", "Sponsored"},
+        PageCase{"EndTagThatNeverComes", "<div><a href=\"http://example.com/\"><p>text<div>more", Kind::Link,
+                 "http://example.com/"},
+        PageCase{"BrokenNesting",
+                 "<table><b><a href=x><i>y</b></i><tr><td><a href=\"http://example.com/\" rel=ugc>z</td></table></a>",
+                 Kind::Nofollow, "http://example.com/", "ugc"},
+        PageCase{"LinkAfterTheEndOfTheDocument",
+                 "<html><body><p>hi</p></body></html>\n<script>var _hm = 1;</script>"
+                 "<a href=\"http://example.com/\">x</a>",
+                 Kind::Link, "http://example.com/"},
+        PageCase{"PageEndsInsideTheLinkTag", "<p>hello</p><a href=\"http://example.com/", Kind::None},
+        PageCase{"GbkPage",
+                 "<p>" + kGbkSuccess + "</p><a href=\"http://" + kGbkExampleChina + "/\">" + kGbkSuccess + "</a>",
+                 Kind::Link, "http://例子.中国/", "", false, "xn--fsqu00a.xn--fiqs8s", "text/html; charset=gbk"},
+        PageCase{"GbkPageByMetaWithTextOnly",
+                 "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=gb2312\"><p>" + kGbkExampleChina +
+                     kGbkSuccess + "</p>",
+                 Kind::TextOnly, "", "", false, "例子.中国", std::nullopt},
+        PageCase{"PlainTextPage", "see <a href=\"http://example.com/\">", Kind::TextOnly, "", "", false, "example.com",
+                 "text/plain"},
+        PageCase{"EmptyBody", "", Kind::None}),
+    [](const testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
+
+TEST(PageCheck, CompressedBodyCannotBeChecked) {
+    http::ResponseHead head;
+    head.contentType = "text/html";
+    head.contentEncoding = "gzip";
+    head.robotsTags = {"noindex"};
+    PageCheck page(*LinkDomain::fromTyped("example.com"), head);
+    page.feed("\x1F\x8B\x08");
+    const LinkVerdict verdict = page.finish();
+    EXPECT_EQ(verdictText(verdict.kind), "无法检查");
+    EXPECT_EQ(verdict.failure, "页面经过压缩（Content-Encoding: gzip），无法检查");
+    EXPECT_TRUE(verdict.noindex);
+}
+
+TEST(PageCheck, ScanFaultGivesUncheckedWithTheReason) {
+    http::ResponseHead head;
+    head.contentType = "text/html";
+    html::ScanLimits limits;
+    limits.depth = 20;
+    PageCheck page(*LinkDomain::fromTyped("example.com"), head, limits);
+    page.feed("<a href=\"http://example.com/\">x</a>");
+    for (int i = 0; i < 30; ++i) {
+        page.feed("<div>");
+    }
+    page.feed(std::string(40000, ' '));
+    const LinkVerdict verdict = page.finish();
+    EXPECT_EQ(verdict.kind, Kind::Unchecked);
+    EXPECT_EQ(verdict.failure, "页面中同时打开的元素超过 20 个");
+    EXPECT_EQ(verdict.linkHref, "");
+    EXPECT_EQ(page.finish(), verdict);  // asked again, the same
+}
+
+TEST(PageCheck, TellsTheEncodingRead) {
+    http::ResponseHead head;
+    head.contentType = "text/html; charset=GB2312";
+    PageCheck page(*LinkDomain::fromTyped("example.com"), head);
+    page.feed("<p>" + kGbkSuccess + "</p>");
+    EXPECT_EQ(page.finish().encoding, "GB18030");
+}
+
+}  // namespace
+}  // namespace mervosk::submission

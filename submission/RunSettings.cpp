@@ -21,7 +21,8 @@ int checkedNumber(RunNumber number, std::string_view text) {
     }
     long long value = 0;
     for (const char digit : text) {
-        value = value >= kSaturated ? kSaturated : value * 10 + (digit - '0');
+        // Saturating before the step keeps value * 10 + 9 within long long.
+        value = value >= kSaturated / 10 ? kSaturated : value * 10 + (digit - '0');
     }
     return checkedNumber(number, negative ? -value : value);
 }

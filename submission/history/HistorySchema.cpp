@@ -88,7 +88,9 @@ bool holdsTables(db::SqliteWriteConnection& connection) {
 
 }  // namespace
 
-bool checkHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
+namespace {
+
+bool checkSchemaInOneSnapshot(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
     const long long version = connection.queryNumber("pragma user_version");
     if (version > kHistorySchemaVersion) {
         throw HistoryError::newerFormat(file, version);
@@ -101,6 +103,27 @@ bool checkHistorySchema(db::SqliteWriteConnection& connection, const std::filesy
     }
     checkColumns(connection, file);
     return true;
+}
+
+}  // namespace
+
+bool checkHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
+    // One snapshot for every read: another program may make the tables between two of them, and a file read
+    // half before and half after would look foreign. A savepoint also nests inside the caller's transaction.
+    connection.execute("savepoint schema_check");
+    try {
+        const bool ready = checkSchemaInOneSnapshot(connection, file);
+        connection.execute("release schema_check");
+        return ready;
+    } catch (...) {
+        try {
+            connection.execute("rollback to schema_check");
+            connection.execute("release schema_check");
+        } catch (...) {
+            // The first failure is the one that counts.
+        }
+        throw;
+    }
 }
 
 void prepareHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {

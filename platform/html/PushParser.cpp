@@ -339,43 +339,58 @@ bool PushParser::breaks(const unsigned char* name) {
     return slot.second;
 }
 
-// libxml2 2.9 stops reading once it has closed <html>, where browsers read what follows into the body
-// (statistics scripts, links, a second page): the end tags of <html> and <body> are left out, up to their
-// '>' in a later block if need be. The elements are closed at the end all the same.
-std::string_view PushParser::withoutDocumentEnd(std::string_view block) {
+// The block with what libxml2 2.9 reads otherwise than browsers put right. It stops reading once it has
+// closed <html>, where browsers read what follows into the body (statistics scripts, links, a second
+// page): the end tags of <html> and <body> are left out, up to their '>' in a later block if need be (the
+// elements are closed at the end all the same). It takes "<!-->" and "<!--->" for the start of a comment,
+// where browsers see an empty one: they become "<!---->".
+std::string_view PushParser::repaired(std::string_view block) {
     std::size_t copiedTo = 0;
+    bool changed = false;
+    const auto keepUpTo = [&](std::size_t at) {
+        if (!changed) {
+            m_repaired.clear();
+            changed = true;
+        }
+        m_repaired.append(block.substr(copiedTo, at - copiedTo));
+    };
     if (m_inDocumentEndTag) {
         const std::size_t close = block.find('>');
         if (close == std::string_view::npos) {
             return {};
         }
         m_inDocumentEndTag = false;
+        keepUpTo(0);
         copiedTo = close + 1;
     }
-    std::size_t at = block.find("</", copiedTo);
-    if (at == std::string_view::npos && copiedTo == 0) {
-        return block;
-    }
-    m_filtered.clear();
-    for (; at != std::string_view::npos; at = block.find("</", std::max(at + 2, copiedTo))) {
-        if (at < copiedTo || !isDocumentEndTag(block, at)) {
+    for (std::size_t at = block.find('<', copiedTo); at != std::string_view::npos; at = block.find('<', at + 1)) {
+        if (at < copiedTo) {
             continue;
         }
-        m_filtered.append(block.substr(copiedTo, at - copiedTo));
-        const std::size_t close = block.find('>', at);
-        if (close == std::string_view::npos) {
-            m_inDocumentEndTag = true;
-            return m_filtered;
+        if (isDocumentEndTag(block, at)) {
+            keepUpTo(at);
+            const std::size_t close = block.find('>', at);
+            if (close == std::string_view::npos) {
+                m_inDocumentEndTag = true;
+                return m_repaired;
+            }
+            copiedTo = close + 1;
+        } else if (block.substr(at, 5) == "<!-->" || block.substr(at, 6) == "<!--->") {
+            keepUpTo(at);
+            m_repaired.append("<!---->");
+            copiedTo = at + (block[at + 4] == '>' ? 5 : 6);
         }
-        copiedTo = close + 1;
     }
-    m_filtered.append(block.substr(copiedTo));
-    return m_filtered;
+    if (!changed) {
+        return block;
+    }
+    m_repaired.append(block.substr(copiedTo));
+    return m_repaired;
 }
 
 void PushParser::parseBlock(std::string_view block, bool last) {
     m_parsedBytes += block.size();
-    block = withoutDocumentEnd(block);
+    block = repaired(block);
     std::string left;  // what a parser that gave up did not read
     for (bool restarted = false;; restarted = true) {
         htmlParserCtxtPtr context = contextOf(m_context);

@@ -46,7 +46,7 @@ private:
     void closeContext();
     void parseBlock(std::string_view block, bool last);
     bool breaks(const unsigned char* name);
-    std::string_view withoutDocumentEnd(std::string_view block);
+    std::string_view repaired(std::string_view block);
     void checkAfterBlock();
     void fail(HtmlScanError error);
 
@@ -57,7 +57,7 @@ private:
     int m_restarts = 0;
     std::string m_pending;  // text not yet given to libxml2
     std::size_t m_pendingStart = 0;
-    std::string m_filtered;           // a block as libxml2 gets it
+    std::string m_repaired;           // a block as libxml2 gets it
     bool m_inDocumentEndTag = false;  // an end tag of <html> or <body> goes on in the next block
     int m_depth = 0;
     std::uint64_t m_parsedBytes = 0;

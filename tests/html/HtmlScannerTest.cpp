@@ -101,6 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {},
                  "beforeafter"},
+        PageCase{"EmptyCommentsEndAtOnce",
+                 "<!-->a<a href=\"http://a.test/1\">b</a><!--->c<!--[if !IE]><!-->d<!--<![endif]-->"
+                 "<!-- x <!--> y -->e",
+                 "",
+                 {"http://a.test/1 "},
+                 "abcd y -->e"},
         PageCase{"ScriptAndStyleAreNotText",
                  "<script>document.write('<a href=\"http://a.test/\">x</a>'); if (a < b) {}</script>"
                  "<style>a::after { content: \"b.test\" }</style><p>shown</p>"

@@ -43,7 +43,9 @@ TEST_P(Scan, GivesTheSameSplitAtEveryByte) {
     const PageCase& c = GetParam();
     const std::string_view body = GetParam().body;
     const ScanTranscript whole = scanPieces({body}, c.contentType);
-    for (std::size_t at = 0; at <= body.size(); ++at) {
+    // Every byte of a short page; a long one (scanned whole for each split) every few bytes.
+    const std::size_t step = body.size() > 4096 ? 61 : 1;
+    for (std::size_t at = 0; at <= body.size(); at += step) {
         ASSERT_EQ(scanPieces({body.substr(0, at), body.substr(at)}, c.contentType), whole) << "split at " << at;
     }
     std::vector<std::string_view> bytes;

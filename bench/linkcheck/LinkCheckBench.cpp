@@ -162,8 +162,8 @@ bool timePages(int pages) {
     for (const double ms : wall) {
         wallSum += ms;
     }
-    std::printf("Page check, scan only: %d pages of %.0f KB on average, fed in pieces of %zu KB\n", pages, averageKb,
-                kPieceBytes / 1024);
+    std::printf("Page check without the network: %d pages of %.0f KB on average, fed in pieces of %zu KB\n", pages,
+                averageKb, kPieceBytes / 1024);
     std::printf("  wall ms per page: median %.3f, mean %.3f, 95th percentile %.3f\n", percentile(wall, 0.5),
                 wallSum / static_cast<double>(wall.size()), percentile(wall, 0.95));
     std::printf("  processor ms per page: median %.3f, best %.3f (%.0f MB/s)\n", percentile(cpu, 0.5),

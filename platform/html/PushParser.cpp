@@ -6,6 +6,7 @@
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -19,6 +20,8 @@ namespace {
 
 // Input the parser has read past is dropped once it is this long: libxml2 keeps it otherwise.
 constexpr std::ptrdiff_t kShrinkAfter = 64 * 1024;
+// A page may make libxml2 give up this many times; past that it is taken to be built to.
+constexpr int kMaxRestarts = 1000;
 
 htmlParserCtxtPtr contextOf(void* context) {
     return static_cast<htmlParserCtxtPtr>(context);
@@ -141,55 +144,32 @@ std::size_t unfinishedTag(std::string_view text) {
     return open;
 }
 
-// Whether `text` at `at` holds the end tag of <html> or <body>; `end` is then just past its '>'.
-bool isDocumentEndTag(std::string_view text, std::size_t at, std::size_t& end) {
-    if (at + 2 >= text.size() || text[at + 1] != '/') {
+// Whether `text` at `at` starts an end tag of <html> or <body>: "</html" or "</body" and then no more of a
+// name (libxml2 reads such a tag up to the next '>', whatever stands before it).
+bool isDocumentEndTag(std::string_view text, std::size_t at) {
+    if (at + 6 > text.size() || text[at + 1] != '/') {
         return false;
     }
-    std::size_t i = at + 2;
-    bool named = false;
-    for (const std::string_view name : {"html", "body"}) {
-        if (text.size() - i >= name.size() && equalsNoCase(text.substr(i, name.size()), name)) {
-            i += name.size();
-            named = true;
-            break;
-        }
-    }
-    if (!named || i >= text.size() ||
-        !(text[i] == '>' || text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r' ||
-          text[i] == '\f' || text[i] == '/')) {
+    const std::string_view name = text.substr(at + 2, 4);
+    if (!equalsNoCase(name, "html") && !equalsNoCase(name, "body")) {
         return false;
     }
-    const std::size_t close = text.find('>', i);
-    if (close == std::string_view::npos) {
-        return false;
+    if (at + 6 == text.size()) {
+        return true;
     }
-    end = close + 1;
-    return true;
+    const char next = text[at + 6];
+    const bool continuesName = (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') ||
+                               (next >= '0' && next <= '9') || next == ':' || next == '-' || next == '_' || next == '.';
+    return !continuesName;
 }
 
-// `block` without the end tags of <html> and <body>. libxml2 2.9 stops reading once it has closed <html>,
-// where browsers read what follows into the body (statistics scripts, links, a second page); the elements
-// are closed at the end all the same.
-std::string_view withoutDocumentEnd(std::string_view block, std::string& kept) {
-    std::size_t at = block.find("</");
-    if (at == std::string_view::npos) {
-        return block;
+// Input a parser has been given and not read.
+std::string_view unreadInput(htmlParserCtxtPtr context) {
+    if (!context->input || !context->input->cur || context->input->end < context->input->cur) {
+        return {};
     }
-    kept.clear();
-    std::size_t copiedTo = 0;
-    for (; at != std::string_view::npos; at = block.find("</", at + 2)) {
-        std::size_t end = 0;
-        if (at >= copiedTo && isDocumentEndTag(block, at, end)) {
-            kept.append(block.substr(copiedTo, at - copiedTo));
-            copiedTo = end;
-        }
-    }
-    if (copiedTo == 0) {
-        return block;
-    }
-    kept.append(block.substr(copiedTo));
-    return kept;
+    return std::string_view(reinterpret_cast<const char*>(context->input->cur),
+                            static_cast<std::size_t>(context->input->end - context->input->cur));
 }
 
 std::string sizeText(std::size_t bytes) {
@@ -282,7 +262,7 @@ PushParser::PushParser(HtmlListener& listener, const ScanLimits& limits) : m_lis
     std::call_once(initialised, [] { xmlInitParser(); });
 
     htmlSAXHandler sax;
-    std::memset(&sax, 0, sizeof sax);
+    std::memset(&sax, 0, sizeof sax);  // every callback not set is left out
     sax.startElement = &Sax::startElement;
     sax.endElement = &Sax::endElement;
     sax.characters = &Sax::characters;
@@ -294,8 +274,14 @@ PushParser::PushParser(HtmlListener& listener, const ScanLimits& limits) : m_lis
     sax.serror = &ignoreStructured;
     sax.initialized = XML_SAX2_MAGIC;
 
+    m_sax = std::make_unique<htmlSAXHandler>(sax);
+    openContext();
+}
+
+void PushParser::openContext() {
     const QuietErrors quiet;
-    htmlParserCtxtPtr context = htmlCreatePushParserCtxt(&sax, this, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
+    htmlParserCtxtPtr context =
+        htmlCreatePushParserCtxt(m_sax.get(), this, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
     if (!context) {
         throw HtmlScanError(HtmlScanError::Kind::ParserFailed, "无法启动 HTML 解析器");
     }
@@ -303,11 +289,21 @@ PushParser::PushParser(HtmlListener& listener, const ScanLimits& limits) : m_lis
     htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                     HTML_PARSE_IGNORE_ENC);
     m_context = context;
+    m_depth = 0;
+    m_breaks = {};  // the names of an earlier parser are gone
+    // libxml2 2.9 stops reading for good when an end tag comes while no element is open (a page that
+    // starts with "</div>"): an <html> open from the start keeps it reading. A page's own <html> adds to it.
+    htmlParseChunk(context, "<html>", 6, 0);
+}
+
+void PushParser::closeContext() {
+    const QuietErrors quiet;
+    htmlFreeParserCtxt(contextOf(m_context));
+    m_context = nullptr;
 }
 
 PushParser::~PushParser() {
-    const QuietErrors quiet;
-    htmlFreeParserCtxt(contextOf(m_context));
+    closeContext();
 }
 
 void PushParser::feed(std::string_view utf8) {
@@ -343,27 +339,98 @@ bool PushParser::breaks(const unsigned char* name) {
     return slot.second;
 }
 
+// The block with what libxml2 2.9 reads otherwise than browsers put right. It stops reading once it has
+// closed <html>, where browsers read what follows into the body (statistics scripts, links, a second
+// page): the end tags of <html> and <body> are left out, up to their '>' in a later block if need be (the
+// elements are closed at the end all the same). It takes "<!-->" and "<!--->" for the start of a comment,
+// where browsers see an empty one: they become "<!---->".
+std::string_view PushParser::repaired(std::string_view block) {
+    std::size_t copiedTo = 0;
+    bool changed = false;
+    const auto keepUpTo = [&](std::size_t at) {
+        if (!changed) {
+            m_repaired.clear();
+            changed = true;
+        }
+        m_repaired.append(block.substr(copiedTo, at - copiedTo));
+    };
+    if (m_inDocumentEndTag) {
+        const std::size_t close = block.find('>');
+        if (close == std::string_view::npos) {
+            return {};
+        }
+        m_inDocumentEndTag = false;
+        keepUpTo(0);
+        copiedTo = close + 1;
+    }
+    for (std::size_t at = block.find('<', copiedTo); at != std::string_view::npos; at = block.find('<', at + 1)) {
+        if (at < copiedTo) {
+            continue;
+        }
+        if (isDocumentEndTag(block, at)) {
+            keepUpTo(at);
+            const std::size_t close = block.find('>', at);
+            if (close == std::string_view::npos) {
+                m_inDocumentEndTag = true;
+                return m_repaired;
+            }
+            copiedTo = close + 1;
+        } else if (block.substr(at, 5) == "<!-->" || block.substr(at, 6) == "<!--->") {
+            keepUpTo(at);
+            m_repaired.append("<!---->");
+            copiedTo = at + (block[at + 4] == '>' ? 5 : 6);
+        }
+    }
+    if (!changed) {
+        return block;
+    }
+    m_repaired.append(block.substr(copiedTo));
+    return m_repaired;
+}
+
 void PushParser::parseBlock(std::string_view block, bool last) {
-    block = withoutDocumentEnd(block, m_filtered);
-    htmlParserCtxtPtr context = contextOf(m_context);
-    // libxml2 2.9 forgets, between chunks, whether its search for the end of a start tag is inside a
-    // quoted value, and then misses the end: the search starts over from the tag.
-    if (context->instate == XML_PARSER_START_TAG) {
-        context->checkIndex = 0;
-    }
-    const std::int64_t started = threadCpuNanoseconds();
-    {
-        const QuietErrors quiet;
-        htmlParseChunk(context, block.data(), static_cast<int>(block.size()), last ? 1 : 0);
-    }
-    m_cpuNanoseconds += threadCpuNanoseconds() - started;
     m_parsedBytes += block.size();
-    if (m_listenerError) {
-        m_broken = true;
-        std::rethrow_exception(m_listenerError);
-    }
-    if (m_limitError) {
-        fail(*m_limitError);
+    block = repaired(block);
+    std::string left;  // what a parser that gave up did not read
+    for (bool restarted = false;; restarted = true) {
+        htmlParserCtxtPtr context = contextOf(m_context);
+        // libxml2 2.9 forgets, between chunks, whether its search for the end of a start tag is inside a
+        // quoted value, and then misses the end: the search starts over from the tag.
+        if (context->instate == XML_PARSER_START_TAG) {
+            context->checkIndex = 0;
+        }
+        const std::int64_t started = threadCpuNanoseconds();
+        {
+            const QuietErrors quiet;
+            htmlParseChunk(context, block.data(), static_cast<int>(block.size()), last ? 1 : 0);
+        }
+        m_cpuNanoseconds += threadCpuNanoseconds() - started;
+        if (m_listenerError) {
+            m_broken = true;
+            std::rethrow_exception(m_listenerError);
+        }
+        if (m_limitError) {
+            fail(*m_limitError);
+        }
+        // libxml2 2.9 gives up for good once no element is open (after a self-closed <html/>, say) and
+        // more than blanks and comments come; a new parser reads on from where it stopped, as browsers do.
+        const bool gaveUp = context->instate == XML_PARSER_EOF || context->instate == XML_PARSER_EPILOG;
+        const std::string_view unread = unreadInput(context);
+        const bool blankLeft = unread.find_first_not_of(" \t\n\r\f") == std::string_view::npos;
+        if (!gaveUp || (last && blankLeft) || (restarted && unread.size() == block.size())) {
+            break;
+        }
+        if (++m_restarts > kMaxRestarts) {
+            fail(HtmlScanError(HtmlScanError::Kind::ParserFailed, "HTML 解析器中途停止"));
+        }
+        left.assign(unread);
+        block = left;
+        closeContext();
+        openContext();
+        m_listener.onTextBreak();
+        if (block.empty() && !last) {
+            break;
+        }
     }
     if (!last) {
         checkAfterBlock();

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@
 
 #include "platform/html/HtmlScanError.h"
 #include "platform/html/ScanLimits.h"
+
+struct _xmlSAXHandler;
 
 namespace mervosk::html {
 
@@ -39,17 +42,23 @@ public:
 private:
     struct Sax;
 
+    void openContext();
+    void closeContext();
     void parseBlock(std::string_view block, bool last);
     bool breaks(const unsigned char* name);
+    std::string_view repaired(std::string_view block);
     void checkAfterBlock();
     void fail(HtmlScanError error);
 
     HtmlListener& m_listener;
     ScanLimits m_limits;
-    void* m_context = nullptr;  // htmlParserCtxtPtr, kept out of this header
-    std::string m_pending;      // text not yet given to libxml2
+    std::unique_ptr<_xmlSAXHandler> m_sax;  // kept for the parsers made after one gave up
+    void* m_context = nullptr;              // htmlParserCtxtPtr, kept out of this header
+    int m_restarts = 0;
+    std::string m_pending;  // text not yet given to libxml2
     std::size_t m_pendingStart = 0;
-    std::string m_filtered;  // a block as libxml2 gets it
+    std::string m_repaired;           // a block as libxml2 gets it
+    bool m_inDocumentEndTag = false;  // an end tag of <html> or <body> goes on in the next block
     int m_depth = 0;
     std::uint64_t m_parsedBytes = 0;
     std::int64_t m_cpuNanoseconds = 0;

@@ -43,7 +43,9 @@ TEST_P(Scan, GivesTheSameSplitAtEveryByte) {
     const PageCase& c = GetParam();
     const std::string_view body = GetParam().body;
     const ScanTranscript whole = scanPieces({body}, c.contentType);
-    for (std::size_t at = 0; at <= body.size(); ++at) {
+    // Every byte of a short page; a long one (scanned whole for each split) every few bytes.
+    const std::size_t step = body.size() > 4096 ? 61 : 1;
+    for (std::size_t at = 0; at <= body.size(); at += step) {
         ASSERT_EQ(scanPieces({body.substr(0, at), body.substr(at)}, c.contentType), whole) << "split at " << at;
     }
     std::vector<std::string_view> bytes;
@@ -101,6 +103,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {},
                  "beforeafter"},
+        PageCase{"EmptyCommentsEndAtOnce",
+                 "<!-->a<a href=\"http://a.test/1\">b</a><!--->c<!--[if !IE]><!-->d<!--<![endif]-->"
+                 "<!-- x <!--> y -->e",
+                 "",
+                 {"http://a.test/1 "},
+                 "abcd y -->e"},
         PageCase{"ScriptAndStyleAreNotText",
                  "<script>document.write('<a href=\"http://a.test/\">x</a>'); if (a < b) {}</script>"
                  "<style>a::after { content: \"b.test\" }</style><p>shown</p>"
@@ -128,6 +136,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {"http://a.test/ "},
                  "x|aftermore"},
+        PageCase{"EndTagsOfTheDocumentWrittenOddly",
+                 "<p>x</p></HTML ><p>y</p></body\n<a href=\"http://a.test/1\">z</a><a href=\"http://a.test/2\">w</a>"
+                 "</html<a href=\"http://a.test/3\">v</a></htmlx>u",
+                 "",
+                 {"http://a.test/2 "},
+                 "x|y|zwvu"},
+        PageCase{"PageStartsWithEndTags",
+                 "</div></td>\n<p>x</p><a href=\"http://a.test/\">y</a>",
+                 "",
+                 {"http://a.test/ "},
+                 "x|y"},
+        PageCase{"SelfClosedHtmlAndBody",
+                 "<html/><body/></p>x<a href=\"http://a.test/\">y</a></div>z",
+                 "",
+                 {"http://a.test/ "},
+                 "xyz"},
         PageCase{"SecondHtmlDocument",
                  "<html><body>one</body></html><html><head><title>t</title></head><body>"
                  "<a href=\"http://a.test/\">two</a></body></html>",

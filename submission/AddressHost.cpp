@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/AddressHost.h"
 
+#include "platform/text/AsciiCase.h"
+
 namespace mervosk::submission {
 namespace {
 
@@ -16,16 +18,6 @@ bool isSchemeChar(char c) {
 
 bool isLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
 }
 
 // The host of what follows the slashes of an address: up to the path, query or fragment, after the last
@@ -108,7 +100,7 @@ std::optional<std::string> hostOfLink(std::string_view href) {
     if (colon >= rest.size() || rest[colon] != ':') {
         return std::nullopt;
     }
-    const std::string scheme = lower(rest.substr(0, colon));
+    const std::string scheme = text::asciiLower(rest.substr(0, colon));
     rest.remove_prefix(colon + 1);
     // "http:page.html" and "http:/page.html" stay on the page's own site.
     if ((scheme != "http" && scheme != "https") || rest.size() < 2 || !isSlash(rest[0]) || !isSlash(rest[1])) {

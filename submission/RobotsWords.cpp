@@ -4,21 +4,13 @@
 
 #include <string>
 
+#include "platform/text/AsciiCase.h"
+
 namespace mervosk::submission {
 namespace {
 
 bool isWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
 }
 
 bool isBlank(char c) {
@@ -39,7 +31,7 @@ RobotsWords robotsWordsOf(std::string_view value) {
         while (i < value.size() && isWordChar(value[i])) {
             ++i;
         }
-        const std::string word = lower(value.substr(start, i - start));
+        const std::string word = text::asciiLower(value.substr(start, i - start));
         words.noindex = words.noindex || word == "noindex" || word == "none";
         words.nofollow = words.nofollow || word == "nofollow" || word == "none";
     }
@@ -53,7 +45,7 @@ bool isRobotsMetaName(std::string_view name) {
     while (!name.empty() && isBlank(name.back())) {
         name.remove_suffix(1);
     }
-    const std::string lowered = lower(name);
+    const std::string lowered = text::asciiLower(name);
     return lowered == "robots" || lowered == "googlebot";
 }
 

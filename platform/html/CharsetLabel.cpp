@@ -5,15 +5,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/text/AsciiCase.h"
+
 namespace mervosk::html {
 namespace {
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-char lowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string_view trim(std::string_view text) {
@@ -24,14 +22,6 @@ std::string_view trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        c = lowerAscii(c);
-    }
-    return out;
 }
 
 bool allDigits(std::string_view text) {
@@ -101,7 +91,7 @@ constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
 }  // namespace
 
 std::string iconvNameOfLabel(std::string_view label) {
-    const std::string name = lower(trim(label));
+    const std::string name = text::asciiLower(trim(label));
     for (const auto& [known, iconvName] : kLabels) {
         if (name == known) {
             return std::string(iconvName);
@@ -134,7 +124,7 @@ std::string charsetOfContentType(std::string_view contentType) {
         std::string_view parameter = trim(rest.substr(0, next));
         semicolon = next == std::string_view::npos ? next : semicolon + 1 + next;
         const std::size_t equals = parameter.find('=');
-        if (equals == std::string_view::npos || lower(trim(parameter.substr(0, equals))) != "charset") {
+        if (equals == std::string_view::npos || text::asciiLower(trim(parameter.substr(0, equals))) != "charset") {
             continue;
         }
         std::string_view value = trim(parameter.substr(equals + 1));
@@ -147,7 +137,7 @@ std::string charsetOfContentType(std::string_view contentType) {
 }
 
 std::string charsetOfMetaContent(std::string_view content) {
-    const std::string lowered = lower(content);
+    const std::string lowered = text::asciiLower(content);
     std::size_t position = 0;
     for (;;) {
         const std::size_t found = lowered.find("charset", position);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/http/CookieDomain.h"
+#include "platform/text/AsciiCase.h"
 
 namespace mervosk::http {
 namespace {
@@ -19,13 +20,6 @@ std::string_view trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return out;
 }
 
 // The directory of the request path, as cookies without a Path attribute get it.
@@ -64,14 +58,14 @@ void CookieJar::take(std::string_view setCookie, std::string_view host, std::str
         attributes = end == std::string_view::npos ? std::string_view() : attributes.substr(end + 1);
 
         const std::size_t eq = attribute.find('=');
-        const std::string key = lower(trim(attribute.substr(0, eq)));
+        const std::string key = text::asciiLower(trim(attribute.substr(0, eq)));
         std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(attribute.substr(eq + 1));
         if (key == "domain") {
             if (!value.empty() && value.front() == '.') {
                 value.remove_prefix(1);
             }
             if (!value.empty()) {
-                domainAttribute = lower(value);
+                domainAttribute = text::asciiLower(value);
             }
         } else if (key == "secure") {
             secure = true;
@@ -80,7 +74,7 @@ void CookieJar::take(std::string_view setCookie, std::string_view host, std::str
         }
     }
 
-    const std::string requestHost = lower(host);
+    const std::string requestHost = text::asciiLower(host);
     if (requestHost.empty()) {
         return;  // an empty domain would match every host
     }
@@ -129,7 +123,7 @@ std::string CookieJar::headerFor(std::string_view host, std::string_view path, b
     if (m_cookies.empty()) {
         return header;
     }
-    const std::string requestHost = lower(host);
+    const std::string requestHost = text::asciiLower(host);
     for (const Cookie& cookie : m_cookies) {
         const bool hostMatches =
             cookie.hostOnly ? requestHost == cookie.domain : domainMatches(requestHost, cookie.domain);

@@ -22,22 +22,16 @@
 #include "platform/http/ResponseReceiver.h"
 #include "platform/http/TlsTrust.h"
 #include "platform/http/UrlParts.h"
+#include "platform/text/AsciiCase.h"
 #include "platform/text/Gbk.h"
 
 namespace mervosk::http {
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
-    return out;
-}
-
 // Everything that can be refused before a byte is sent, of an address already in GBK.
 UrlParts prepareGbkAddress(const std::string& gbk, bool httpsAllowed) {
     UrlParts parts = splitUrl(gbk);
-    const std::string scheme = lower(parts.scheme);
+    const std::string scheme = text::asciiLower(parts.scheme);
     if (scheme == "https") {
         if (!httpsAllowed) {
             throw HttpError(FailureKind::HttpsNotEnabled);
@@ -72,7 +66,7 @@ UrlParts prepareAddress(std::string_view url, bool httpsAllowed) {
 }
 
 bool isTlsScheme(const UrlParts& parts) {
-    return lower(parts.scheme) == "https";
+    return text::asciiLower(parts.scheme) == "https";
 }
 
 // A failure after redirections, with the addresses they led to.
@@ -145,7 +139,7 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
     }
     // Every address the request has been sent to, lower case, to tell a loop.
     std::vector<std::string> visited{
-        lower(parts.scheme + "://" + parts.host + ":" + std::to_string(parts.port) + parts.target)};
+        text::asciiLower(parts.scheme + "://" + parts.host + ":" + std::to_string(parts.port) + parts.target)};
     std::vector<std::string> chain;
     for (;;) {
         // Only the last hop's body reaches the caller.
@@ -180,7 +174,7 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
             throw withChain(e.failure(), chain);
         }
         const std::string key =
-            lower(parts.scheme + "://" + parts.host + ":" + std::to_string(parts.port) + parts.target);
+            text::asciiLower(parts.scheme + "://" + parts.host + ":" + std::to_string(parts.port) + parts.target);
         if (std::find(visited.begin(), visited.end(), key) != visited.end()) {
             throw withChain({.kind = FailureKind::RedirectLoop}, chain);
         }
@@ -213,7 +207,7 @@ void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& part
 }
 
 bool HttpClient::Impl::connectFor(const UrlParts& url) {
-    const std::string host = lower(url.host);
+    const std::string host = text::asciiLower(url.host);
     const bool useTls = isTlsScheme(url);
     if (m_connection.isOpen() && host == m_connectedHost && url.port == m_connectedPort && useTls == m_connectedTls) {
         // Bytes that wait before the request is sent belong to no request (a stray answer, or the close).

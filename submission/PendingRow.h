@@ -2,6 +2,9 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <memory>
+
+#include "submission/LinkDomain.h"
 #include "submission/ResultRow.h"
 
 namespace mervosk::submission {
@@ -10,6 +13,10 @@ namespace mervosk::submission {
 struct PendingRow {
     ResultRow row;
     bool needsRequest = true;
+    /// The page is to be checked for a link to the domain typed when the row was formed.
+    bool checkLink = false;
+    /// That domain; none when the typed text names no host to look for.
+    std::shared_ptr<const LinkDomain> linkDomain{};
 };
 
 }  // namespace mervosk::submission

@@ -2,10 +2,79 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/RequestStep.h"
 
-namespace mervosk::submission {
+#include <cstdint>
+#include <optional>
+#include <string>
 
-void RequestStep::request(http::HttpClient& client, ResultRow& row) const {
-    client.get(row.url);
+#include "platform/http/BodyCallbacks.h"
+#include "submission/PageCheck.h"
+
+namespace mervosk::submission {
+namespace {
+
+LinkVerdict unchecked(std::string why) {
+    LinkVerdict verdict;
+    verdict.kind = LinkVerdict::Kind::Unchecked;
+    verdict.failure = std::move(why);
+    return verdict;
+}
+
+// The check of one page; whatever it cannot do becomes its verdict, never the request's failure.
+class CheckedPage {
+public:
+    explicit CheckedPage(const LinkDomain& domain) : m_domain(domain) {}
+
+    void begin(const http::ResponseHead& head) noexcept {
+        try {
+            m_check.emplace(m_domain, head);
+        } catch (...) {
+            m_failure = "内存不足，无法检查";
+        }
+    }
+
+    void feed(std::string_view piece) {
+        // The body is not kept, so it is held to the limit of a body thrown away.
+        m_bytes += piece.size();
+        if (m_bytes > http::kThrownAwayBodyLimit) {
+            throw http::HttpError(http::FailureKind::ResponseTooLarge);
+        }
+        if (m_check) {
+            m_check->feed(piece);
+        }
+    }
+
+    LinkVerdict finish() noexcept {
+        if (m_check) {
+            return m_check->finish();
+        }
+        return unchecked(m_failure.empty() ? "没有收到页面" : m_failure);
+    }
+
+private:
+    const LinkDomain& m_domain;
+    std::optional<PageCheck> m_check;
+    std::string m_failure;
+    std::uint64_t m_bytes = 0;
+};
+
+}  // namespace
+
+void RequestStep::request(http::HttpClient& client, PendingRow& pending) const {
+    ResultRow& row = pending.row;
+    if (!pending.checkLink) {
+        client.get(row.url);
+        return;
+    }
+    if (!pending.linkDomain) {
+        client.get(row.url);
+        row.link = unchecked("输入的域名中没有可查找的主机名");
+        return;
+    }
+    CheckedPage page(*pending.linkDomain);
+    client.get(
+        row.url, [&](const http::ResponseHead& head) { page.begin(head); },
+        [&](std::string_view piece) { page.feed(piece); }, http::WorkProgress{});
+    row.link = page.finish();
 }
 
 }  // namespace mervosk::submission

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/http/HttpClient.h"
-#include "submission/ResultRow.h"
+#include "submission/PendingRow.h"
 
 namespace mervosk::submission {
 
@@ -12,8 +12,10 @@ namespace mervosk::submission {
 /// row between calls.
 class RequestStep {
 public:
-    /// GET of `row.url`, the body read to its end and thrown away; throws when the request fails.
-    void request(http::HttpClient& client, ResultRow& row) const;
+    /// GET of the row's address, the body read to its end; throws when the request fails. When the row is to
+    /// be checked, the body of the last response is scanned while it arrives and the verdict goes on the row;
+    /// a fault of the scan never fails the request.
+    void request(http::HttpClient& client, PendingRow& pending) const;
 };
 
 }  // namespace mervosk::submission

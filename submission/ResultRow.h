@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/http/Failure.h"
+#include "submission/LinkVerdict.h"
 
 namespace mervosk::submission {
 
@@ -21,6 +23,8 @@ struct ResultRow {
     /// A failure's kind and details, for words of its own; FailureKind::Other for one that has only
     /// `reason` (a store's message, a window that is gone).
     http::Failure failure{};
+    /// What the check of a 成功 page found, in a run that checks links; none otherwise.
+    std::optional<LinkVerdict> link{};
 };
 
 }  // namespace mervosk::submission

@@ -9,6 +9,7 @@ namespace mervosk::submission {
 void failRow(ResultRow& row, const std::exception& e) {
     row.status = kStatusFailure;
     row.reason = e.what();
+    row.link.reset();  // only a 成功 page has a verdict
     if (const auto* request = dynamic_cast<const http::HttpError*>(&e)) {
         row.failure = request->failure();
     } else {
@@ -34,6 +35,7 @@ void failRowUnknown(ResultRow& row) {
     row.status = kStatusFailure;
     row.reason = "未知错误";
     row.failure = http::Failure{};
+    row.link.reset();
 }
 
 }  // namespace mervosk::submission

@@ -27,7 +27,7 @@ void RowRequester::request(PendingRow& pending) {
         if (m_setupFailure) {
             std::rethrow_exception(m_setupFailure);
         }
-        m_step.request(m_client, pending.row);
+        m_step.request(m_client, pending);
     } catch (const std::exception& e) {
         failRow(pending.row, e);
     } catch (...) {

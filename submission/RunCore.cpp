@@ -81,6 +81,9 @@ PendingRow RunCore::formRow(std::int32_t sequence) {
         pending.row.url = m_setup.store->currentTemplate();
         const std::string domain = m_setup.window->domainText();
         pending.row.url = formAddress(pending.row.url, domain);
+        if (m_setup.settings.checkLinks) {
+            markForCheck(pending, domain);
+        }
     } catch (const std::exception& e) {
         failRow(pending.row, e);
         pending.needsRequest = false;
@@ -89,6 +92,17 @@ PendingRow RunCore::formRow(std::int32_t sequence) {
         pending.needsRequest = false;
     }
     return pending;
+}
+
+void RunCore::markForCheck(PendingRow& pending, const std::string& typed) {
+    if (!m_anyDomainChecked || typed != m_checkedTyped) {
+        std::optional<LinkDomain> domain = LinkDomain::fromTyped(typed);
+        m_checkedDomain = domain ? std::make_shared<const LinkDomain>(std::move(*domain)) : nullptr;
+        m_checkedTyped = typed;
+        m_anyDomainChecked = true;
+    }
+    pending.checkLink = true;
+    pending.linkDomain = m_checkedDomain;
 }
 
 void RunCore::report(const ResultRow& row) {

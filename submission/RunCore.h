@@ -51,6 +51,7 @@ public:
 
 private:
     PendingRow formRow(std::int32_t sequence);
+    void markForCheck(PendingRow& pending, const std::string& typed);
     void closeHalfWalkedList();
     template <typename Call>
     void tellObservers(const Call& call);
@@ -61,6 +62,10 @@ private:
     // Set before any row is formed; rows reach report() only after that.
     std::int64_t m_total = 0;
     std::optional<std::string> m_storeFailure;
+    // The domain the last row was checked for, and the text it was typed as: rows mostly share it.
+    std::string m_checkedTyped;
+    std::shared_ptr<const LinkDomain> m_checkedDomain;
+    bool m_anyDomainChecked = false;
     std::atomic<bool> m_windowFailed{false};
 };
 

@@ -49,6 +49,8 @@ struct RunSettings {
     int maxRedirects = ruleOf(RunNumber::maxRedirects).fallback;  ///< redirections each request follows
     int jobs = ruleOf(RunNumber::jobs).fallback;                  ///< requests under way at once
     int timeoutMs = ruleOf(RunNumber::timeoutMs).fallback;        ///< limit for connecting and every wait
+    /// Each 成功 page, as its body arrives, is checked for a link to the domain; nothing else changes.
+    bool checkLinks = false;
 
     bool operator==(const RunSettings&) const = default;
 };

@@ -14,6 +14,9 @@ namespace mervosk::http {
 using HeadSink = std::function<void(const ResponseHead& head)>;
 /// Body bytes as they arrive.
 using BodySink = std::function<void(std::string_view piece)>;
+/// A body nobody keeps may be this large; past it the server is taken to send forever.
+inline constexpr std::uint64_t kThrownAwayBodyLimit = 1024ULL * 1024 * 1024;
+
 /// Body bytes received so far in this request.
 using WorkProgress = std::function<void(std::int64_t bytesSoFar)>;
 

@@ -80,8 +80,6 @@ HttpError withChain(Failure failure, const std::vector<std::string>& chain) {
 
 // The body of a response that has already failed is read only to keep the connection, up to this much.
 constexpr std::uint64_t kFailedBodyLimit = 1024 * 1024;
-// A body nobody keeps may be this large; past it the server is taken to send forever.
-constexpr std::uint64_t kThrownAwayBodyLimit = 1024ULL * 1024 * 1024;
 
 }  // namespace
 

@@ -33,21 +33,76 @@ std::string oneLine(const std::string& text) {
 
 }  // namespace
 
-ConsoleRunWindow::ConsoleRunWindow(std::string domain, bool json, std::FILE* out, std::FILE* err, bool showProgress)
-    : m_domain(std::move(domain)), m_json(json), m_out(out), m_err(err), m_showProgress(showProgress) {}
+ConsoleRunWindow::ConsoleRunWindow(std::string domain, bool json, std::FILE* out, std::FILE* err, bool showProgress,
+                                   bool checkLinks)
+    : m_domain(std::move(domain)),
+      m_json(json),
+      m_out(out),
+      m_err(err),
+      m_showProgress(showProgress),
+      m_checkLinks(checkLinks) {}
 
-std::string ConsoleRunWindow::tabLine(const submission::ResultRow& row) {
-    return std::to_string(row.sequence) + '\t' + oneLine(row.url) + '\t' + row.status + '\t' + oneLine(row.reason);
+namespace {
+
+std::string verdictOf(const submission::ResultRow& row) {
+    return row.link ? std::string(submission::verdictText(row.link->kind)) : std::string();
 }
 
-std::string ConsoleRunWindow::jsonLine(const submission::ResultRow& row) {
-    return "{\"seq\": " + std::to_string(row.sequence) + ", \"url\": " + jsonString(row.url) +
-           ", \"status\": " + jsonString(row.status) + ", \"detail\": " + jsonString(row.reason) + "}";
+// A page that could not be checked says why where a failure says why.
+std::string detailOf(const submission::ResultRow& row, bool checkLinks) {
+    if (checkLinks && row.link && row.link->kind == submission::LinkVerdict::Kind::Unchecked && row.reason.empty()) {
+        return row.link->failure;
+    }
+    return row.reason;
+}
+
+bool noindexOf(const submission::ResultRow& row) {
+    return row.link && row.link->noindex;
+}
+
+}  // namespace
+
+std::string ConsoleRunWindow::tabLine(const submission::ResultRow& row, bool checkLinks) {
+    std::string line = std::to_string(row.sequence) + '\t' + oneLine(row.url) + '\t' + row.status + '\t' +
+                       oneLine(detailOf(row, checkLinks));
+    if (checkLinks) {
+        line += '\t' + verdictOf(row) + '\t' + (noindexOf(row) ? "noindex" : "");
+    }
+    return line;
+}
+
+std::string ConsoleRunWindow::jsonLine(const submission::ResultRow& row, bool checkLinks) {
+    std::string line = "{\"seq\": " + std::to_string(row.sequence) + ", \"url\": " + jsonString(row.url) +
+                       ", \"status\": " + jsonString(row.status) +
+                       ", \"detail\": " + jsonString(detailOf(row, checkLinks));
+    if (checkLinks) {
+        line += ", \"link\": " + jsonString(verdictOf(row)) + ", \"noindex\": " + (noindexOf(row) ? "true" : "false");
+    }
+    return line + "}";
+}
+
+std::string ConsoleRunWindow::verdictSummary() const {
+    using Kind = submission::LinkVerdict::Kind;
+    const auto count = [this](Kind kind) { return std::to_string(m_verdicts[static_cast<std::size_t>(kind)]); };
+    std::string summary = "成功 " + std::to_string(m_successes) + " 条：有链接 " + count(Kind::Link) +
+                          " 条，nofollow " + count(Kind::Nofollow) + " 条，仅文字 " + count(Kind::TextOnly) +
+                          " 条，无 " + count(Kind::None) + " 条";
+    // Otherwise the four would not add up to the successes.
+    if (m_verdicts[static_cast<std::size_t>(Kind::Unchecked)] > 0) {
+        summary += "，无法检查 " + count(Kind::Unchecked) + " 条";
+    }
+    return summary;
 }
 
 void ConsoleRunWindow::AddResultRow(const submission::ResultRow& row) {
     endProgressLine(false);
-    const std::string line = (m_json ? jsonLine(row) : tabLine(row)) + '\n';
+    if (row.status == submission::kStatusSuccess) {
+        ++m_successes;
+        if (row.link) {
+            ++m_verdicts[static_cast<std::size_t>(row.link->kind)];
+        }
+    }
+    const std::string line = (m_json ? jsonLine(row, m_checkLinks) : tabLine(row, m_checkLinks)) + '\n';
     std::fwrite(line.data(), 1, line.size(), m_out);
     std::fflush(m_out);
 }
@@ -65,6 +120,9 @@ void ConsoleRunWindow::SetProgressText(const std::string& text) {
 void ConsoleRunWindow::showCompletionNotice(const std::string& text) {
     endProgressLine(true);
     printToErr(text);
+    if (m_checkLinks) {
+        printToErr(verdictSummary());
+    }
 }
 
 void ConsoleRunWindow::showStoreError(const std::string& message) {

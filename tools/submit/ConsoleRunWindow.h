@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -10,10 +12,12 @@
 namespace mervosk::tools {
 
 /// The run's window on a console: rows on `out` (TAB-separated or JSON lines, flushed per line),
-/// progress rewritten in place on `err` when that is a terminal, notices and errors on `err`.
+/// progress rewritten in place on `err` when that is a terminal, notices and errors on `err`. For a run that
+/// checks links, each line carries the page's verdict, and the completion notice is followed by their count.
 class ConsoleRunWindow : public submission::RunWindow {
 public:
-    ConsoleRunWindow(std::string domain, bool json, std::FILE* out, std::FILE* err, bool showProgress);
+    ConsoleRunWindow(std::string domain, bool json, std::FILE* out, std::FILE* err, bool showProgress,
+                     bool checkLinks = false);
 
     std::string domainText() override { return m_domain; }
     void AddResultRow(const submission::ResultRow& row) override;
@@ -26,10 +30,13 @@ public:
 
     bool storeFailed() const { return m_storeFailed; }
 
-    /// One TAB-separated result line, without the line end.
-    static std::string tabLine(const submission::ResultRow& row);
-    /// One JSON object, without the line end.
-    static std::string jsonLine(const submission::ResultRow& row);
+    /// One TAB-separated result line, without the line end; with `checkLinks`, the verdict and "noindex"
+    /// follow (each empty where it does not apply).
+    static std::string tabLine(const submission::ResultRow& row, bool checkLinks = false);
+    /// One JSON object, without the line end; with `checkLinks`, "link" and "noindex" follow.
+    static std::string jsonLine(const submission::ResultRow& row, bool checkLinks = false);
+    /// "成功 N 条：有链接 L 条，nofollow F 条，仅文字 T 条，无 X 条" for the rows shown so far.
+    std::string verdictSummary() const;
 
 private:
     void endProgressLine(bool keep);
@@ -40,6 +47,9 @@ private:
     std::FILE* m_out;
     std::FILE* m_err;
     bool m_showProgress;
+    bool m_checkLinks;
+    std::int64_t m_successes = 0;
+    std::array<std::int64_t, 5> m_verdicts{};  // by LinkVerdict::Kind
     bool m_progressPending = false;
     bool m_storeFailed = false;
 };

@@ -44,7 +44,7 @@ const std::string kTimeoutRefusal =
 const char* const kSubmitUsage =
     "用法：\n"
     "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--jobs N]\n"
-    "                [--max-redirects N] [--https [--ca-file FILE]] DOMAIN\n"
+    "                [--max-redirects N] [--https [--ca-file FILE]] [--check-links] DOMAIN\n"
     "      把 DOMAIN 填入模板库中每个链接模板的占位符 @#$@#$ 处，按 id 从大到小的顺序，\n"
     "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒，\n"
     "      见 --timeout），每处理完一个模板\n"
@@ -75,6 +75,22 @@ const char* const kSubmitUsage =
     "  --ca-file FILE\n"
     "              另外信任 FILE 中的证书（PEM），与 --https 一起使用\n"
     "              例：mervosk-submit --https --ca-file my-ca.pem example.com\n"
+    "  --check-links\n"
+    "              检查每个成功网页中是否有指向 DOMAIN 的链接（读取页面时顺带检查，不多发请求）。\n"
+    "              “成功”只说明网站回答了 200，不说明页面链接到你的网站。每行多出两列：\n"
+    "              判定（失败的行为空）和 noindex（页面要求不被收录时为 noindex，否则为空）；\n"
+    "              --json 时多出 \"link\": \"有链接\"（失败为 \"\"）和 \"noindex\": true|false。判定依次取：\n"
+    "                有链接    有指向该域名的 <a href> 或 <area href>，不带 rel nofollow、ugc、sponsored，\n"
+    "                          页面也没有声明 nofollow\n"
+    "                nofollow  有指向该域名的链接，但都带上述 rel，或页面声明了 nofollow\n"
+    "                          （<meta name=\"robots\"> 或 name=\"googlebot\"，或响应头 X-Robots-Tag）\n"
+    "                仅文字    没有链接，但域名出现在页面的可见文字中\n"
+    "                无        都没有\n"
+    "                无法检查  页面无法读取（如经过压缩），原因见“原因”列\n"
+    "              域名比较不分大小写，忽略 www. 前缀、协议和端口；子域名、相似域名不算。\n"
+    "              完成提示之后，标准错误输出再写一行：\n"
+    "              成功 N 条：有链接 L 条，nofollow F 条，仅文字 T 条，无 X 条\n"
+    "              例：mervosk-submit --check-links --max-redirects 3 example.com\n"
     "  --help      显示本说明\n"
     "  --          其后的参数都当作 DOMAIN（用于以 - 开头的域名）\n"
     "\n"
@@ -111,6 +127,8 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
         } else if (const auto redirects =
                        optionsEnded ? std::nullopt : optionValue(args, i, "--max-redirects", kRedirectsRefusal)) {
             options.run.maxRedirects = numberArgument(*redirects, RunNumber::maxRedirects, kRedirectsRefusal);
+        } else if (!optionsEnded && arg == "--check-links") {
+            options.run.checkLinks = true;
         } else if (!optionsEnded && arg == "--https") {
             options.run.https = true;
         } else if (const auto caFile =

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
             options.dbFile ? std::filesystem::path(*options.dbFile) : submission::TemplateStore::defaultFile());
         store->setWarningSink([](const std::string& warning) { std::fprintf(stderr, "%s\n", warning.c_str()); });
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
-                                                                isatty(STDERR_FILENO) == 1);
+                                                                isatty(STDERR_FILENO) == 1, options.run.checkLinks);
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
         submission::RunSetup setup(store, window, std::make_shared<submission::RunHandle>(), options.run);
         setup.trust = std::move(trust);

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "submission/SubmitRun.h"
+#include "tests/submission/LinkFixturePages.h"
+#include "tests/submission/RecordingWindow.h"
+#include "tests/submission/TemplateDb.h"
+#include "tests/support/files/TempFolder.h"
+#include "tests/support/http/ScriptedServer.h"
+
+namespace mervosk::submission {
+namespace {
+
+using testsupport::Script;
+using testsupport::ScriptedServer;
+
+class CheckLinksRunTest : public testing::Test {
+protected:
+    void SetUp() override { writeTemplateDb(dbFile(), fixture.templates()); }
+    std::filesystem::path dbFile() const { return m_dir.path() / "db1.mdb"; }
+
+    std::vector<ResultRow> run(RunSettings settings, const std::string& domain = kLinkFixtureDomain) {
+        settings.timeoutMs = 2000;
+        settings.maxRedirects = LinkFixture::kRedirects;
+        auto window = std::make_shared<RecordingWindow>(domain);
+        SubmitRun({std::make_shared<TemplateStore>(dbFile()), window, std::make_shared<RunHandle>(), settings});
+        return window->rows();
+    }
+
+    std::vector<std::string> requestBytes() const {
+        std::vector<std::string> bytes;
+        for (const auto& request : server.requests()) {
+            bytes.push_back(request.bytes);
+        }
+        return bytes;
+    }
+
+    testsupport::TempFolder m_dir;
+    ScriptedServer server;
+    LinkFixture fixture{server};
+};
+
+TEST_F(CheckLinksRunTest, EveryPageGetsItsVerdictWithOneJobOrMany) {
+    for (const int jobs : {1, 4}) {
+        const std::vector<ResultRow> rows = run({.jobs = jobs, .checkLinks = true});
+        ASSERT_EQ(rows.size(), fixture.pages().size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const LinkFixturePage& page = fixture.pages()[i];
+            SCOPED_TRACE(page.target + " with jobs " + std::to_string(jobs));
+            EXPECT_EQ(rows[i].status, page.status) << rows[i].reason;
+            if (page.verdict.empty()) {
+                EXPECT_FALSE(rows[i].link.has_value());
+                continue;
+            }
+            ASSERT_TRUE(rows[i].link.has_value());
+            EXPECT_EQ(verdictText(rows[i].link->kind), page.verdict) << rows[i].link->failure;
+            EXPECT_EQ(rows[i].link->noindex, page.noindex);
+        }
+    }
+}
+
+TEST_F(CheckLinksRunTest, TheFoundLinkIsNamed) {
+    const std::vector<ResultRow> rows = run({.checkLinks = true});
+    ASSERT_EQ(rows[1].link->kind, LinkVerdict::Kind::Nofollow);
+    EXPECT_EQ(rows[1].link->linkHref, "https://www.example.com/a");
+    EXPECT_EQ(rows[1].link->linkRel, "nofollow");
+}
+
+TEST_F(CheckLinksRunTest, WithTheCheckOffRowsAndRequestsStayTheSame) {
+    const std::vector<ResultRow> unchecked = run({});
+    const std::vector<std::string> uncheckedRequests = requestBytes();
+    for (const ResultRow& row : unchecked) {
+        EXPECT_FALSE(row.link.has_value()) << row.url;
+    }
+    const std::vector<ResultRow> checked = run({.checkLinks = true});
+    ASSERT_EQ(checked.size(), unchecked.size());
+    for (std::size_t i = 0; i < checked.size(); ++i) {
+        EXPECT_EQ(checked[i].status, unchecked[i].status) << checked[i].url;
+        EXPECT_EQ(checked[i].reason, unchecked[i].reason) << checked[i].url;
+    }
+    // Not a byte more on the wire: the same requests again, in the same order.
+    const std::vector<std::string> all = requestBytes();
+    ASSERT_EQ(all.size(), 2 * uncheckedRequests.size());
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(uncheckedRequests.size()), all.end()),
+              uncheckedRequests);
+}
+
+TEST_F(CheckLinksRunTest, ADomainWithNoHostLeavesEveryPageUnchecked) {
+    const std::vector<ResultRow> rows = run({.checkLinks = true}, "http:///");
+    ASSERT_FALSE(rows.empty());
+    ASSERT_TRUE(rows[0].link.has_value());
+    EXPECT_EQ(rows[0].status, kStatusSuccess);
+    EXPECT_EQ(rows[0].link->kind, LinkVerdict::Kind::Unchecked);
+    EXPECT_FALSE(rows[0].link->failure.empty());
+}
+
+TEST(CheckLinksRun, ACompressedPageStaysASuccessThatCannotBeChecked) {
+    testsupport::TempFolder dir;
+    ScriptedServer server;
+    server.setReplyFor("/gz",
+                       Script::reply("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n\x1f\x8b"
+                                     "\x08\x01"));
+    writeTemplateDb(dir.path() / "db1.mdb", {server.url("/gz")});
+    auto window = std::make_shared<RecordingWindow>("example.com");
+    SubmitRun({std::make_shared<TemplateStore>(dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(),
+               RunSettings{.checkLinks = true}});
+    ASSERT_EQ(window->rows().size(), 1u);
+    const ResultRow row = window->rows()[0];
+    EXPECT_EQ(row.status, kStatusSuccess);
+    ASSERT_TRUE(row.link.has_value());
+    EXPECT_EQ(row.link->kind, LinkVerdict::Kind::Unchecked);
+    EXPECT_NE(row.link->failure.find("gzip"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace mervosk::submission

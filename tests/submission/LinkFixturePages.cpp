@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "tests/submission/LinkFixturePages.h"
+
+#include <utility>
+
+namespace mervosk::submission {
+namespace {
+
+using testsupport::Script;
+
+std::string htmlReply(const std::string& body, const std::string& headers = "Content-Type: text/html\r\n") {
+    return "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string page(const std::string& body) {
+    return "<!DOCTYPE html><html><head><title>t</title></head><body>" + body + "</body></html>";
+}
+
+// "友情链接 example.com" in GBK, with a link to it.
+const std::string kGbkBody =
+    "<html><head><meta charset=\"gbk\"></head><body>\xd3\xd1\xc7\xe9\xc1\xb4\xbd\xd3 "
+    "<a href=\"http://www.example.com/\">\xd5\xbe\xb5\xe3</a></body></html>";
+
+}  // namespace
+
+LinkFixture::LinkFixture(testsupport::ScriptedServer& server) : m_server(server) {
+    struct Served {
+        LinkFixturePage page;
+        Script script;
+    };
+    const auto ok = [](const char* target, const char* verdict, bool noindex, std::string reply) {
+        return Served{{target, "成功", verdict, noindex}, Script::reply(std::move(reply))};
+    };
+    std::vector<Served> served = {
+        ok("/link", "有链接", false, htmlReply(page("<p>see <a href=\"http://example.com/\">us</a></p>"))),
+        ok("/nofollow", "nofollow", false,
+           htmlReply(page("<a rel=\"nofollow\" href=\"https://www.example.com/a\">x</a>"))),
+        ok("/ugc-sponsored", "nofollow", false,
+           htmlReply(page("<a rel=\"ugc\" href=\"//example.com/\">x</a><a rel=\"Sponsored\" "
+                          "href=\"http://example.com/\">y</a>"))),
+        ok("/meta-nofollow", "nofollow", true,
+           htmlReply("<html><head><meta name=\"robots\" content=\"noindex, nofollow\"></head><body>"
+                     "<a href=\"http://example.com/\">x</a></body></html>")),
+        ok("/header-noindex", "有链接", true,
+           htmlReply(page("<a href=\"http://example.com/\">x</a>"),
+                     "Content-Type: text/html\r\nX-Robots-Tag: noindex\r\n")),
+        ok("/text-only", "仅文字", false, htmlReply(page("<p>Visit example.com today</p>"))),
+        ok("/none", "无", false, htmlReply(page("<p>nothing here</p><a href=\"/example.com\">own</a>"))),
+        ok("/look-alikes", "无", false,
+           htmlReply(page("<a href=\"http://example.com@other.test/\">a</a>"
+                          "<a href=\"http://example.com.other.test/\">b</a>"
+                          "<a href=\"http://notexample.com/\">c</a><p>www.notexample.com</p>"))),
+        ok("/entities", "有链接", false, htmlReply(page("<a href=\"http://example&#46;com/\">x</a>"))),
+        ok("/upper-unquoted", "有链接", false, htmlReply(page("<A HREF=http://EXAMPLE.COM/>x</A>"))),
+        ok("/comment-script", "无", false,
+           htmlReply(page("<!-- <a href=\"http://example.com/\">x</a> --><script>var a = '<a "
+                          "href=\"http://example.com/\">';</script><style>a[href*=example]{}</style>"))),
+        ok("/gbk", "有链接", false, htmlReply(kGbkBody, "Content-Type: text/html; charset=gbk\r\n")),
+        {{"/chunked", "成功", "有链接", false},
+         Script()
+             .send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nTransfer-Encoding: chunked\r\n\r\n")
+             .send("10\r\n<html><body><a h\r\n")
+             .send("1f\r\nref=\"http://example.com/\">x</a>\r\n")
+             .send("0\r\n\r\n")},
+        {{"/mid-tag", "成功", "有链接", false},
+         Script()
+             .send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
+                   "<p><a href=\"http://example.com/\">x</a><p><a href=\"http://exa")
+             .close()},
+        {{"/redirected", "成功", "有链接", false},
+         Script::reply("HTTP/1.1 302 Found\r\nLocation: /landing\r\nContent-Length: 0\r\n\r\n")},
+        {{"/missing", "失败", "", false},
+         Script::reply(
+             "HTTP/1.1 404 Not Found\r\nContent-Length: 41\r\n\r\n<a href=\"http://example.com/\">x</a> 404!!")},
+    };
+    // The page the redirection leads to has no row of its own.
+    m_server.setReplyFor("/landing", Script::reply(htmlReply(page("<a href=\"http://example.com/\">x</a>"))));
+    for (Served& one : served) {
+        m_server.setReplyFor(one.page.target, std::move(one.script));
+        m_pages.push_back(std::move(one.page));
+    }
+}
+
+std::vector<std::optional<std::string>> LinkFixture::templates() const {
+    std::vector<std::optional<std::string>> list;
+    for (const LinkFixturePage& one : m_pages) {
+        list.push_back(m_server.url(one.target));
+    }
+    return list;
+}
+
+}  // namespace mervosk::submission

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/http/ScriptedServer.h"
+
+namespace mervosk::submission {
+
+/// One page a run over the fixture requests, and what its row must show with the check on.
+struct LinkFixturePage {
+    std::string target;   ///< its path on the server
+    std::string status;   ///< "成功" or "失败"
+    std::string verdict;  ///< as the lists show it; empty for a 失败 row
+    bool noindex = false;
+};
+
+/// The domain the fixture's pages are checked for.
+inline constexpr const char* kLinkFixtureDomain = "example.com";
+
+/// Pages served by `server`, one per kind of page the check tells apart; making the fixture sets their answers
+/// on the server.
+class LinkFixture {
+public:
+    explicit LinkFixture(testsupport::ScriptedServer& server);
+
+    const std::vector<LinkFixturePage>& pages() const { return m_pages; }
+    /// Each page's address, in run order, as writeTemplateDb takes them.
+    std::vector<std::optional<std::string>> templates() const;
+    /// The redirections a run needs to follow to reach every page.
+    static constexpr int kRedirects = 1;
+
+private:
+    testsupport::ScriptedServer& m_server;
+    std::vector<LinkFixturePage> m_pages;
+};
+
+}  // namespace mervosk::submission

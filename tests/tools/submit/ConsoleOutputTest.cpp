@@ -78,6 +78,25 @@ TEST(ConsoleLines, JsonLineHasTheFourFields) {
               "{\"seq\": 1, \"url\": \"http://a.test/\\\"\", \"status\": \"成功\", \"detail\": \"\"}");
 }
 
+TEST(ConsoleLines, AnUncheckedPageSaysWhyInTheDetailAndCountsApart) {
+    submission::ResultRow row{3, "http://a.test/", "成功", ""};
+    row.link = submission::LinkVerdict{.kind = submission::LinkVerdict::Kind::Unchecked, .failure = "页面经过压缩"};
+    EXPECT_EQ(ConsoleRunWindow::tabLine(row, true), "3\thttp://a.test/\t成功\t页面经过压缩\t无法检查\t");
+    EXPECT_EQ(ConsoleRunWindow::jsonLine(row, true),
+              "{\"seq\": 3, \"url\": \"http://a.test/\", \"status\": \"成功\", \"detail\": \"页面经过压缩\", "
+              "\"link\": \"无法检查\", \"noindex\": false}");
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ConsoleRunWindow window("d", false, out, err, false, true);
+    window.AddResultRow(row);
+    row.link = submission::LinkVerdict{.kind = submission::LinkVerdict::Kind::Link, .noindex = true};
+    window.AddResultRow(row);
+    window.AddResultRow({5, "http://b.test/", "失败", "HTTP 404"});
+    EXPECT_EQ(window.verdictSummary(), "成功 2 条：有链接 1 条，nofollow 0 条，仅文字 0 条，无 0 条，无法检查 1 条");
+    std::fclose(out);
+    std::fclose(err);
+}
+
 struct OptionsCase {
     const char* name;
     std::vector<std::string> args;
@@ -208,10 +227,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RefusalTextCase>& p) { return std::string(p.param.name); });
 
 TEST(SubmitOptions, OptionsFillTheRunSettingsByName) {
-    const SubmitOptions options = parseSubmitOptions(
-        {"--https", "--ca-file", "ca.pem", "--max-redirects", "7", "--jobs=9", "--timeout", "250", "d"});
-    EXPECT_EQ(options.run, (submission::RunSettings{
-                               .https = true, .caFile = "ca.pem", .maxRedirects = 7, .jobs = 9, .timeoutMs = 250}));
+    const SubmitOptions options = parseSubmitOptions({"--https", "--ca-file", "ca.pem", "--max-redirects", "7",
+                                                      "--jobs=9", "--timeout", "250", "--check-links", "d"});
+    EXPECT_EQ(
+        options.run,
+        (submission::RunSettings{
+            .https = true, .caFile = "ca.pem", .maxRedirects = 7, .jobs = 9, .timeoutMs = 250, .checkLinks = true}));
     EXPECT_EQ(parseSubmitOptions({"d"}).run, submission::RunSettings{});
 }
 

@@ -4,6 +4,7 @@
 // is the scan of it), and the peak memory of checking one 50 MB page against one 50 KB page, each in a
 // fresh process (this program, started again with "memory BYTES").
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,11 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "bench/http/ChildProcess.h"
+#include "bench/linkcheck/CheckedRunBench.h"
 #include "bench/linkcheck/PageWriter.h"
 #include "platform/html/HtmlListener.h"
 #include "platform/html/HtmlScanner.h"
@@ -108,8 +111,7 @@ double percentile(std::vector<double> values, double share) {
     return values[std::min(values.size() - 1, static_cast<std::size_t>(share * static_cast<double>(values.size())))];
 }
 
-// The scan alone, page after page as a run would check them. A run end to end (mervosk-submit with and
-// without the check against loopback servers) is to come beside it.
+// The scan alone, page after page as a run would check them; compareCheckedRuns gives the same end to end.
 bool timePages(int pages) {
     const auto domain = submission::LinkDomain::fromTyped(kDomain);
     bench::PageWriter writer(kDomain, 1);
@@ -200,12 +202,21 @@ int main(int argc, char** argv) {
         if (argc == 3 && std::strcmp(argv[1], "memory") == 0) {
             return measureMemory(std::strtoull(argv[2], nullptr, 10));
         }
+        if (argc == 3 && std::strcmp(argv[1], "run-memory") == 0) {
+            return bench::measureRunMemory(argv[2]);
+        }
         const char* small = std::getenv("MERVOSK_BENCH_SMALL");
         const int pages = (small != nullptr && std::strcmp(small, "1") == 0) ? 100 : 2000;
         const bool timed = timePages(pages);
         const bool measured = compareMemory();
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("mervosk-bench-linkcheck-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const bool ran = bench::compareCheckedRuns(folder, pages);
+        const bool ranMeasured = bench::compareRunMemory(folder);
+        std::filesystem::remove_all(folder);
         // A missed goal is a figure to read; only a wrong verdict or a failed measurement fails the run.
-        return timed && measured ? 0 : 1;
+        return timed && measured && ran && ranMeasured ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

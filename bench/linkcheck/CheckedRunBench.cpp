@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "bench/linkcheck/CheckedRunBench.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/http/ChildProcess.h"
+#include "bench/linkcheck/PageServer.h"
+#include "bench/linkcheck/PageWriter.h"
+#include "platform/os/ExecutableDir.h"
+#include "submission/SubmitRun.h"
+
+namespace mervosk::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using Mention = PageWriter::Mention;
+using Kind = submission::LinkVerdict::Kind;
+
+constexpr double kGoalMillisecondsPerPage = 1.0;
+constexpr double kGoalExtraMebibytes = 5.0;
+constexpr std::size_t kPageBytes = 100 * 1024;
+constexpr std::size_t kDistinctPages = 20;
+constexpr std::uint64_t kLargePage = 50ULL * 1024 * 1024;
+constexpr std::uint64_t kSmallPage = 50ULL * 1024;
+const std::array<Mention, 4> kMentions = {Mention::Link, Mention::NofollowLink, Mention::Text, Mention::None};
+
+double peakResidentMebibytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) {
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        }
+    }
+    return -1;
+}
+
+Kind kindOf(Mention mention) {
+    switch (mention) {
+        case Mention::Link:
+            return Kind::Link;
+        case Mention::NofollowLink:
+            return Kind::Nofollow;
+        case Mention::Text:
+            return Kind::TextOnly;
+        case Mention::None:
+            break;
+    }
+    return Kind::None;
+}
+
+// Counts rows and checks their verdicts against the page each template asked for.
+class CountingWindow : public submission::RunWindow {
+public:
+    std::string domainText() override { return "example.com"; }
+    void AddResultRow(const submission::ResultRow& row) override {
+        const Kind expected = kindOf(kMentions[static_cast<std::size_t>(row.sequence - 1) % kDistinctPages % 4]);
+        ++m_rows;
+        if (row.status != submission::kStatusSuccess || (row.link && row.link->kind != expected)) {
+            if (m_wrong++ == 0) {
+                std::fprintf(stderr, "row %d %s: %s %s %s\n", row.sequence, row.url.c_str(), row.status.c_str(),
+                             row.reason.c_str(), row.link ? std::string(verdictText(row.link->kind)).c_str() : "");
+            }
+        }
+        m_lastKind = row.link ? std::optional(row.link->kind) : std::nullopt;
+    }
+    void SetProgressText(const std::string&) override {}
+    void setSubmitEnabled(bool) override {}
+    void showCompletionNotice(const std::string&) override {}
+    void showStoreError(const std::string& message) override { std::fprintf(stderr, "store: %s\n", message.c_str()); }
+    void showInformation(const std::string&, const std::string&) override {}
+    void showPlainMessage(const std::string&) override {}
+
+    int rows() const { return m_rows; }
+    int wrong() const { return m_wrong; }
+    std::optional<Kind> lastKind() const { return m_lastKind; }
+
+private:
+    int m_rows = 0;
+    int m_wrong = 0;
+    std::optional<Kind> m_lastKind;
+};
+
+void importTemplates(const fs::path& text, const fs::path& db) {
+    ChildProcess import(
+        {(os::executableDir() / "mervosk-templates").string(), "import", "--force", text.string(), db.string()}, false);
+    if (import.wait().exitStatus != 0) {
+        throw std::runtime_error("mervosk-templates import failed");
+    }
+}
+
+fs::path storeOf(const fs::path& folder, const std::string& name, const std::vector<std::string>& templates) {
+    const fs::path text = folder / (name + ".txt");
+    std::ofstream out(text);
+    for (const std::string& one : templates) {
+        out << one << '\n';
+    }
+    out.close();
+    const fs::path db = folder / (name + ".mdb");
+    importTemplates(text, db);
+    return db;
+}
+
+std::shared_ptr<CountingWindow> run(const fs::path& db, bool checkLinks) {
+    auto window = std::make_shared<CountingWindow>();
+    submission::SubmitRun({std::make_shared<submission::TemplateStore>(db), window,
+                           std::make_shared<submission::RunHandle>(),
+                           submission::RunSettings{.checkLinks = checkLinks}});
+    return window;
+}
+
+double secondsOf(const fs::path& db, bool checkLinks, int pages, bool& right) {
+    const auto started = std::chrono::steady_clock::now();
+    const std::shared_ptr<CountingWindow> window = run(db, checkLinks);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    right = right && window->rows() == pages && window->wrong() == 0;
+    return seconds;
+}
+
+}  // namespace
+
+bool compareCheckedRuns(const fs::path& folder, int pages) {
+    PageWriter writer("example.com", 1);
+    std::vector<std::string> bodies;
+    for (std::size_t i = 0; i < kDistinctPages; ++i) {
+        bodies.push_back(writer.page(kPageBytes, kMentions[i % 4]));
+    }
+    const PageServer server(bodies);
+    std::vector<std::string> templates;
+    // The import makes the first line the newest template: the first of the run.
+    for (int i = 0; i < pages; ++i) {
+        templates.push_back("http://127.0.0.1:" + std::to_string(server.port()) + "/page/" + std::to_string(i) +
+                            "?site=@#$@#$");
+    }
+    const fs::path db = storeOf(folder, "pages", templates);
+    bool right = true;
+    double plain = 1e9;
+    double checked = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        plain = std::min(plain, secondsOf(db, false, pages, right));
+        checked = std::min(checked, secondsOf(db, true, pages, right));
+    }
+    const double extraMs = (checked - plain) * 1e3 / pages;
+    std::printf(
+        "Runs over %d pages of %zu KB on loopback, one job, best of three: without the check %.3f s, with "
+        "it %.3f s\n",
+        pages, kPageBytes / 1024, plain, checked);
+    std::printf("  the check's extra time per page: %.3f ms  %s (goal <= %.1f ms)\n", extraMs,
+                extraMs <= kGoalMillisecondsPerPage ? "met" : "MISSED", kGoalMillisecondsPerPage);
+    if (!right) {
+        std::printf("  WRONG ROW: a page failed or got another verdict\n");
+    }
+    return right;
+}
+
+int measureRunMemory(const fs::path& db) {
+    const std::shared_ptr<CountingWindow> window = run(db, true);
+    const bool right = window->rows() == 1 && window->lastKind() == Kind::Link;
+    std::printf("%.2f %s\n", peakResidentMebibytes(), right ? "ok" : "wrong");
+    return 0;
+}
+
+bool compareRunMemory(const fs::path& folder) {
+    const PageServer server({"<html></html>"});
+    const auto memoryOf = [&](std::uint64_t bytes, double& mebibytes) {
+        const fs::path db =
+            storeOf(folder, "stream-" + std::to_string(bytes),
+                    {"http://127.0.0.1:" + std::to_string(server.port()) + "/stream/" + std::to_string(bytes)});
+        ChildProcess child({"/proc/self/exe", "run-memory", db.string()}, true);
+        const std::string line = child.readLine();
+        const ChildProcess::Usage usage = child.wait();
+        char verdict[16] = {};
+        return usage.exitStatus == 0 && std::sscanf(line.c_str(), "%lf %15s", &mebibytes, verdict) == 2 &&
+               std::strcmp(verdict, "ok") == 0;
+    };
+    double large = 0;
+    double small = 0;
+    if (!memoryOf(kLargePage, large) || !memoryOf(kSmallPage, small)) {
+        std::printf("Checked run, memory: measurement failed\n");
+        return false;
+    }
+    const double extra = large - small;
+    std::printf(
+        "Checked run, peak resident size: over a 50 MB page %.1f MiB, over a 50 KB page %.1f MiB, "
+        "difference %.1f MiB  %s (goal <= %.0f MiB)\n",
+        large, small, extra, extra <= kGoalExtraMebibytes ? "met" : "MISSED", kGoalExtraMebibytes);
+    return true;
+}
+
+}  // namespace mervosk::bench

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace mervosk::bench {
+
+/// A loopback HTTP server for the page check's benchmark, on 127.0.0.1 and an ephemeral port, a thread per
+/// connection, connections kept. "/page/N" answers with page N modulo the pages it was given;
+/// "/stream/BYTES" with a page of about BYTES made while it is sent, never held whole.
+class PageServer {
+public:
+    explicit PageServer(std::vector<std::string> pages);
+    ~PageServer();
+    PageServer(const PageServer&) = delete;
+    PageServer& operator=(const PageServer&) = delete;
+
+    std::uint16_t port() const;
+
+private:
+    class Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace mervosk::bench

@@ -25,6 +25,10 @@ struct ResultRow {
     http::Failure failure{};
     /// What the check of a 成功 page found, in a run that checks links; none otherwise.
     std::optional<LinkVerdict> link{};
+    /// The template the row was formed from: its id in the store (when a whole number) and its text (when it
+    /// could be read), for the history.
+    std::optional<std::int64_t> templateId{};
+    std::optional<std::string> templateText{};
 };
 
 }  // namespace mervosk::submission

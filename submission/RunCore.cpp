@@ -2,6 +2,9 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/RunCore.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "submission/AddressForming.h"
 #include "submission/RowFailure.h"
 #include "submission/RowRequester.h"
@@ -39,10 +42,14 @@ void RunCore::walkTemplates(const std::function<bool(PendingRow)>& take) {
             return;
         }
         store.openTemplateList();
+        if (m_setup.order) {
+            walkInOrder(take);
+            return;
+        }
         m_total = store.count();
         std::int32_t sequence = 0;
         while (!store.atEnd()) {
-            if (stopped() || !take(formRow(++sequence)) || stopped()) {
+            if (stopped() || !take(formRow(++sequence, currentTemplate())) || stopped()) {
                 return;
             }
             store.next();
@@ -64,6 +71,37 @@ void RunCore::walkTemplates(const std::function<bool(PendingRow)>& take) {
     }
 }
 
+void RunCore::walkInOrder(const std::function<bool(PendingRow)>& take) {
+    TemplateStore& store = *m_setup.store;
+    std::vector<ListedTemplate> list;
+    list.reserve(static_cast<std::size_t>(std::max<std::int64_t>(store.count(), 0)));
+    while (!store.atEnd()) {
+        if (stopped()) {
+            return;
+        }
+        list.push_back(currentTemplate());
+        store.next();
+    }
+    store.closeTemplateList();
+    const std::vector<std::size_t> positions = m_setup.order(list);
+    m_total = static_cast<std::int64_t>(positions.size());
+    std::int32_t sequence = 0;
+    for (const std::size_t position : positions) {
+        if (stopped()) {
+            return;
+        }
+        ListedTemplate listed;
+        if (position < list.size()) {
+            listed = list[position];
+        } else {
+            listed.failure = std::make_exception_ptr(StoreError("模板不在模板库中"));
+        }
+        if (!take(formRow(++sequence, listed))) {
+            return;
+        }
+    }
+}
+
 void RunCore::walkInTurn() {
     const std::unique_ptr<RowRequester> requester = makeRequester();
     walkTemplates([&](PendingRow pending) {
@@ -73,12 +111,29 @@ void RunCore::walkInTurn() {
     });
 }
 
-PendingRow RunCore::formRow(std::int32_t sequence) {
+ListedTemplate RunCore::currentTemplate() const {
+    ListedTemplate listed;
+    try {
+        listed.id = m_setup.store->currentId();
+        listed.text = m_setup.store->currentTemplate();
+    } catch (...) {
+        listed.failure = std::current_exception();
+    }
+    return listed;
+}
+
+PendingRow RunCore::formRow(std::int32_t sequence, const ListedTemplate& listed) {
     PendingRow pending;
     pending.row.sequence = sequence;
     pending.row.status = kStatusSuccess;
+    pending.row.templateId = listed.id;
+    pending.row.templateText = listed.text;
     try {
-        pending.row.url = m_setup.store->currentTemplate();
+        // A template no longer in the store still shows which one it was.
+        pending.row.url = listed.text.value_or("");
+        if (listed.failure) {
+            std::rethrow_exception(listed.failure);
+        }
         const std::string domain = m_setup.window->domainText();
         pending.row.url = formAddress(pending.row.url, domain);
         if (m_setup.settings.checkLinks) {

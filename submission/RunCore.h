@@ -36,8 +36,9 @@ public:
     /// Abandoned, or its window failed: nothing more reaches the window, and the template list is left alone.
     bool stopped() const;
 
-    /// Walks the template list in run order, handing each formed row to `take` (false: stop walking), and closes
-    /// the list at the end. A list that fails is closed and its message kept for end().
+    /// Walks the template list in run order (the store's, or the setup's), handing each formed row to `take`
+    /// (false: stop walking), and closes the list at the end. A list that fails is closed and its message kept
+    /// for end().
     void walkTemplates(const std::function<bool(PendingRow)>& take);
     /// Walks the list with one client on this thread, each row requested and reported before the next is formed,
     /// so that a domain edited meanwhile counts from the next template.
@@ -50,7 +51,10 @@ public:
     void end();
 
 private:
-    PendingRow formRow(std::int32_t sequence);
+    ListedTemplate currentTemplate() const;
+    PendingRow formRow(std::int32_t sequence, const ListedTemplate& listed);
+    /// The walk in the setup's order: the whole list read first, then the rows formed from it.
+    void walkInOrder(const std::function<bool(PendingRow)>& take);
     void markForCheck(PendingRow& pending, const std::string& typed);
     void closeHalfWalkedList();
     template <typename Call>

@@ -51,6 +51,8 @@ struct RunSettings {
     int timeoutMs = ruleOf(RunNumber::timeoutMs).fallback;        ///< limit for connecting and every wait
     /// Each 成功 page, as its body arrives, is checked for a link to the domain; nothing else changes.
     bool checkLinks = false;
+    /// Each run walks the templates in a new random order.
+    bool shuffle = false;
 
     bool operator==(const RunSettings&) const = default;
 };

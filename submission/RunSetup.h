@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "submission/ListedTemplate.h"
 #include "submission/RunHandle.h"
 #include "submission/RunObserver.h"
 #include "submission/RunSettings.h"
@@ -37,6 +38,8 @@ struct RunSetup {
     std::shared_ptr<const http::TlsTrust> trust;
     /// Told the run's start, every row it reports and its end.
     std::vector<std::shared_ptr<RunObserver>> observers;
+    /// The order of the walk (a shuffle, a retry); empty: the store's, newest template first.
+    TemplateOrder order;
 };
 
 }  // namespace mervosk::submission

@@ -20,6 +20,10 @@ void SubmitController::detachedThread(std::function<void()> body) {
 }
 
 void SubmitController::Button1Click() {
+    submitInOrder({});
+}
+
+void SubmitController::submitInOrder(TemplateOrder order) {
     // A text of spaces is a domain; only no text at all is refused.
     if (m_window->domainText().empty()) {
         m_window->showInformation(kEmptyDomainMessage, kInformationCaption);
@@ -29,6 +33,14 @@ void SubmitController::Button1Click() {
     auto handle = std::make_shared<RunHandle>();
     auto runWindow = m_runWindowFactory ? m_runWindowFactory(handle) : m_window;
     RunSetup setup{m_store, std::move(runWindow), std::move(handle), m_settings};
+    setup.order = std::move(order);
+    if (m_runPreparer) {
+        try {
+            m_runPreparer(setup);
+        } catch (...) {
+            // What it adds (the history, above all) never stops a run.
+        }
+    }
     try {
         m_startThread([setup] { SubmitRun(setup); });
     } catch (const std::exception&) {

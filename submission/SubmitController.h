@@ -25,6 +25,12 @@ public:
     /// Refuses an empty domain with a message; otherwise disables Submit and starts a run on its own
     /// thread. Returns at once. When no thread can be started, "error" is shown and Submit stays disabled.
     void Button1Click();
+    /// The same for a run that walks the templates `order` picks (a retry of a run's failures).
+    void submitInOrder(TemplateOrder order);
+    /// Completes each run's setup before it starts (its observers, its order), on the GUI thread; the order
+    /// of submitInOrder is set by then.
+    using RunPreparer = std::function<void(RunSetup& setup)>;
+    void setRunPreparer(RunPreparer preparer) { m_runPreparer = std::move(preparer); }
     /// Abandons the latest run, if any, without waiting for it.
     void FormClose();
     /// Stops a run that is going as FormClose would abandon it, without waiting for it, and enables Submit
@@ -49,6 +55,7 @@ private:
     std::shared_ptr<RunWindow> m_window;
     ThreadStarter m_startThread;
     RunWindowFactory m_runWindowFactory;
+    RunPreparer m_runPreparer;
     std::shared_ptr<RunHandle> m_submitThread;
     RunSettings m_settings;
 };

@@ -50,6 +50,7 @@ RetryPlan selectRetry(const std::vector<HistoryRow>& failedRows, const std::vect
     }
 
     RetryPlan plan;
+    plan.steps = found;
     for (std::size_t i = 0; i < failedRows.size(); ++i) {
         if (found[i]) {
             plan.positions.push_back(*found[i]);

@@ -23,6 +23,8 @@ struct StoreTemplate {
 struct RetryPlan {
     std::vector<std::size_t> positions;
     std::vector<HistoryRow> missing;
+    /// For each failed row, in its order: its template's store position, or none when it is missing.
+    std::vector<std::optional<std::size_t>> steps;
 };
 
 /// Finds each failed row's template in the store: the row with the same id and the same text, else the

@@ -41,6 +41,19 @@ TEST_P(RetrySelectionTest, FindsExactlyTheFailedTemplatesInRunOrder) {
         missing.push_back(row.sequence);
     }
     EXPECT_EQ(missing, GetParam().missing);
+    // The steps are the same answer in the rows' own order: found ones in turn, a gap for each missing one.
+    ASSERT_EQ(plan.steps.size(), GetParam().failedRows.size());
+    std::vector<std::size_t> found;
+    std::vector<std::int32_t> gaps;
+    for (std::size_t i = 0; i < plan.steps.size(); ++i) {
+        if (plan.steps[i]) {
+            found.push_back(*plan.steps[i]);
+        } else {
+            gaps.push_back(GetParam().failedRows[i].sequence);
+        }
+    }
+    EXPECT_EQ(found, GetParam().positions);
+    EXPECT_EQ(gaps, GetParam().missing);
 }
 
 INSTANTIATE_TEST_SUITE_P(

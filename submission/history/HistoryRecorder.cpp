@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/history/HistoryRecorder.h"
+
+#include <utility>
+
+namespace mervosk::history {
+
+HistoryRow historyRowOf(const submission::ResultRow& row) {
+    HistoryRow kept;
+    kept.sequence = row.sequence;
+    kept.templateId = row.templateId;
+    kept.templateText = row.templateText;
+    kept.url = row.url;
+    kept.status = row.status;
+    kept.reason = row.reason;
+    if (row.link) {
+        kept.linkVerdict = std::string(submission::verdictText(row.link->kind));
+        kept.noindex = row.link->noindex;
+    }
+    return kept;
+}
+
+HistoryRecorder::HistoryRecorder(std::shared_ptr<HistoryWriter> writer, HistoryRun run)
+    : m_writer(std::move(writer)), m_run(std::move(run)) {}
+
+void HistoryRecorder::runStarted() {
+    m_key.store(m_writer->beginRun(m_run), std::memory_order_release);
+}
+
+void HistoryRecorder::rowReported(const submission::ResultRow& row) {
+    ++m_rows;
+    if (row.status == submission::kStatusSuccess) {
+        ++m_successes;
+    }
+    if (row.link && (row.link->kind == submission::LinkVerdict::Kind::Link ||
+                     row.link->kind == submission::LinkVerdict::Kind::Nofollow)) {
+        ++m_links;
+    }
+    m_writer->addRow(m_key.load(std::memory_order_acquire), historyRowOf(row));
+}
+
+void HistoryRecorder::runEnded(submission::RunEnd end, const std::string&) {
+    HistoryRunEnd how;
+    how.stopped = end == submission::RunEnd::Stopped;
+    how.finished = end == submission::RunEnd::Completed;
+    how.rows = m_rows;
+    how.successes = m_successes;
+    if (m_run.checkLinks) {
+        how.links = m_links;
+    }
+    m_writer->endRun(m_key.load(std::memory_order_acquire), how);
+}
+
+std::optional<std::int64_t> HistoryRecorder::recordedId() const {
+    const HistoryWriter::RunKey key = m_key.load(std::memory_order_acquire);
+    return key == 0 ? std::nullopt : m_writer->recordedId(key);
+}
+
+}  // namespace mervosk::history

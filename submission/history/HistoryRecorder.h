@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "submission/RunObserver.h"
+#include "submission/history/HistoryRow.h"
+#include "submission/history/HistoryRun.h"
+#include "submission/history/HistoryWriter.h"
+
+namespace mervosk::history {
+
+/// Keeps one run in the history: its start, every row it reports and its end go to the writer's queue, so
+/// that the run never waits for the file.
+class HistoryRecorder : public submission::RunObserver {
+public:
+    HistoryRecorder(std::shared_ptr<HistoryWriter> writer, HistoryRun run);
+
+    void runStarted() override;
+    void rowReported(const submission::ResultRow& row) override;
+    void runEnded(submission::RunEnd end, const std::string& storeMessage) override;
+
+    /// The run's id in the history file once its start is written there; none before, or when it was lost.
+    std::optional<std::int64_t> recordedId() const;
+
+private:
+    std::shared_ptr<HistoryWriter> m_writer;
+    HistoryRun m_run;
+    std::atomic<HistoryWriter::RunKey> m_key{0};
+    std::int64_t m_rows = 0;
+    std::int64_t m_successes = 0;
+    std::int64_t m_links = 0;
+};
+
+/// A reported row as the history keeps it.
+HistoryRow historyRowOf(const submission::ResultRow& row);
+
+}  // namespace mervosk::history

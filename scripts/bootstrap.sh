@@ -13,7 +13,7 @@ packages=(
     qt6-base-dev qt6-base-private-dev qt6-webengine-dev libgl-dev
     libsodium-dev libpsl-dev libssl-dev libxml2-dev libidn2-dev
     fonts-wqy-microhei
-    curl nginx wrk
+    curl nginx wrk tinyproxy microsocks
     librsvg2-bin desktop-file-utils dpkg-dev file lintian
 )
 

@@ -202,8 +202,9 @@ std::optional<submission::LinkVerdict> ResultListModel::linkOf(const Entry& entr
     if (entry.link == 0) {
         return std::nullopt;
     }
-    submission::LinkVerdict verdict{.kind = static_cast<submission::LinkVerdict::Kind>(entry.link - 1),
-                                    .noindex = entry.noindex};
+    submission::LinkVerdict verdict;
+    verdict.kind = static_cast<submission::LinkVerdict::Kind>(entry.link - 1);
+    verdict.noindex = entry.noindex;
     if (entry.linkTexts) {
         std::string_view texts = details(entry);
         verdict.linkHref = takeText(texts);

@@ -6,6 +6,7 @@
 
 #include "ui/ReasonText.h"
 #include "ui/ResultListModel.h"
+#include "ui/VerdictText.h"
 
 namespace mervosk::ui {
 namespace {
@@ -32,12 +33,19 @@ void writeResultsCsv(const ResultListModel& model, const QString& file) {
         throw ExportError(QStringLiteral("无法写入文件 %1: %2").arg(file, out.errorString()).toStdString());
     }
     QByteArray text("\xEF\xBB\xBF");
-    text += QStringLiteral("序号,网址,状态,原因\r\n").toUtf8();
+    const bool linkColumns = model.hasLinkColumn();
+    text += QStringLiteral("序号,网址,状态,原因").toUtf8();
+    text += linkColumns ? QStringLiteral(",外链,noindex\r\n").toUtf8() : QByteArray("\r\n");
     for (int row = 0; row < model.rowCount(); ++row) {
         const bool success = model.succeeded(row);
-        const QStringList fields{cell(model, row, ResultListModel::SequenceColumn), model.url(row),
-                                 cell(model, row, ResultListModel::StatusColumn),
-                                 success ? QString() : reasonInChinese(model.reason(row), model.failure(row))};
+        QStringList fields{cell(model, row, ResultListModel::SequenceColumn), model.url(row),
+                           cell(model, row, ResultListModel::StatusColumn),
+                           success ? QString() : reasonInChinese(model.reason(row), model.failure(row))};
+        if (linkColumns) {
+            const auto verdict = model.link(row);
+            fields << (verdict ? verdictWord(verdict->kind) : QString())
+                   << (verdict && verdict->noindex ? QStringLiteral("noindex") : QString());
+        }
         QStringList escaped;
         for (const QString& field : fields) {
             escaped << csvField(field);
@@ -54,6 +62,17 @@ QString successfulUrls(const ResultListModel& model) {
     QStringList urls;
     for (int row = 0; row < model.rowCount(); ++row) {
         if (model.succeeded(row)) {
+            urls << model.url(row);
+        }
+    }
+    return urls.join(QLatin1Char('\n'));
+}
+
+QString linkedUrls(const ResultListModel& model) {
+    QStringList urls;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const auto verdict = model.link(row);
+        if (verdict && verdict->kind == submission::LinkVerdict::Kind::Link) {
             urls << model.url(row);
         }
     }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "ui/ReasonText.h"
+#include "ui/VerdictText.h"
 
 namespace mervosk::ui {
 
@@ -19,7 +20,7 @@ namespace {
 constexpr std::size_t kTextBlockSize = 64 * 1024;
 
 // A failure's texts, one after another, each after its length; nothing at all when every one is empty,
-// as for most rows.
+// as for most rows. A verdict's texts are packed the same way.
 void appendText(std::string& out, const std::string& text) {
     const auto size = static_cast<std::uint32_t>(text.size());
     char bytes[sizeof size];
@@ -42,14 +43,16 @@ std::string packFailureTexts(const http::Failure& failure) {
     return out;
 }
 
+std::string takeText(std::string_view& packed) {
+    std::uint32_t size = 0;
+    std::memcpy(&size, packed.data(), sizeof size);
+    std::string text(packed.substr(sizeof size, size));
+    packed.remove_prefix(sizeof size + text.size());
+    return text;
+}
+
 void unpackFailureTexts(std::string_view packed, http::Failure& failure) {
-    const auto take = [&packed] {
-        std::uint32_t size = 0;
-        std::memcpy(&size, packed.data(), sizeof size);
-        std::string text(packed.substr(sizeof size, size));
-        packed.remove_prefix(sizeof size + text.size());
-        return text;
-    };
+    const auto take = [&packed] { return takeText(packed); };
     if (packed.empty()) {
         return;
     }
@@ -62,11 +65,32 @@ void unpackFailureTexts(std::string_view packed, http::Failure& failure) {
     }
 }
 
+// Most verdicts name no link and no fault: nothing to keep for them.
+std::string packLinkTexts(const submission::LinkVerdict& verdict) {
+    if (verdict.linkHref.empty() && verdict.linkRel.empty() && verdict.failure.empty()) {
+        return {};
+    }
+    std::string out;
+    for (const std::string* text : {&verdict.linkHref, &verdict.linkRel, &verdict.failure}) {
+        appendText(out, *text);
+    }
+    return out;
+}
+
+// The length of the verdict's three texts at the start of `details`.
+std::size_t linkTextsSize(std::string_view details) {
+    const std::size_t whole = details.size();
+    for (int i = 0; i < 3; ++i) {
+        takeText(details);
+    }
+    return whole - details.size();
+}
+
 }  // namespace
 
 void ResultListModel::storeTexts(Entry& entry, std::string_view url, std::string_view reason,
-                                 std::string_view failureTexts) {
-    const std::size_t size = url.size() + reason.size() + failureTexts.size();
+                                 std::string_view details) {
+    const std::size_t size = url.size() + reason.size() + details.size();
     if (m_textBlocks.empty() || m_textBlocks.back().size() + size > m_textBlocks.back().capacity()) {
         m_textBlocks.emplace_back().reserve(std::max(kTextBlockSize, size));
     }
@@ -75,12 +99,24 @@ void ResultListModel::storeTexts(Entry& entry, std::string_view url, std::string
     entry.offset = static_cast<std::uint32_t>(block.size());
     block.append(url);
     block.append(reason);
-    block.append(failureTexts);
+    block.append(details);
+}
+
+void ResultListModel::showLinkColumn() {
+    if (m_linkColumn) {
+        return;
+    }
+    beginInsertColumns({}, LinkColumn, LinkColumn);
+    m_linkColumn = true;
+    endInsertColumns();
 }
 
 void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows) {
     if (rows.empty()) {
         return;
+    }
+    if (std::any_of(rows.begin(), rows.end(), [](const submission::ResultRow& row) { return row.link.has_value(); })) {
+        showLinkColumn();
     }
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
@@ -93,17 +129,29 @@ void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows)
         if (failureTexts.size() > maxPiece) {
             failureTexts.clear();  // the words lose their details rather than overflow the offsets
         }
+        std::string details = row.link ? packLinkTexts(*row.link) : std::string();
+        if (details.size() > maxPiece) {
+            details.clear();  // likewise for the verdict: its word stays, its texts go
+        }
+        const bool linkTexts = !details.empty();
+        details += failureTexts;
         Entry entry{0,
                     0,
                     static_cast<std::uint32_t>(url.size()),
                     static_cast<std::uint32_t>(reason.size()),
-                    static_cast<std::uint32_t>(failureTexts.size()),
+                    static_cast<std::uint32_t>(details.size()),
                     row.sequence,
                     static_cast<std::uint16_t>(std::clamp(row.failure.status, 0, 0xFFFF)),
                     row.failure.kind,
-                    row.status == submission::kStatusSuccess};
-        storeTexts(entry, url, reason, failureTexts);
+                    row.status == submission::kStatusSuccess,
+                    static_cast<std::uint8_t>(row.link ? 1 + static_cast<int>(row.link->kind) : 0),
+                    row.link && row.link->noindex,
+                    linkTexts};
+        storeTexts(entry, url, reason, details);
         m_entries.push_back(entry);
+        if (row.link && row.link->kind == submission::LinkVerdict::Kind::Link) {
+            ++m_linkedRows;
+        }
     }
     endInsertRows();
 }
@@ -135,13 +183,40 @@ QString ResultListModel::reason(int position) const {
     return e != nullptr ? text(*e, e->urlSize, e->reasonSize) : QString();
 }
 
+std::string_view ResultListModel::details(const Entry& entry) const {
+    return std::string_view(m_textBlocks[entry.block])
+        .substr(entry.offset + entry.urlSize + entry.reasonSize, entry.detailsSize);
+}
+
 http::Failure ResultListModel::failureOf(const Entry& entry) const {
     http::Failure failure{.kind = entry.kind, .status = entry.status};
-    const std::string& block = m_textBlocks[entry.block];
-    unpackFailureTexts(
-        std::string_view(block).substr(entry.offset + entry.urlSize + entry.reasonSize, entry.failureTextsSize),
-        failure);
+    std::string_view texts = details(entry);
+    if (entry.linkTexts) {
+        texts.remove_prefix(linkTextsSize(texts));
+    }
+    unpackFailureTexts(texts, failure);
     return failure;
+}
+
+std::optional<submission::LinkVerdict> ResultListModel::linkOf(const Entry& entry) const {
+    if (entry.link == 0) {
+        return std::nullopt;
+    }
+    submission::LinkVerdict verdict;
+    verdict.kind = static_cast<submission::LinkVerdict::Kind>(entry.link - 1);
+    verdict.noindex = entry.noindex;
+    if (entry.linkTexts) {
+        std::string_view texts = details(entry);
+        verdict.linkHref = takeText(texts);
+        verdict.linkRel = takeText(texts);
+        verdict.failure = takeText(texts);
+    }
+    return verdict;
+}
+
+std::optional<submission::LinkVerdict> ResultListModel::link(int position) const {
+    const Entry* e = entry(position);
+    return e != nullptr ? linkOf(*e) : std::nullopt;
 }
 
 http::Failure ResultListModel::failure(int position) const {
@@ -154,7 +229,7 @@ int ResultListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int ResultListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : (m_linkColumn ? LinkColumn + 1 : LinkColumn);
 }
 
 QVariant ResultListModel::data(const QModelIndex& index, int role) const {
@@ -174,12 +249,21 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
                     return text(*e, 0, e->urlSize);
                 case StatusColumn:
                     return QString::fromUtf8(e->success ? submission::kStatusSuccess : submission::kStatusFailure);
+                case LinkColumn: {
+                    const auto verdict = linkOf(*e);
+                    return verdict ? verdictCellText(*verdict) : QString();
+                }
                 default:
                     return {};
             }
         case Qt::ToolTipRole:
-            if (index.column() == StatusColumn) {
+        case Qt::AccessibleDescriptionRole:
+            if (index.column() == StatusColumn && role == Qt::ToolTipRole) {
                 return outcomeTooltip(e->success, text(*e, e->urlSize, e->reasonSize), failureOf(*e));
+            }
+            if (index.column() == LinkColumn) {
+                const auto verdict = linkOf(*e);
+                return verdict ? verdictTooltip(*verdict) : QVariant();
             }
             return {};
         case Qt::BackgroundRole:
@@ -213,6 +297,8 @@ QVariant ResultListModel::headerData(int section, Qt::Orientation orientation, i
             return QStringLiteral("网址");
         case StatusColumn:
             return QStringLiteral("状态");
+        case LinkColumn:
+            return m_linkColumn ? QStringLiteral("外链") : QVariant();
         default:
             return {};
     }

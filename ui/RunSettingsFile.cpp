@@ -139,6 +139,7 @@ submission::RunSettings RunSettingsFile::load(const submission::RunSettings& def
     settings.jobs = reader.number(QStringLiteral("jobs"), RunNumber::jobs, defaults.jobs);
     settings.timeoutMs = reader.number(QStringLiteral("timeoutMs"), RunNumber::timeoutMs, defaults.timeoutMs);
     settings.caFile = reader.caFile(defaults.caFile);
+    settings.checkLinks = reader.flag(QStringLiteral("checkLinks"), defaults.checkLinks);
     return settings;
 }
 
@@ -153,6 +154,7 @@ void RunSettingsFile::save(const submission::RunSettings& settings) const {
     file.setValue(QStringLiteral("maxRedirects"), settings.maxRedirects);
     file.setValue(QStringLiteral("jobs"), settings.jobs);
     file.setValue(QStringLiteral("timeoutMs"), settings.timeoutMs);
+    file.setValue(QStringLiteral("checkLinks"), settings.checkLinks);
     file.endGroup();
     file.sync();
     if (file.status() != QSettings::NoError) {

@@ -10,8 +10,8 @@
 namespace mervosk::ui {
 
 /// The window's run settings in an INI file, group [submit]: https (true/false), maxRedirects, jobs,
-/// timeoutMs (held to the ranges of `RunSettings`), and caFile (PEM file trusted besides the system's
-/// certificates, written by hand only).
+/// timeoutMs (held to the ranges of `RunSettings`), checkLinks (true/false), and caFile (PEM file trusted
+/// besides the system's certificates, written by hand only).
 class RunSettingsFile {
 public:
     /// Told, once per fault, why a value was not taken (Simplified Chinese, naming the file and key, the
@@ -30,7 +30,7 @@ public:
     /// read or lies out of range gives its default and a warning. No file: every default, no warning; a
     /// file that cannot be read or is not in the INI format: every default and one warning.
     submission::RunSettings load(const submission::RunSettings& defaults, const Warning& warn) const;
-    /// Writes the four window settings, keeping any other key. Throws std::runtime_error (a message for
+    /// Writes the five window settings, keeping any other key. Throws std::runtime_error (a message for
     /// the user) when the file cannot be written.
     void save(const submission::RunSettings& settings) const;
 

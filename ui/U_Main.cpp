@@ -46,6 +46,8 @@ namespace {
 constexpr int kClientWidth = 470;
 constexpr int kClientHeight = 480;
 constexpr qint64 kFlushIntervalMs = 30;
+// Wide enough for "有链接（noindex）"; the list scrolls sideways for it.
+constexpr int kLinkColumnWidth = 110;
 const QColor kSkyBlue(166, 202, 240);
 
 QString programTitle() {
@@ -199,6 +201,8 @@ void TFrm_Main::buildResultList() {
     lv1->setColumnWidth(ResultListModel::SequenceColumn, 45);
     lv1->setColumnWidth(ResultListModel::UrlColumn, 350);
     lv1->setColumnWidth(ResultListModel::StatusColumn, 50);
+    connect(m_results, &QAbstractItemModel::columnsInserted, this,
+            [this] { lv1->setColumnWidth(ResultListModel::LinkColumn, kLinkColumnWidth); });
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lv1, &ResultListView::doubleClickedAnywhere, this, [this] { lv1DblClick(); });
     connect(lv1, &QWidget::customContextMenuRequested, this,
@@ -236,6 +240,10 @@ void TFrm_Main::FormClose() {
 
 void TFrm_Main::Button1Click() {
     m_controller->Button1Click();
+    // The column comes with the run, before its first row: a run whose pages all fail still shows it.
+    if (runGoing() && m_controller->runSettings().checkLinks) {
+        m_results->showLinkColumn();
+    }
 }
 
 void TFrm_Main::Button2Click() {
@@ -392,6 +400,12 @@ void TFrm_Main::showResultMenu(const QPoint& position) {
     copySuccessful->setEnabled(m_results->rowCount() > 0);
     connect(copySuccessful, &QAction::triggered, this,
             [this] { QGuiApplication::clipboard()->setText(successfulUrls(*m_results)); });
+    if (m_results->hasLinkColumn()) {
+        QAction* copyLinked = menu->addAction(QStringLiteral("复制有链接的网址"));
+        copyLinked->setEnabled(m_results->linkedRows() > 0);
+        connect(copyLinked, &QAction::triggered, this,
+                [this] { QGuiApplication::clipboard()->setText(linkedUrls(*m_results)); });
+    }
     QAction* exportCsv = menu->addAction(QStringLiteral("导出为 CSV…"));
     exportCsv->setEnabled(m_results->rowCount() > 0);
     connect(exportCsv, &QAction::triggered, this, [this] { runHandler(this, [this] { exportResults(); }); });

@@ -14,7 +14,8 @@ namespace mervosk::ui {
 namespace {
 
 constexpr int kWidth = 300;
-constexpr int kHeight = 172;
+constexpr int kHeight = 202;
+constexpr int kButtonTop = 164;
 
 // A label and the spin box it names, on one row; the label is the box's accessible name too.
 QSpinBox* labelledSpinBox(QWidget* parent, QLabel* label, int top, submission::RunNumber number, int step) {
@@ -38,7 +39,7 @@ QSpinBox* labelledSpinBox(QWidget* parent, QLabel* label, int top, submission::R
 QPushButton* button(const QString& text, QWidget* parent, int left) {
     auto* pushButton = new QPushButton(text, parent);
     pushButton->setFont(simSun12());
-    pushButton->setGeometry(left, 134, 84, 25);
+    pushButton->setGeometry(left, kButtonTop, 84, 25);
     pushButton->setAutoDefault(false);
     return pushButton;
 }
@@ -74,6 +75,15 @@ TFrm_settings::TFrm_settings(QWidget* parent)
     se3 = labelledSpinBox(this, lbl3, 102, submission::RunNumber::timeoutMs, 500);
     se3->setObjectName(QStringLiteral("se3"));
 
+    chk2 = new QCheckBox(QStringLiteral("检查页面中的外链"), this);
+    chk2->setObjectName(QStringLiteral("chk2"));
+    chk2->setFont(simSun12());
+    chk2->setGeometry(14, 132, 272, 20);
+    chk2->setAccessibleName(chk2->text());
+    const QString checkMeaning = QStringLiteral("对每个成功的页面，查看其中是否有指向所填域名的链接");
+    chk2->setToolTip(checkMeaning);
+    chk2->setAccessibleDescription(checkMeaning);
+
     btn1 = button(QStringLiteral("恢复默认"), this, 14);
     btn1->setObjectName(QStringLiteral("btn1"));
     btn2 = button(QStringLiteral("确定"), this, 108);
@@ -89,7 +99,8 @@ TFrm_settings::TFrm_settings(QWidget* parent)
     QWidget::setTabOrder(chk1, se1);
     QWidget::setTabOrder(se1, se2);
     QWidget::setTabOrder(se2, se3);
-    QWidget::setTabOrder(se3, btn1);
+    QWidget::setTabOrder(se3, chk2);
+    QWidget::setTabOrder(chk2, btn1);
     QWidget::setTabOrder(btn1, btn2);
     QWidget::setTabOrder(btn2, btn3);
 }
@@ -111,6 +122,7 @@ submission::RunSettings TFrm_settings::values() const {
     settings.maxRedirects = se1->value();
     settings.jobs = se2->value();
     settings.timeoutMs = se3->value();
+    settings.checkLinks = chk2->isChecked();
     return settings;
 }
 
@@ -119,6 +131,7 @@ void TFrm_settings::fill(const submission::RunSettings& settings) {
     se1->setValue(settings.maxRedirects);
     se2->setValue(settings.jobs);
     se3->setValue(settings.timeoutMs);
+    chk2->setChecked(settings.checkLinks);
 }
 
 void TFrm_settings::btn1Click() {

@@ -37,6 +37,7 @@ public:
     QSpinBox* se2 = nullptr;  ///< requests at once
     QLabel* lbl3 = nullptr;
     QSpinBox* se3 = nullptr;      ///< wait limit in ms
+    QCheckBox* chk2 = nullptr;    ///< check each 成功 page for a link to the domain
     QPushButton* btn1 = nullptr;  ///< 恢复默认
     QPushButton* btn2 = nullptr;  ///< 确定
     QPushButton* btn3 = nullptr;  ///< 取消

@@ -5,8 +5,12 @@
 #include <QtGui/qpa/qplatformintegration.h>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -14,14 +18,18 @@
 #include <string>
 #include <vector>
 
+#include "submission/SubmitController.h"
+#include "tests/submission/LinkFixturePages.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/ui/BoxRecorder.h"
 #include "tests/ui/GuiTestMain.h"
 #include "tests/ui/UrlCatcher.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/U_Main.h"
+#include "ui/U_settings.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/ResultListView.h"
 
 using mervosk::testsupport::BoxRecorder;
 using mervosk::testsupport::Script;
@@ -92,6 +100,19 @@ private:
 
 QAccessibleInterface* accessible(QObject* object) {
     return QAccessible::queryAccessibleInterface(object);
+}
+
+// The item of the list's context menu that reads `name`, as accessibility sees it.
+QAccessibleInterface* menuItem(TFrm_Main& window, const QString& name) {
+    emit window.lv1->customContextMenuRequested(QPoint(10, 10));
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("resultMenu"));
+    QAccessibleInterface* items = menu != nullptr ? accessible(menu) : nullptr;
+    for (int i = 0; items != nullptr && i < items->childCount(); ++i) {
+        if (items->child(i)->text(QAccessible::Name) == name) {
+            return items->child(i);
+        }
+    }
+    return nullptr;
 }
 
 QStringList panelTexts(QAccessibleInterface* bar, QAccessible::Text which) {
@@ -219,6 +240,63 @@ private slots:
         QVERIFY(linkInterface != nullptr);
         QCOMPARE(linkInterface->role(), QAccessible::Link);
         QCOMPARE(linkInterface->text(QAccessible::Description), QStringLiteral("http://127.0.0.1:1"));
+    }
+
+    void linkColumnIsReadWithItsHeaderAndTooltip() {
+        ScriptedServer server;
+        const mervosk::submission::LinkFixture fixture{server};
+        m_fixture->useTemplates(fixture.templates());
+        BoxRecorder boxes;
+        auto window = makeWindow(QStringLiteral("127.0.0.1:1"));
+        window->controller().setRunSettings(
+            {.maxRedirects = mervosk::submission::LinkFixture::kRedirects, .timeoutMs = 2000, .checkLinks = true});
+        EventRecorder recorder;  // the list is already known to the bus when the column comes
+        QAccessibleTableInterface* table = accessible(window->lv1)->tableInterface();
+        QVERIFY(table != nullptr);
+        QCOMPARE(table->columnCount(), 3);
+        mervosk::testsupport::submit(*window, QString::fromUtf8(mervosk::submission::kLinkFixtureDomain));
+        QVERIFY(mervosk::testsupport::waitForRunEnd(*window, boxes));
+        QCOMPARE(table->columnCount(), 4);
+        QCOMPARE(table->rowCount(), static_cast<int>(fixture.pages().size()));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const auto& page = fixture.pages()[static_cast<std::size_t>(row)];
+            QAccessibleInterface* cell = table->cellAt(row, 3);
+            QVERIFY(cell != nullptr);
+            QCOMPARE(cell->text(QAccessible::Name),
+                     QString::fromStdString(page.verdict) + (page.noindex ? QStringLiteral("（noindex）") : QString()));
+            QCOMPARE(cell->text(QAccessible::Description),
+                     mervosk::testsupport::cell(*window, row, 3, Qt::ToolTipRole));
+            QCOMPARE(cell->text(QAccessible::Description).isEmpty(), page.verdict.empty());
+        }
+        QAccessibleTableCellInterface* linkCell = table->cellAt(0, 3)->tableCellInterface();
+        QCOMPARE(linkCell->columnHeaderCells().size(), 1);
+        QCOMPARE(linkCell->columnHeaderCells().first()->text(QAccessible::Name), QStringLiteral("外链"));
+        QCOMPARE(table->cellAt(0, 3)->text(QAccessible::Description),
+                 QStringLiteral("页面中有指向该域名的链接：http://example.com/"));
+
+        QAccessibleInterface* copy = menuItem(*window, QStringLiteral("复制有链接的网址"));
+        QVERIFY(copy != nullptr);
+        QCOMPARE(copy->role(), QAccessible::MenuItem);
+        QVERIFY(!copy->state().disabled);
+        QGuiApplication::clipboard()->clear();
+        copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(QString::fromStdString(server.url("/link"))));
+    }
+
+    void pageCheckBoxIsNamedAndToggled() {
+        auto window = makeWindow(QStringLiteral("127.0.0.1:1"));
+        window->openSettings();
+        QCheckBox* box = window->settingsWindow().chk2;
+        QAccessibleInterface* check = accessible(box);
+        QCOMPARE(check->role(), QAccessible::CheckBox);
+        QCOMPARE(check->text(QAccessible::Name), QStringLiteral("检查页面中的外链"));
+        QVERIFY(!check->text(QAccessible::Description).isEmpty());
+        QVERIFY(check->state().checkable);
+        QVERIFY(!check->state().checked);
+        check->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(box->isChecked());
+        QVERIFY(check->state().checked);
+        window->settingsWindow().reject();
     }
 
     void editBoxIsNamedByItsLabel() {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
+#include <QAbstractItemModelTester>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 #include <set>
@@ -14,10 +16,13 @@
 #include "ui/ResultListModel.h"
 #include "ui/U_Main.h"
 
+using mervosk::submission::LinkVerdict;
+using mervosk::submission::ResultRow;
 using mervosk::testsupport::TempFolder;
 using mervosk::ui::ResultListModel;
 
 Q_DECLARE_METATYPE(mervosk::http::Failure)
+Q_DECLARE_METATYPE(mervosk::submission::LinkVerdict)
 
 namespace {
 
@@ -100,6 +105,34 @@ std::vector<KindWords> everyKind() {
         {{.kind = FailureKind::TrustUnloadable, .file = "/etc/extra.pem", .detail = "no certificate"},
          "trusted certificates cannot be loaded from /etc/extra.pem: no certificate"},
     };
+}
+
+// A verdict with the texts it names, every field set.
+LinkVerdict verdict(LinkVerdict::Kind kind, bool noindex = false, const std::string& href = {},
+                    const std::string& rel = {}, const std::string& failure = {}) {
+    LinkVerdict made;
+    made.kind = kind;
+    made.noindex = noindex;
+    made.linkHref = href;
+    made.linkRel = rel;
+    made.failure = failure;
+    return made;
+}
+
+// A 成功 row of a run that checks links.
+ResultRow checkedRow(int sequence, const std::string& url, LinkVerdict verdict) {
+    return {sequence, url, "成功", "", {}, std::move(verdict)};
+}
+
+QString csvText(const ResultListModel& model) {
+    TempFolder folder;
+    const QString file = QString::fromStdString((folder / "out.csv").string());
+    mervosk::ui::writeResultsCsv(model, file);
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return QString::fromUtf8(in.readAll().mid(3));
 }
 
 }  // namespace
@@ -267,6 +300,124 @@ private slots:
                                  mervosk::ui::writeResultsCsv(model, QString::fromStdString(missingFolder.string())));
         QVERIFY(!std::filesystem::exists(missingFolder));
         QVERIFY(std::filesystem::is_empty(folder.path()));
+    }
+
+    void linkCellShowsTheVerdictAndItsTooltipSaysWhy_data() {
+        QTest::addColumn<LinkVerdict>("verdict");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("tooltip");
+        const QString noindex = QStringLiteral("\n页面要求搜索引擎不收录（noindex），其中的链接作用很小");
+        QTest::addRow("link") << verdict(LinkVerdict::Kind::Link, false, "http://example.com/") << "有链接"
+                              << "页面中有指向该域名的链接：http://example.com/";
+        QTest::addRow("link with a rel that counts")
+            << verdict(LinkVerdict::Kind::Link, false, "https://www.example.com/中文", "noopener") << "有链接"
+            << "页面中有指向该域名的链接：https://www.example.com/中文（rel=\"noopener\"）";
+        QTest::addRow("link on a noindex page")
+            << verdict(LinkVerdict::Kind::Link, true, "http://example.com/") << "有链接（noindex）"
+            << "页面中有指向该域名的链接：http://example.com/" + noindex;
+        QTest::addRow("nofollow by rel")
+            << verdict(LinkVerdict::Kind::Nofollow, false, "//example.com/", "ugc sponsored") << "nofollow"
+            << "页面中指向该域名的链接都标有 nofollow、ugc 或 sponsored，或页面要求不跟随链接："
+               "//example.com/（rel=\"ugc sponsored\"）";
+        QTest::addRow("nofollow by the page")
+            << verdict(LinkVerdict::Kind::Nofollow, true, "http://example.com/") << "nofollow（noindex）"
+            << "页面中指向该域名的链接都标有 nofollow、ugc 或 sponsored，或页面要求不跟随链接："
+               "http://example.com/" +
+                   noindex;
+        QTest::addRow("text only") << verdict(LinkVerdict::Kind::TextOnly) << "仅文字"
+                                   << "页面中没有指向该域名的链接，域名只以文字出现";
+        QTest::addRow("none") << verdict(LinkVerdict::Kind::None) << "无"
+                              << "页面中既没有指向该域名的链接，也没有提到该域名";
+        QTest::addRow("unchecked") << verdict(LinkVerdict::Kind::Unchecked, false, "", "", "不支持的内容编码 gzip")
+                                   << "无法检查"
+                                   << "无法检查页面：不支持的内容编码 gzip";
+        QTest::addRow("unchecked without a reason") << verdict(LinkVerdict::Kind::Unchecked) << "无法检查"
+                                                    << "无法检查页面";
+    }
+
+    // Through the model, so that the verdict's texts come back from its packed storage.
+    void linkCellShowsTheVerdictAndItsTooltipSaysWhy() {
+        QFETCH(LinkVerdict, verdict);
+        QFETCH(QString, text);
+        QFETCH(QString, tooltip);
+        ResultListModel model(nullptr);
+        model.appendRows({{1, "http://a/", "失败", "HTTP 404", {.kind = FailureKind::HttpStatus, .status = 404}},
+                          checkedRow(2, "http://b/", verdict)});
+        QCOMPARE(model.columnCount(), 4);
+        const QModelIndex cell = model.index(1, ResultListModel::LinkColumn);
+        QCOMPARE(model.data(cell).toString(), text);
+        QCOMPARE(model.data(cell, Qt::ToolTipRole).toString(), tooltip);
+        QCOMPARE(model.data(cell, Qt::AccessibleDescriptionRole).toString(), tooltip);
+        QCOMPARE(model.data(model.index(1, ResultListModel::StatusColumn)).toString(), QStringLiteral("成功"));
+        QCOMPARE(model.data(model.index(0, ResultListModel::LinkColumn)).toString(), QString());
+        QVERIFY(!model.data(model.index(0, ResultListModel::LinkColumn), Qt::ToolTipRole).isValid());
+        QCOMPARE(model.linkedRows(), verdict.kind == LinkVerdict::Kind::Link ? 1 : 0);
+    }
+
+    void verdictAndFailureTextsKeepApart() {
+        const LinkVerdict unchecked =
+            verdict(LinkVerdict::Kind::Unchecked, false, std::string(70000, 'h'), "", "页面无法解码");
+        const LinkVerdict none = verdict(LinkVerdict::Kind::None);
+        const Failure chained{
+            .kind = FailureKind::RedirectNotFollowed, .location = "http://a/x", .redirects = {"http://a/1", ""}};
+        ResultListModel model(nullptr);
+        model.appendRows({checkedRow(1, "http://a/", unchecked),
+                          {2, "http://b/", "失败", mervosk::http::failureText(chained), chained},
+                          {3, "http://c/", "成功", "", chained, none},
+                          {4, "http://d/", "成功", "", chained, unchecked}});
+        QVERIFY(model.link(0) == unchecked);
+        QVERIFY(model.failure(0) == Failure{});
+        QVERIFY(!model.link(1).has_value());
+        QVERIFY(model.failure(1) == chained);
+        QVERIFY(model.link(2) == none);
+        QVERIFY(model.failure(2) == chained);
+        QVERIFY(model.link(3) == unchecked);
+        QVERIFY(model.failure(3) == chained);
+        QCOMPARE(model.url(3), QStringLiteral("http://d/"));
+    }
+
+    void linkColumnComesOnceWithTheFirstVerdict() {
+        ResultListModel model(nullptr);
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy inserted(&model, &QAbstractItemModel::columnsInserted);
+        model.appendRows({{1, "http://a/", "成功", ""}});
+        QCOMPARE(model.columnCount(), 3);
+        QVERIFY(!model.headerData(ResultListModel::LinkColumn, Qt::Horizontal).isValid());
+        model.appendRows({checkedRow(1, "http://b/", verdict(LinkVerdict::Kind::TextOnly))});
+        model.showLinkColumn();
+        model.appendRows({checkedRow(2, "http://c/", verdict(LinkVerdict::Kind::Link))});
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(model.columnCount(), 4);
+        QCOMPARE(model.headerData(ResultListModel::LinkColumn, Qt::Horizontal).toString(), QStringLiteral("外链"));
+        QCOMPARE(model.data(model.index(0, ResultListModel::LinkColumn)).toString(), QString());
+        QCOMPARE(model.data(model.index(2, ResultListModel::LinkColumn)).toString(), QStringLiteral("有链接"));
+    }
+
+    void csvOfARunThatChecksLinksEndsWithTheVerdictAndNoindex() {
+        ResultListModel model(nullptr);
+        model.appendRows({{1, "http://a/", "成功", ""}});
+        QCOMPARE(csvText(model), QStringLiteral("序号,网址,状态,原因\r\n1,http://a/,成功,\r\n"));
+        model.appendRows({checkedRow(1, "http://b/", verdict(LinkVerdict::Kind::Link, true, "http://x/")),
+                          {2, "http://c/", "失败", "HTTP 404", {.kind = FailureKind::HttpStatus, .status = 404}},
+                          checkedRow(3, "http://d/?a=1,2", verdict(LinkVerdict::Kind::Nofollow)),
+                          checkedRow(4, "http://e/", verdict(LinkVerdict::Kind::Unchecked, false, "", "", "x"))});
+        QCOMPARE(csvText(model), QStringLiteral("序号,网址,状态,原因,外链,noindex\r\n"
+                                                "1,http://a/,成功,,,\r\n"
+                                                "1,http://b/,成功,,有链接,noindex\r\n"
+                                                "2,http://c/,失败,服务器回应状态 404,,\r\n"
+                                                "3,\"http://d/?a=1,2\",成功,,nofollow,\r\n"
+                                                "4,http://e/,成功,,无法检查,\r\n"));
+    }
+
+    void linkedUrlsAreTheRowsThatLink() {
+        ResultListModel model(nullptr);
+        model.appendRows({checkedRow(1, "http://a/", verdict(LinkVerdict::Kind::Link)),
+                          checkedRow(2, "http://b/", verdict(LinkVerdict::Kind::Nofollow)),
+                          {3, "http://c/", "失败", "HTTP 404"},
+                          checkedRow(4, "http://d/", verdict(LinkVerdict::Kind::Link, true)),
+                          checkedRow(5, "http://e/", verdict(LinkVerdict::Kind::TextOnly))});
+        QCOMPARE(mervosk::ui::linkedUrls(model), QStringLiteral("http://a/\nhttp://d/"));
+        QCOMPARE(model.linkedRows(), 2);
     }
 
     void successfulUrlsAreListedInOrder() {

@@ -3,7 +3,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,11 +22,13 @@
 
 #include "submission/SubmitController.h"
 #include "submission/TemplateStore.h"
+#include "tests/submission/LinkFixturePages.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/tls/TlsServer.h"
 #include "tests/ui/BoxRecorder.h"
 #include "tests/ui/GuiTestMain.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/ResultExport.h"
 #include "ui/ResultListModel.h"
 #include "ui/RunSettingsFile.h"
 #include "ui/U_Main.h"
@@ -32,6 +36,8 @@
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/ResultListView.h"
 
+using mervosk::submission::LinkFixture;
+using mervosk::submission::LinkFixturePage;
 using mervosk::submission::RunSettings;
 using mervosk::testsupport::BoxRecorder;
 using mervosk::testsupport::cell;
@@ -92,6 +98,18 @@ bool chooseMenuItem(TFrm_Main& window, const QString& text) {
     }
     menu->close();
     return false;
+}
+
+QStringList csvLines(const mervosk::ui::ResultListModel& model, const std::filesystem::path& file) {
+    const QString path = QString::fromStdString(file.string());
+    mervosk::ui::writeResultsCsv(model, path);
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(in.readAll().mid(3)).split(QStringLiteral("\r\n"));
+    lines.removeLast();  // after the last line end
+    return lines;
 }
 
 QString accessibleName(QObject* object) {
@@ -248,6 +266,9 @@ private slots:
                                       << QStringLiteral("[submit] maxRedirects 的值“3x”无法识别，改用默认值 0");
         QTest::addRow("not a flag") << QByteArray("[submit]\nhttps=maybe\n")
                                     << QStringLiteral("[submit] https 的值“maybe”无法识别，改用默认值 false");
+        QTest::addRow("the page check not a flag")
+            << QByteArray("[submit]\ncheckLinks=yes\n")
+            << QStringLiteral("[submit] checkLinks 的值“yes”无法识别，改用默认值 false");
         QTest::addRow("a line of 20 MB") << QByteArray("[submit]\ntimeoutMs=") + QByteArray(20 << 20, 'x') + "\n"
                                          << QStringLiteral("[submit] timeoutMs 的值“") + QString(40, QLatin1Char('x')) +
                                                 QStringLiteral("…”无法识别，改用默认值 5000");
@@ -315,6 +336,36 @@ private slots:
         }
     }
 
+    void pageCheckKeyIsReadAndSaved_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("checkLinks");
+        QTest::addColumn<int>("warnings");
+        QTest::addRow("on") << QByteArray("[submit]\ncheckLinks=true\n") << true << 0;
+        QTest::addRow("on as 1, upper case around") << QByteArray("[submit]\ncheckLinks = 1 \n") << true << 0;
+        QTest::addRow("off") << QByteArray("[submit]\ncheckLinks=FALSE\n") << false << 0;
+        QTest::addRow("missing") << QByteArray("[submit]\njobs=2\n") << false << 0;
+        QTest::addRow("in another group") << QByteArray("[window]\ncheckLinks=true\n") << false << 0;
+        QTest::addRow("unreadable") << QByteArray("[submit]\ncheckLinks=on\n") << false << 1;
+        QTest::addRow("empty") << QByteArray("[submit]\ncheckLinks=\n") << false << 1;
+    }
+
+    void pageCheckKeyIsReadAndSaved() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, checkLinks);
+        QFETCH(int, warnings);
+        std::filesystem::create_directories(m_settings.parent_path());
+        writeFile(m_settings, content);
+        QStringList warned;
+        QCOMPARE(load(settingsPath(), &warned).checkLinks, checkLinks);
+        QCOMPARE(warned.size(), warnings);
+        RunSettingsFile(settingsPath()).save(RunSettings{.checkLinks = !checkLinks});
+        QCOMPARE(load(settingsPath(), &warned).checkLinks, !checkLinks);
+        QCOMPARE(warned.size(), warnings);
+        QFile file(settingsPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains(!checkLinks ? "checkLinks=true" : "checkLinks=false"));
+    }
+
     void savingIntoAPlaceThatCannotHoldTheFileFails() {
         writeFile(m_fixture->folder() / "config", "a file, not a folder");
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, RunSettingsFile(settingsPath()).save(RunSettings{}));
@@ -367,6 +418,136 @@ private slots:
         QCOMPARE(accessibleName(settings.se3), settings.lbl3->text());
         QCOMPARE(accessibleName(settings.chk1), settings.chk1->text());
         settings.reject();
+    }
+
+    void pageCheckBoxIsOffFirstAndKeptByOk() {
+        auto window = makeWindow();
+        TFrm_settings& settings = window->settingsWindow();
+        window->openSettings();
+        QTRY_VERIFY(settings.isVisible());
+        QCOMPARE(settings.chk2->text(), QStringLiteral("检查页面中的外链"));
+        QCOMPARE(settings.chk2->font().families().value(0), QStringLiteral("宋体"));
+        QCOMPARE(settings.chk2->font().pixelSize(), 12);
+        QCOMPARE(accessibleName(settings.chk2), settings.chk2->text());
+        QVERIFY(!settings.chk2->isChecked());
+        QVERIFY(settings.rect().contains(settings.chk2->geometry()));
+        QVERIFY(!settings.chk2->geometry().intersects(settings.se3->geometry()));
+        QVERIFY(!settings.chk2->geometry().intersects(settings.btn1->geometry()));
+        QVERIFY(settings.rect().contains(settings.btn3->geometry()));
+        // Tab goes from the wait limit to the check box, then to the buttons.
+        QApplication::setActiveWindow(&settings);
+        QVERIFY(QTest::qWaitForWindowActive(&settings));
+        settings.se3->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), settings.chk2);
+        QTest::keyClick(settings.chk2, Qt::Key_Space);
+        QVERIFY(settings.chk2->isChecked());
+        QTest::keyClick(settings.chk2, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), settings.btn1);
+        RunSettings expected = window->controller().runSettings();
+        expected.checkLinks = true;
+        QTest::mouseClick(settings.btn2, Qt::LeftButton);
+        QCOMPARE(window->controller().runSettings(), expected);
+        QCOMPARE(load(settingsPath()), expected);
+
+        window->openSettings();
+        QVERIFY(settings.chk2->isChecked());
+        QTest::mouseClick(settings.btn1, Qt::LeftButton);
+        QVERIFY(!settings.chk2->isChecked());
+        QTest::mouseClick(settings.btn3, Qt::LeftButton);
+        QVERIFY(window->controller().runSettings().checkLinks);
+        QCOMPARE(makeWindow()->controller().runSettings().checkLinks, true);  // kept across starts
+    }
+
+    void runThatChecksLinksShowsEachPagesVerdict() {
+        ScriptedServer server;
+        const LinkFixture fixture{server};
+        useTemplates(fixture.templates());
+        std::filesystem::create_directories(m_settings.parent_path());
+        writeFile(m_settings, "[submit]\nmaxRedirects=1\ntimeoutMs=2000\ncheckLinks=true\n");
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        submit(*window, QString::fromUtf8(mervosk::submission::kLinkFixtureDomain));
+        QCOMPARE(window->results().columnCount(), 4);  // with the run, before its first row
+        QVERIFY(waitForRunEnd(*window, boxes));
+        QCOMPARE(window->results().headerData(3, Qt::Horizontal).toString(), QStringLiteral("外链"));
+        QCOMPARE(window->lv1->horizontalHeader()->count(), 4);
+        QCOMPARE(window->lv1->horizontalHeader()->sectionSize(3), 110);
+        const std::vector<LinkFixturePage>& pages = fixture.pages();
+        QCOMPARE(window->results().rowCount(), static_cast<int>(pages.size()));
+        const QStringList lines = csvLines(window->results(), m_fixture->folder() / "links.csv");
+        QCOMPARE(lines.value(0), QStringLiteral("序号,网址,状态,原因,外链,noindex"));
+        QCOMPARE(lines.size(), static_cast<qsizetype>(pages.size() + 1));
+        QStringList linked;
+        for (int row = 0; row < static_cast<int>(pages.size()); ++row) {
+            const LinkFixturePage& page = pages[static_cast<std::size_t>(row)];
+            const QString verdict = QString::fromStdString(page.verdict);
+            const QString noindex = page.noindex ? QStringLiteral("noindex") : QString();
+            QCOMPARE(cell(*window, row, 2), QString::fromStdString(page.status));
+            QCOMPARE(cell(*window, row, 3), page.noindex ? verdict + QStringLiteral("（noindex）") : verdict);
+            QCOMPARE(cell(*window, row, 3, Qt::ToolTipRole).isEmpty(), verdict.isEmpty());
+            QVERIFY2(lines.value(row + 1).endsWith(QLatin1Char(',') + verdict + QLatin1Char(',') + noindex),
+                     qPrintable(lines.value(row + 1)));
+            if (page.verdict == "有链接") {
+                linked << window->results().url(row);
+            }
+        }
+        QCOMPARE(cell(*window, 1, 3, Qt::ToolTipRole),
+                 QStringLiteral("页面中指向该域名的链接都标有 nofollow、ugc 或 sponsored，或页面要求不跟随链接："
+                                "https://www.example.com/a（rel=\"nofollow\"）"));
+
+        QMenu* menu = openResultMenu(*window);
+        QVERIFY(menu != nullptr);
+        QCOMPARE(itemTexts(*menu), (QStringList{QStringLiteral("复制网址"), QStringLiteral("复制全部成功网址"),
+                                                QStringLiteral("复制有链接的网址"), QStringLiteral("导出为 CSV…"),
+                                                QStringLiteral("设置…")}));
+        menu->close();
+        QGuiApplication::clipboard()->clear();
+        QVERIFY(chooseMenuItem(*window, QStringLiteral("复制有链接的网址")));
+        QVERIFY(linked.size() >= 2);
+        QCOMPARE(QGuiApplication::clipboard()->text(), linked.join(QLatin1Char('\n')));
+    }
+
+    void aRunWithoutTheCheckLeavesTheListAsItWas() {
+        ScriptedServer server;
+        const LinkFixture fixture{server};
+        useTemplates(fixture.templates());
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        window->controller().setRunSettings(
+            RunSettings{.maxRedirects = LinkFixture::kRedirects, .timeoutMs = 2000, .checkLinks = false});
+        submit(*window, QString::fromUtf8(mervosk::submission::kLinkFixtureDomain));
+        QVERIFY(waitForRunEnd(*window, boxes));
+        QCOMPARE(window->results().columnCount(), 3);
+        QCOMPARE(window->lv1->horizontalHeader()->count(), 3);
+        QCOMPARE(csvLines(window->results(), m_fixture->folder() / "plain.csv").value(0),
+                 QStringLiteral("序号,网址,状态,原因"));
+        QCOMPARE(csvLines(window->results(), m_fixture->folder() / "plain.csv").value(1),
+                 QStringLiteral("1,") + QString::fromStdString(server.url("/link")) + QStringLiteral(",成功,"));
+        QMenu* menu = openResultMenu(*window);
+        QVERIFY(menu != nullptr);
+        QVERIFY(!itemTexts(*menu).contains(QStringLiteral("复制有链接的网址")));
+        menu->close();
+
+        // A later run with the check adds the column; the earlier rows keep theirs empty, and with no
+        // page that links, copying them is offered but not enabled.
+        useTemplates({server.url("/none")});
+        window->controller().setRunSettings(RunSettings{.timeoutMs = 2000, .checkLinks = true});
+        submit(*window, QStringLiteral("example.com"));
+        QVERIFY(waitForRunEnd(*window, boxes, 2));
+        const int last = window->results().rowCount() - 1;
+        QCOMPARE(window->results().columnCount(), 4);
+        QCOMPARE(cell(*window, 0, 3), QString());
+        QCOMPARE(cell(*window, last, 3), QStringLiteral("无"));
+        menu = openResultMenu(*window);
+        QVERIFY(menu != nullptr);
+        bool offeredDisabled = false;
+        for (const QAction* action : menu->actions()) {
+            offeredDisabled =
+                offeredDisabled || (action->text() == QStringLiteral("复制有链接的网址") && !action->isEnabled());
+        }
+        menu->close();
+        QVERIFY(offeredDisabled);
     }
 
     void menuOffersSettingsBelowTheOtherItems() {

@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/VerdictText.h"
+
+#include <string>
+#include <string_view>
+
+namespace mervosk::ui {
+namespace {
+
+using Kind = submission::LinkVerdict::Kind;
+
+QString utf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// "：<href>" and "（rel="…"）" when the link has a rel; nothing when no link was named.
+QString theLink(const submission::LinkVerdict& verdict) {
+    if (verdict.linkHref.empty()) {
+        return {};
+    }
+    QString text = QStringLiteral("：") + utf8(verdict.linkHref);
+    if (!verdict.linkRel.empty()) {
+        text += QStringLiteral("（rel=\"%1\"）").arg(utf8(verdict.linkRel));
+    }
+    return text;
+}
+
+QString meaning(const submission::LinkVerdict& verdict) {
+    switch (verdict.kind) {
+        case Kind::Link:
+            return QStringLiteral("页面中有指向该域名的链接") + theLink(verdict);
+        case Kind::Nofollow:
+            return QStringLiteral("页面中指向该域名的链接都标有 nofollow、ugc 或 sponsored，或页面要求不跟随链接") +
+                   theLink(verdict);
+        case Kind::TextOnly:
+            return QStringLiteral("页面中没有指向该域名的链接，域名只以文字出现");
+        case Kind::None:
+            return QStringLiteral("页面中既没有指向该域名的链接，也没有提到该域名");
+        case Kind::Unchecked:
+            return verdict.failure.empty() ? QStringLiteral("无法检查页面")
+                                           : QStringLiteral("无法检查页面：") + utf8(verdict.failure);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString verdictWord(submission::LinkVerdict::Kind kind) {
+    const std::string_view word = submission::verdictText(kind);
+    return QString::fromUtf8(word.data(), static_cast<qsizetype>(word.size()));
+}
+
+QString verdictCellText(const submission::LinkVerdict& verdict) {
+    const QString text = verdictWord(verdict.kind);
+    return verdict.noindex ? text + QStringLiteral("（noindex）") : text;
+}
+
+QString verdictTooltip(const submission::LinkVerdict& verdict) {
+    const QString sentence = meaning(verdict);
+    if (!verdict.noindex) {
+        return sentence;
+    }
+    return sentence + QStringLiteral("\n页面要求搜索引擎不收录（noindex），其中的链接作用很小");
+}
+
+}  // namespace mervosk::ui

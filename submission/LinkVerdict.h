@@ -18,11 +18,11 @@ struct LinkVerdict {
     };
 
     Kind kind = Kind::None;
-    bool noindex = false;  ///< the page asks to be kept out of search engines' index
-    std::string linkHref;  ///< the link found: for Link the first that counts, for Nofollow the first one
-    std::string linkRel;   ///< that link's rel, as written
-    std::string failure;   ///< why the page could not be checked (Unchecked only)
-    std::string encoding;  ///< the iconv name the page was read in, once known
+    bool noindex = false;    ///< the page asks to be kept out of search engines' index
+    std::string linkHref{};  ///< the link found: for Link the first that counts, for Nofollow the first one
+    std::string linkRel{};   ///< that link's rel, as written
+    std::string failure{};   ///< why the page could not be checked (Unchecked only)
+    std::string encoding{};  ///< the iconv name the page was read in, once known
 
     bool operator==(const LinkVerdict&) const = default;
 };

@@ -20,4 +20,14 @@ std::string_view verdictText(LinkVerdict::Kind kind) {
     return "无";
 }
 
+std::optional<LinkVerdict::Kind> verdictKindOf(std::string_view text) {
+    using Kind = LinkVerdict::Kind;
+    for (const Kind kind : {Kind::Link, Kind::Nofollow, Kind::TextOnly, Kind::None, Kind::Unchecked}) {
+        if (verdictText(kind) == text) {
+            return kind;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace mervosk::submission

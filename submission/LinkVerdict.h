@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,7 @@ struct LinkVerdict {
 
 /// The verdict as the lists show it: "有链接", "nofollow", "仅文字", "无" or "无法检查".
 std::string_view verdictText(LinkVerdict::Kind kind);
+/// The kind whose verdictText() is `text`; none for any other text.
+std::optional<LinkVerdict::Kind> verdictKindOf(std::string_view text);
 
 }  // namespace mervosk::submission

@@ -29,8 +29,8 @@ QString quoted(const QString& value) {
 // Reads one key of [submit]; the caller's default stands for a missing or unusable value.
 class SubmitGroupReader {
 public:
-    SubmitGroupReader(QSettings& settings, QString path, const RunSettingsFile::Warning& warn)
-        : m_settings(settings), m_path(std::move(path)), m_warn(warn) {}
+    SubmitGroupReader(QSettings& settings, QString path, const RunSettingsFile::Warning& warn, QString group = kGroup)
+        : m_settings(settings), m_path(std::move(path)), m_warn(warn), m_group(std::move(group)) {}
 
     // The value's text; none for a missing key, and for a value that is not one text (a list) after a warning.
     std::optional<QString> text(const QString& key, const QString& fallbackText) const {
@@ -98,13 +98,14 @@ private:
     }
 
     void refused(const QString& key, const QString& value, const QString& why, const QString& fallbackText) const {
-        m_warn(QStringLiteral("设置文件 %1：[submit] %2 的值“%3”%4，改用默认值 %5")
-                   .arg(m_path, key, quoted(value), why, fallbackText));
+        m_warn(QStringLiteral("设置文件 %1：[%2] %3 的值“%4”%5，改用默认值 %6")
+                   .arg(m_path, m_group, key, quoted(value), why, fallbackText));
     }
 
     QSettings& m_settings;
     QString m_path;
     const RunSettingsFile::Warning& m_warn;
+    QString m_group;
 };
 
 }  // namespace
@@ -140,7 +141,21 @@ submission::RunSettings RunSettingsFile::load(const submission::RunSettings& def
     settings.timeoutMs = reader.number(QStringLiteral("timeoutMs"), RunNumber::timeoutMs, defaults.timeoutMs);
     settings.caFile = reader.caFile(defaults.caFile);
     settings.checkLinks = reader.flag(QStringLiteral("checkLinks"), defaults.checkLinks);
+    settings.shuffle = reader.flag(QStringLiteral("shuffle"), defaults.shuffle);
     return settings;
+}
+
+bool RunSettingsFile::historyEnabled(const Warning& warn) const {
+    if (m_path.isEmpty() || !QFileInfo::exists(m_path)) {
+        return true;
+    }
+    // A file that cannot be read has been reported by load() already.
+    QSettings file(m_path, QSettings::IniFormat);
+    if (!QFileInfo(m_path).isReadable() || file.status() != QSettings::NoError) {
+        return true;
+    }
+    file.beginGroup(QStringLiteral("history"));
+    return SubmitGroupReader(file, m_path, warn, QStringLiteral("history")).flag(QStringLiteral("enabled"), true);
 }
 
 void RunSettingsFile::save(const submission::RunSettings& settings) const {
@@ -155,6 +170,7 @@ void RunSettingsFile::save(const submission::RunSettings& settings) const {
     file.setValue(QStringLiteral("jobs"), settings.jobs);
     file.setValue(QStringLiteral("timeoutMs"), settings.timeoutMs);
     file.setValue(QStringLiteral("checkLinks"), settings.checkLinks);
+    file.setValue(QStringLiteral("shuffle"), settings.shuffle);
     file.endGroup();
     file.sync();
     if (file.status() != QSettings::NoError) {

@@ -10,7 +10,7 @@
 namespace mervosk::ui {
 
 /// The window's run settings in an INI file, group [submit]: https (true/false), maxRedirects, jobs,
-/// timeoutMs (held to the ranges of `RunSettings`), checkLinks (true/false), and caFile (PEM file trusted
+/// timeoutMs (held to the ranges of `RunSettings`), checkLinks and shuffle (true/false), and caFile (PEM file trusted
 /// besides the system's certificates, written by hand only).
 class RunSettingsFile {
 public:
@@ -30,7 +30,10 @@ public:
     /// read or lies out of range gives its default and a warning. No file: every default, no warning; a
     /// file that cannot be read or is not in the INI format: every default and one warning.
     submission::RunSettings load(const submission::RunSettings& defaults, const Warning& warn) const;
-    /// Writes the five window settings, keeping any other key. Throws std::runtime_error (a message for
+    /// Whether runs go into the history: key `enabled` of [history], true unless it says false (an unreadable
+    /// value gives true and a warning).
+    bool historyEnabled(const Warning& warn) const;
+    /// Writes the window's settings, keeping any other key. Throws std::runtime_error (a message for
     /// the user) when the file cannot be written.
     void save(const submission::RunSettings& settings) const;
 

@@ -18,20 +18,29 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
+#include <system_error>
 #include <utility>
 
 #include "config/BuildConfig.h"
 #include "submission/SubmitController.h"
 #include "submission/SubmitProc.h"
 #include "submission/TemplateStore.h"
+#include "submission/history/HistoryError.h"
+#include "submission/history/HistoryLocation.h"
+#include "submission/history/HistoryReader.h"
+#include "submission/history/HistoryWriter.h"
+#include "submission/history/RetryWalk.h"
+#include "submission/history/RunPreparation.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
 #include "ui/MainRunWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ResultExport.h"
 #include "ui/ResultListModel.h"
+#include "ui/U_history.h"
 #include "ui/U_settings.h"
 #include "ui/WindowRelay.h"
 #include "ui/widgets/LinkLabel.h"
@@ -76,8 +85,14 @@ QPushButton* pushButton(const QString& text, QWidget* parent, const QRect& box) 
 }  // namespace
 
 MainWindowSettings MainWindowSettings::defaults() {
-    return {QString::fromUtf8(config::kHomeHost), submission::TemplateStore::defaultFile(), submission::RunSettings{},
-            RunSettingsFile::standardPath()};
+    MainWindowSettings settings{QString::fromUtf8(config::kHomeHost), submission::TemplateStore::defaultFile(),
+                                submission::RunSettings{}, RunSettingsFile::standardPath()};
+    try {
+        settings.historyFile = history::defaultHistoryFile();
+    } catch (const history::HistoryError& e) {
+        std::fprintf(stderr, "mervosk: %s\n", e.what());
+    }
+    return settings;
 }
 
 TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
@@ -110,9 +125,18 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     m_controller->setRunWindowFactory([relay = m_relay](const std::shared_ptr<submission::RunHandle>& handle) {
         return std::make_shared<MainRunWindow>(relay, handle);
     });
-    m_controller->setRunSettings(m_settingsFile.load(settings.runDefaults, [](const QString& warning) {
+    const auto warnOnStderr = [](const QString& warning) {
         std::fprintf(stderr, "mervosk: %s\n", warning.toUtf8().constData());
-    }));
+    };
+    m_controller->setRunSettings(m_settingsFile.load(settings.runDefaults, warnOnStderr));
+    if (!settings.historyFile.empty() && m_settingsFile.historyEnabled(warnOnStderr)) {
+        startHistory(settings.historyFile);
+    }
+    m_historyFile = settings.historyFile;
+    m_controller->setRunPreparer([this](submission::RunSetup& setup) {
+        m_latestRun = history::prepareRun(
+            setup, {m_history, history::FrontEnd::Window, edt1->text().toStdString(), std::nullopt});
+    });
 
     m_settingsWindow = new TFrm_settings(this);
     auto* openSettingsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
@@ -240,6 +264,10 @@ void TFrm_Main::FormClose() {
 
 void TFrm_Main::Button1Click() {
     m_controller->Button1Click();
+    afterRunStart();
+}
+
+void TFrm_Main::afterRunStart() {
     // The column comes with the run, before its first row: a run whose pages all fail still shows it.
     if (runGoing() && m_controller->runSettings().checkLinks) {
         m_results->showLinkColumn();
@@ -413,6 +441,20 @@ void TFrm_Main::showResultMenu(const QPoint& position) {
         QAction* stop = menu->addAction(QStringLiteral("停止提交"));
         connect(stop, &QAction::triggered, this, [this] { runHandler(this, [this] { stopRun(); }); });
     }
+    // Without a history there is nothing to look back on or to submit again.
+    if (!m_historyFile.empty()) {
+        QAction* retry = menu->addAction(QStringLiteral("重新提交失败的"));
+        retry->setEnabled(!runGoing() && latestRecordedRun().has_value());
+        connect(retry, &QAction::triggered, this, [this] {
+            runHandler(this, [this] {
+                if (const auto id = latestRecordedRun()) {
+                    retryFailures(*id);
+                }
+            });
+        });
+        QAction* historyAction = menu->addAction(QStringLiteral("历史记录…"));
+        connect(historyAction, &QAction::triggered, this, [this] { runHandler(this, [this] { openHistory(); }); });
+    }
     QAction* settings = menu->addAction(QStringLiteral("设置…"));
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     settings->setShortcutContext(Qt::WidgetShortcut);  // shown here, handled by the window
@@ -431,6 +473,77 @@ void TFrm_Main::stopRun() {
     }
     m_controller->stopRun();
     con1 = m_controller->store();
+}
+
+void TFrm_Main::startHistory(const std::filesystem::path& file) {
+    // Told on the writer's thread, once in its life; the box waits for the GUI thread.
+    m_history = std::make_shared<history::HistoryWriter>(file, [relay = m_relay](const std::string& warning) {
+        std::fprintf(stderr, "mervosk: %s\n", warning.c_str());
+        relay->post([text = QString::fromStdString(warning)](TFrm_Main& window) {
+            MessageBoxes::showModeless({MessageBoxRequest::Icon::Error, &window, programTitle(), text});
+        });
+    });
+}
+
+std::optional<std::int64_t> TFrm_Main::latestRecordedRun() const {
+    return m_latestRun ? m_latestRun->recordedId() : std::nullopt;
+}
+
+void TFrm_Main::openHistory() {
+    if (m_historyFile.empty()) {
+        return;
+    }
+    if (m_historyWindow == nullptr) {
+        m_historyWindow = new TFrm_history(
+            m_historyFile, [this](std::int64_t runId) { retryFailures(runId); }, this);
+    }
+    if (m_history) {
+        m_history->flush();  // the latest rows belong in the list
+    }
+    m_historyWindow->open();
+}
+
+void TFrm_Main::retryFailures(std::int64_t runId) {
+    const auto refuse = [this](const QString& text) {
+        MessageBoxes::showModal({MessageBoxRequest::Icon::Information, this, QStringLiteral("提示"), text});
+    };
+    if (runGoing()) {
+        refuse(QStringLiteral("正在提交，请等这次提交结束或停止后再重新提交"));
+        return;
+    }
+    if (m_history) {
+        m_history->flush();
+    }
+    std::optional<history::RecordedRun> run;
+    std::vector<history::HistoryRow> failed;
+    try {
+        history::HistoryReader reader(m_historyFile, std::chrono::milliseconds(1000));
+        run = reader.run(runId);
+        if (run) {
+            failed = reader.failedRows(runId);
+        }
+    } catch (const history::HistoryError& e) {
+        MessageBoxes::showError(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!run) {
+        refuse(QStringLiteral("历史记录中没有这次运行"));
+        return;
+    }
+    if (failed.empty()) {
+        refuse(QStringLiteral("这次运行没有失败的模板"));
+        return;
+    }
+    std::error_code ec;
+    if (!std::filesystem::equivalent(run->run.store, con1->file(), ec)) {
+        refuse(
+            QStringLiteral("这次运行用的模板库是 %1，不是本窗口的 %2，无法在这里重新提交")
+                .arg(QString::fromStdString(run->run.store.string()), QString::fromStdString(con1->file().string())));
+        return;
+    }
+    edt1->setText(QString::fromStdString(run->run.domain));
+    m_controller->submitInOrder(history::retryWalk(std::move(failed)));
+    afterRunStart();
 }
 
 void TFrm_Main::openSettings() {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,12 +29,18 @@ class SubmitController;
 class TemplateStore;
 }  // namespace mervosk::submission
 
+namespace mervosk::history {
+class HistoryRecorder;
+class HistoryWriter;
+}  // namespace mervosk::history
+
 namespace mervosk::ui {
 
 class LinkLabel;
 class PanelStatusBar;
 class ResultListModel;
 class ResultListView;
+class TFrm_history;
 class TFrm_settings;
 class WindowRelay;
 
@@ -43,7 +50,9 @@ struct MainWindowSettings {
     std::filesystem::path databaseFile;     ///< the link-template store
     submission::RunSettings runDefaults{};  ///< what a run takes where the settings file sets nothing
     QString settingsFile{};                 ///< the run settings' INI file; empty: defaults, kept in memory only
-    /// The build's host, db1.mdb beside the executable, the runs' own defaults and the user's settings file.
+    std::filesystem::path historyFile{};    ///< the run history; empty: runs are not kept
+    /// The build's host, db1.mdb beside the executable, the runs' own defaults, the user's settings file and
+    /// history.
     static MainWindowSettings defaults();
 };
 
@@ -100,6 +109,17 @@ public:
     void openSettings();
     /// Stops the run that is going; the list stays and Submit is enabled at once.
     void stopRun();
+    /// Shows the history window (none without a history file).
+    void openHistory();
+    /// The history window, once opened.
+    TFrm_history* historyWindow() const { return m_historyWindow; }
+    /// Submits again the templates whose rows failed in the recorded run `runId`, for its domain, with the
+    /// settings of today; says why in a box when it cannot.
+    void retryFailures(std::int64_t runId);
+    /// The id in the history of the latest run started here, once it is written there.
+    std::optional<std::int64_t> latestRecordedRun() const;
+    /// The writer runs are kept with; null when the history is off.
+    const std::shared_ptr<history::HistoryWriter>& historyWriter() const { return m_history; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -124,6 +144,9 @@ private:
     void showResultMenu(const QPoint& position);
     void exportResults();
     void applySettings(const submission::RunSettings& settings);
+    void startHistory(const std::filesystem::path& file);
+    /// What follows the start of a run: the link column when it checks links.
+    void afterRunStart();
     /// Rows and progress arrive in bursts; they are shown together once the burst has been taken in.
     void flushPendingResults();
 
@@ -134,6 +157,10 @@ private:
     std::unique_ptr<submission::SubmitController> m_controller;
     RunSettingsFile m_settingsFile;
     TFrm_settings* m_settingsWindow = nullptr;
+    std::filesystem::path m_historyFile;
+    std::shared_ptr<history::HistoryWriter> m_history;
+    std::shared_ptr<history::HistoryRecorder> m_latestRun;
+    TFrm_history* m_historyWindow = nullptr;
     std::function<void()> m_announcementCheck;
     std::function<void()> m_endProgram;
     std::vector<submission::ResultRow> m_pendingRows;

@@ -14,8 +14,8 @@ namespace mervosk::ui {
 namespace {
 
 constexpr int kWidth = 300;
-constexpr int kHeight = 202;
-constexpr int kButtonTop = 164;
+constexpr int kHeight = 228;
+constexpr int kButtonTop = 190;
 
 // A label and the spin box it names, on one row; the label is the box's accessible name too.
 QSpinBox* labelledSpinBox(QWidget* parent, QLabel* label, int top, submission::RunNumber number, int step) {
@@ -84,6 +84,15 @@ TFrm_settings::TFrm_settings(QWidget* parent)
     chk2->setToolTip(checkMeaning);
     chk2->setAccessibleDescription(checkMeaning);
 
+    chk3 = new QCheckBox(QStringLiteral("打乱顺序"), this);
+    chk3->setObjectName(QStringLiteral("chk3"));
+    chk3->setFont(simSun12());
+    chk3->setGeometry(14, 158, 272, 20);
+    chk3->setAccessibleName(chk3->text());
+    const QString shuffleMeaning = QStringLiteral("每次提交都按新的随机顺序走遍模板");
+    chk3->setToolTip(shuffleMeaning);
+    chk3->setAccessibleDescription(shuffleMeaning);
+
     btn1 = button(QStringLiteral("恢复默认"), this, 14);
     btn1->setObjectName(QStringLiteral("btn1"));
     btn2 = button(QStringLiteral("确定"), this, 108);
@@ -100,7 +109,8 @@ TFrm_settings::TFrm_settings(QWidget* parent)
     QWidget::setTabOrder(se1, se2);
     QWidget::setTabOrder(se2, se3);
     QWidget::setTabOrder(se3, chk2);
-    QWidget::setTabOrder(chk2, btn1);
+    QWidget::setTabOrder(chk2, chk3);
+    QWidget::setTabOrder(chk3, btn1);
     QWidget::setTabOrder(btn1, btn2);
     QWidget::setTabOrder(btn2, btn3);
 }
@@ -123,6 +133,7 @@ submission::RunSettings TFrm_settings::values() const {
     settings.jobs = se2->value();
     settings.timeoutMs = se3->value();
     settings.checkLinks = chk2->isChecked();
+    settings.shuffle = chk3->isChecked();
     return settings;
 }
 
@@ -132,6 +143,7 @@ void TFrm_settings::fill(const submission::RunSettings& settings) {
     se2->setValue(settings.jobs);
     se3->setValue(settings.timeoutMs);
     chk2->setChecked(settings.checkLinks);
+    chk3->setChecked(settings.shuffle);
 }
 
 void TFrm_settings::btn1Click() {

@@ -38,6 +38,7 @@ public:
     QLabel* lbl3 = nullptr;
     QSpinBox* se3 = nullptr;      ///< wait limit in ms
     QCheckBox* chk2 = nullptr;    ///< check each 成功 page for a link to the domain
+    QCheckBox* chk3 = nullptr;    ///< a new random order for each run
     QPushButton* btn1 = nullptr;  ///< 恢复默认
     QPushButton* btn2 = nullptr;  ///< 确定
     QPushButton* btn3 = nullptr;  ///< 取消

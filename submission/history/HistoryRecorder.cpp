@@ -21,6 +21,22 @@ HistoryRow historyRowOf(const submission::ResultRow& row) {
     return kept;
 }
 
+submission::ResultRow resultRowOf(const HistoryRow& row) {
+    submission::ResultRow shown;
+    shown.sequence = row.sequence;
+    shown.url = row.url;
+    shown.status = row.status;
+    shown.reason = row.reason;
+    shown.templateId = row.templateId;
+    shown.templateText = row.templateText;
+    if (row.linkVerdict) {
+        if (const auto kind = submission::verdictKindOf(*row.linkVerdict)) {
+            shown.link = submission::LinkVerdict{.kind = *kind, .noindex = row.noindex.value_or(false)};
+        }
+    }
+    return shown;
+}
+
 HistoryRecorder::HistoryRecorder(std::shared_ptr<HistoryWriter> writer, HistoryRun run)
     : m_writer(std::move(writer)), m_run(std::move(run)) {}
 

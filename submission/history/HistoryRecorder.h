@@ -39,5 +39,7 @@ private:
 
 /// A reported row as the history keeps it.
 HistoryRow historyRowOf(const submission::ResultRow& row);
+/// A kept row as a run would report it (a failure's kind is not kept: its reason is all there is).
+submission::ResultRow resultRowOf(const HistoryRow& row);
 
 }  // namespace mervosk::history

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
 // The desktop program with its settings taken from the command line, for tests and screenshots:
-//   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--settings FILE]
+//   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--settings FILE] [--history FILE]
 //                          [--submit DOMAIN] [--close-after-ms MS] [--print-boxes] [--print-roles]
 // --settings reads the run settings from FILE (without it: every default, nothing read or written);
+// --history keeps the runs in FILE (without it: no history);
 // --submit types DOMAIN and presses Submit once the window is shown; --close-after-ms closes the main
 // window MS after it was shown and prints "closing" with the steady clock's milliseconds;
 // --print-boxes answers every message box at once and prints it on stdout instead of showing it;
@@ -53,6 +54,7 @@ const char* roleName(QWidget* widget) {
 HarnessOptions parse(int argc, char** argv) {
     HarnessOptions options;
     options.settings.settingsFile.clear();
+    options.settings.historyFile.clear();
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         const auto value = [&]() -> std::string {
@@ -74,6 +76,8 @@ HarnessOptions parse(int argc, char** argv) {
                 std::fprintf(stderr, "--timeout: %s\n", e.what());
                 std::exit(2);
             }
+        } else if (option == "--history") {
+            options.settings.historyFile = value();
         } else if (option == "--settings") {
             options.settings.settingsFile = QString::fromStdString(value());
         } else if (option == "--submit") {

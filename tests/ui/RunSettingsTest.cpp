@@ -434,7 +434,7 @@ private slots:
         QVERIFY(!settings.chk2->geometry().intersects(settings.se3->geometry()));
         QVERIFY(!settings.chk2->geometry().intersects(settings.btn1->geometry()));
         QVERIFY(settings.rect().contains(settings.btn3->geometry()));
-        // Tab goes from the wait limit to the check box, then to the buttons.
+        // Tab goes from the wait limit to the check boxes, then to the buttons.
         QApplication::setActiveWindow(&settings);
         QVERIFY(QTest::qWaitForWindowActive(&settings));
         settings.se3->setFocus();
@@ -443,6 +443,8 @@ private slots:
         QTest::keyClick(settings.chk2, Qt::Key_Space);
         QVERIFY(settings.chk2->isChecked());
         QTest::keyClick(settings.chk2, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), settings.chk3);
+        QTest::keyClick(settings.chk3, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), settings.btn1);
         RunSettings expected = window->controller().runSettings();
         expected.checkLinks = true;

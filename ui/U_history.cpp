@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/U_history.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <array>
+#include <utility>
+
+#include "submission/history/HistoryError.h"
+#include "submission/history/HistoryReader.h"
+#include "submission/history/HistoryRecorder.h"
+#include "ui/Fonts.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ResultExport.h"
+#include "ui/ResultListModel.h"
+
+namespace mervosk::ui {
+namespace {
+
+constexpr int kWidth = 560;
+constexpr int kHeight = 340;
+constexpr int kButtonTop = 304;
+// A reader waits this long for a writer's lock: the window must not seem to hang.
+constexpr std::chrono::milliseconds kReadWait{1000};
+
+QPushButton* button(const QString& text, QWidget* parent, int left) {
+    auto* pushButton = new QPushButton(text, parent);
+    pushButton->setFont(simSun12());
+    pushButton->setGeometry(left, kButtonTop, 120, 25);
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+// "2026-05-02 18:11:12" in the desktop's time zone.
+QString localTime(const std::string& utc) {
+    QDateTime time = QDateTime::fromString(QString::fromStdString(utc), Qt::ISODateWithMs);
+    if (!time.isValid()) {
+        return QString::fromStdString(utc);
+    }
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QString stateOf(const history::RecordedRun& run) {
+    if (run.stopped) {
+        return QStringLiteral("已停止");
+    }
+    if (run.unfinished()) {
+        return QStringLiteral("未完成");
+    }
+    return run.finished ? QStringLiteral("完成") : QStringLiteral("模板库出错");
+}
+
+}  // namespace
+
+TFrm_history::TFrm_history(std::filesystem::path historyFile, Retry retry, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_historyFile(std::move(historyFile)),
+      m_retry(std::move(retry)) {
+    setObjectName(QStringLiteral("Frm_history"));
+    setWindowTitle(QStringLiteral("历史记录"));
+    setFont(msSansSerif11());
+    setFixedSize(kWidth, kHeight);
+
+    lbl1 = new QLabel(QStringLiteral("过去的运行（最新的在前）:"), this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1->setFont(simSun12());
+    lbl1->setGeometry(10, 8, 400, 16);
+
+    tbl1 = new QTableWidget(0, 6, this);
+    tbl1->setObjectName(QStringLiteral("tbl1"));
+    tbl1->setFont(simSun12());
+    tbl1->setGeometry(10, 28, kWidth - 20, 266);
+    tbl1->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("域名"), QStringLiteral("条数"),
+                                     QStringLiteral("成功"), QStringLiteral("有链接"), QStringLiteral("状态")});
+    tbl1->verticalHeader()->hide();
+    tbl1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tbl1->setSelectionMode(QAbstractItemView::SingleSelection);
+    tbl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const std::array<int, 6> widths{140, 150, 55, 55, 55, 70};
+    for (int column = 0; column < 6; ++column) {
+        tbl1->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+    }
+    tbl1->setAccessibleName(QStringLiteral("过去的运行"));
+    lbl1->setBuddy(tbl1);
+
+    btn1 = button(QStringLiteral("导出 CSV…"), this, 10);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn2 = button(QStringLiteral("重新提交失败的"), this, 140);
+    btn2->setObjectName(QStringLiteral("btn2"));
+    btn3 = button(QStringLiteral("删除"), this, 270);
+    btn3->setObjectName(QStringLiteral("btn3"));
+    btn4 = button(QStringLiteral("关闭"), this, kWidth - 130);
+    btn4->setObjectName(QStringLiteral("btn4"));
+
+    connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
+    connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
+    connect(btn3, &QPushButton::clicked, this, [this] { btn3Click(); });
+    connect(btn4, &QPushButton::clicked, this, &QDialog::close);
+    connect(tbl1, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
+
+    QWidget::setTabOrder(tbl1, btn1);
+    QWidget::setTabOrder(btn1, btn2);
+    QWidget::setTabOrder(btn2, btn3);
+    QWidget::setTabOrder(btn3, btn4);
+    updateButtons();
+}
+
+void TFrm_history::open() {
+    refresh();
+    QDialog::show();
+    raise();
+    activateWindow();
+    tbl1->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrm_history::refresh() {
+    const std::optional<std::int64_t> selected = selectedRun();
+    try {
+        history::HistoryReader reader(m_historyFile, kReadWait);
+        m_runs = reader.runs();
+    } catch (const history::HistoryError& e) {
+        m_runs.clear();
+        MessageBoxes::showError(this, QString::fromUtf8(e.what()));
+    }
+    tbl1->setRowCount(static_cast<int>(m_runs.size()));
+    for (int row = 0; row < static_cast<int>(m_runs.size()); ++row) {
+        const history::RecordedRun& run = m_runs[static_cast<std::size_t>(row)];
+        const QStringList cells{localTime(run.startedUtc),
+                                QString::fromStdString(run.run.domain),
+                                QString::number(run.rows),
+                                QString::number(run.successes),
+                                run.links ? QString::number(*run.links) : QString(),
+                                stateOf(run)};
+        for (int column = 0; column < cells.size(); ++column) {
+            auto* item = new QTableWidgetItem(cells[column]);
+            item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(run.id));
+            tbl1->setItem(row, column, item);
+        }
+    }
+    if (selected) {
+        selectRun(*selected);
+    }
+    if (!selectedRun() && !m_runs.empty()) {
+        tbl1->selectRow(0);
+    }
+    updateButtons();
+}
+
+std::optional<std::int64_t> TFrm_history::selectedRun() const {
+    const QList<QTableWidgetItem*> items = tbl1->selectedItems();
+    if (items.isEmpty()) {
+        return std::nullopt;
+    }
+    return items.front()->data(Qt::UserRole).toLongLong();
+}
+
+void TFrm_history::selectRun(std::int64_t id) {
+    for (int row = 0; row < tbl1->rowCount(); ++row) {
+        if (tbl1->item(row, 0)->data(Qt::UserRole).toLongLong() == id) {
+            tbl1->selectRow(row);
+            return;
+        }
+    }
+}
+
+void TFrm_history::updateButtons() {
+    const bool any = selectedRun().has_value();
+    for (QPushButton* each : {btn1, btn2, btn3}) {
+        each->setEnabled(any);
+    }
+}
+
+void TFrm_history::exportRun(std::int64_t id, const QString& file) {
+    std::vector<history::HistoryRow> rows;
+    std::optional<history::RecordedRun> run;
+    try {
+        history::HistoryReader reader(m_historyFile, kReadWait);
+        run = reader.run(id);
+        rows = reader.rows(id);
+    } catch (const history::HistoryError& e) {
+        throw ExportError(e.what());
+    }
+    ResultListModel model(nullptr);
+    if (run && run->run.checkLinks) {
+        model.showLinkColumn();
+    }
+    std::vector<submission::ResultRow> shown;
+    shown.reserve(rows.size());
+    for (const history::HistoryRow& row : rows) {
+        shown.push_back(history::resultRowOf(row));
+    }
+    model.appendRows(shown);
+    writeResultsCsv(model, file);
+}
+
+void TFrm_history::deleteRun(std::int64_t id) {
+    try {
+        history::HistoryReader reader(m_historyFile, kReadWait);
+        const std::int64_t ids[] = {id};
+        reader.deleteRuns(ids);
+    } catch (const history::HistoryError& e) {
+        MessageBoxes::showError(this, QString::fromUtf8(e.what()));
+    }
+    refresh();
+}
+
+void TFrm_history::btn1Click() {
+    const std::optional<std::int64_t> id = selectedRun();
+    if (!id) {
+        return;
+    }
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出为 CSV"), QStringLiteral("结果.csv"),
+                                                      QStringLiteral("CSV 文件 (*.csv)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    try {
+        exportRun(*id, file);
+    } catch (const ExportError& e) {
+        MessageBoxes::showError(this, QString::fromUtf8(e.what()));
+    }
+}
+
+void TFrm_history::btn2Click() {
+    if (const std::optional<std::int64_t> id = selectedRun(); id && m_retry) {
+        m_retry(*id);
+    }
+}
+
+void TFrm_history::btn3Click() {
+    if (const std::optional<std::int64_t> id = selectedRun()) {
+        deleteRun(*id);
+    }
+}
+
+}  // namespace mervosk::ui

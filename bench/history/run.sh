@@ -1,10 +1,20 @@
 #!/usr/bin/env bash
 # The history writer's cost per row: 100,000 rows (10,000 with MERVOSK_BENCH_SMALL=1) handed over by the
-# caller's thread, and the time the writer's thread needs to get them into the file.
+# caller's thread, and the time the writer's thread needs to get them into the file. Then a whole run of
+# mervosk-submit over 100,000 templates (2,000 small) with the history on against --no-history.
 set -euo pipefail
+# --small does what MERVOSK_BENCH_SMALL=1 does.
 build="${MERVOSK_BUILD_DIR:-$(cd "$(dirname "$0")/../.." && pwd)/build}"
-if [ ! -x "$build/bin/history_bench" ]; then
-    echo "history_bench not built (it needs the tests' support libraries: MERVOSK_BUILD_TESTS=ON)"
-    exit 1
+if [ "${1:-}" = "--small" ]; then
+    export MERVOSK_BENCH_SMALL=1
+    shift
 fi
-exec "$build/bin/history_bench"
+status=0
+if [ -x "$build/bin/history_bench" ]; then
+    "$build/bin/history_bench" || status=1
+else
+    echo "history_bench not built (it needs the tests' support libraries: MERVOSK_BUILD_TESTS=ON)"
+    status=1
+fi
+"$build/bin/mervosk-bench-history-run" "$@" || status=1
+exit $status

@@ -35,8 +35,10 @@ struct Timing {
 
 Timing runTool(const fs::path& submit, const fs::path& db, int jobs) {
     const auto start = std::chrono::steady_clock::now();
-    ChildProcess child({submit.string(), "--db", db.string(), "--jobs", std::to_string(jobs), "bench.example"}, true,
-                       true);
+    // The history has a benchmark of its own (bench/history); this one times the requests.
+    ChildProcess child(
+        {submit.string(), "--no-history", "--db", db.string(), "--jobs", std::to_string(jobs), "bench.example"}, true,
+        true);
     Timing timing;
     std::size_t expected = 1;
     for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {

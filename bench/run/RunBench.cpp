@@ -82,7 +82,8 @@ std::vector<std::string> writeTemplates(const fs::path& file, unsigned port, std
 
 Timing runTool(const fs::path& submit, const fs::path& db, bool quiet = false) {
     const auto start = std::chrono::steady_clock::now();
-    ChildProcess child({submit.string(), "--db", db.string(), kDomain}, true, quiet);
+    // The history has a benchmark of its own (bench/history); this one times the requests.
+    ChildProcess child({submit.string(), "--no-history", "--db", db.string(), kDomain}, true, quiet);
     Timing timing;
     for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
         timing.successes += line.find("\t成功\t") != std::string::npos ? 1 : 0;

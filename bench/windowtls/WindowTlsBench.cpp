@@ -169,6 +169,8 @@ const Round& fastest(const std::vector<Round>& rounds) {
 
 int benchmark(int templates, bool small) {
     mervosk::testsupport::TempFolder folder;
+    // Both front ends keep their runs in a history of the benchmark's own, not in the user's.
+    setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
     mervosk::testsupport::TestCertificates certificates(folder.path());
     const mervosk::testsupport::CertificateFiles certificate = certificates.issue("bench", "IP:127.0.0.1");
     const mervosk::testsupport::TlsServer server(certificate);

@@ -5,33 +5,9 @@
 #include <utility>
 
 #include "tools/submit/JsonText.h"
+#include "tools/submit/OneLine.h"
 
 namespace mervosk::tools {
-namespace {
-
-// Keeps one row on one line whatever the template holds.
-std::string oneLine(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        switch (c) {
-            case '\t':
-                out.append("\\t");
-                break;
-            case '\n':
-                out.append("\\n");
-                break;
-            case '\r':
-                out.append("\\r");
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 ConsoleRunWindow::ConsoleRunWindow(std::string domain, bool json, std::FILE* out, std::FILE* err, bool showProgress,
                                    bool checkLinks)
@@ -95,6 +71,7 @@ std::string ConsoleRunWindow::verdictSummary() const {
 }
 
 void ConsoleRunWindow::AddResultRow(const submission::ResultRow& row) {
+    const std::lock_guard<std::mutex> guard(m_lock);
     endProgressLine(false);
     if (row.status == submission::kStatusSuccess) {
         ++m_successes;
@@ -108,6 +85,7 @@ void ConsoleRunWindow::AddResultRow(const submission::ResultRow& row) {
 }
 
 void ConsoleRunWindow::SetProgressText(const std::string& text) {
+    const std::lock_guard<std::mutex> guard(m_lock);
     if (!m_showProgress) {
         return;
     }
@@ -118,6 +96,7 @@ void ConsoleRunWindow::SetProgressText(const std::string& text) {
 }
 
 void ConsoleRunWindow::showCompletionNotice(const std::string& text) {
+    const std::lock_guard<std::mutex> guard(m_lock);
     endProgressLine(true);
     printToErr(text);
     if (m_checkLinks) {
@@ -126,17 +105,26 @@ void ConsoleRunWindow::showCompletionNotice(const std::string& text) {
 }
 
 void ConsoleRunWindow::showStoreError(const std::string& message) {
+    const std::lock_guard<std::mutex> guard(m_lock);
     m_storeFailed = true;
     endProgressLine(true);
     printToErr(message);
 }
 
 void ConsoleRunWindow::showInformation(const std::string& text, const std::string&) {
+    const std::lock_guard<std::mutex> guard(m_lock);
     endProgressLine(true);
     printToErr(text);
 }
 
 void ConsoleRunWindow::showPlainMessage(const std::string& text) {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    endProgressLine(true);
+    printToErr(text);
+}
+
+void ConsoleRunWindow::showWarning(const std::string& text) {
+    const std::lock_guard<std::mutex> guard(m_lock);
     endProgressLine(true);
     printToErr(text);
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "submission/RunWindow.h"
@@ -28,6 +29,9 @@ public:
     void showInformation(const std::string& text, const std::string& caption) override;
     void showPlainMessage(const std::string& text) override;
 
+    /// A warning from beside the run (the history), on a line of its own; may be called from any thread.
+    void showWarning(const std::string& text);
+
     bool storeFailed() const { return m_storeFailed; }
 
     /// One TAB-separated result line, without the line end; with `checkLinks`, the verdict and "noindex"
@@ -50,6 +54,7 @@ private:
     bool m_checkLinks;
     std::int64_t m_successes = 0;
     std::array<std::int64_t, 5> m_verdicts{};  // by LinkVerdict::Kind
+    std::mutex m_lock;                         // the run and the history's thread share `err`
     bool m_progressPending = false;
     bool m_storeFailed = false;
 };

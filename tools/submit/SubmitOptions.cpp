@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/submit/SubmitOptions.h"
 
+#include <charconv>
+
 namespace mervosk::tools {
 namespace {
 
@@ -39,16 +41,38 @@ const std::string kCaFileRefusal = "--ca-file 需要一个参数：PEM 证书文
 const std::string kTimeoutRefusal =
     "--timeout 需要一个 " + submission::rangeText(RunNumber::timeoutMs) + " 之间的毫秒数 MS";
 
+const std::string kSeedRefusal = "--seed 需要一个 0 到 18446744073709551615 之间的整数 N";
+const std::string kRetryRefusal = "--retry 需要一个运行编号 RUN（mervosk-history list 列出的编号）";
+
+// Decimal digits only, the whole text, within the type's range.
+template <typename Number>
+std::optional<Number> decimal(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return std::nullopt;
+    }
+    Number value{};
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace
+
+const char* const kCaFileNeedsHttps = "--ca-file 只与 --https 一起使用";
 
 const char* const kSubmitUsage =
     "用法：\n"
     "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--jobs N]\n"
-    "                [--max-redirects N] [--https [--ca-file FILE]] [--check-links] DOMAIN\n"
+    "                [--max-redirects N] [--https [--ca-file FILE]] [--check-links]\n"
+    "                [--shuffle [--seed N]] [--no-history] DOMAIN\n"
     "      把 DOMAIN 填入模板库中每个链接模板的占位符 @#$@#$ 处，按 id 从大到小的顺序，\n"
     "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒，\n"
     "      见 --timeout），每处理完一个模板\n"
     "      就在标准输出上写一行结果。\n"
+    "  mervosk-submit --retry RUN [选项] [DOMAIN]\n"
+    "      只重新提交历史记录中运行 RUN 失败的模板（见 --retry）。\n"
     "\n"
     "选项：\n"
     "  --db FILE   模板库（Access .mdb 或 SQLite 文件）；默认为本程序所在文件夹中的 db1.mdb\n"
@@ -91,14 +115,35 @@ const char* const kSubmitUsage =
     "              完成提示之后，标准错误输出再写一行：\n"
     "              成功 N 条：有链接 L 条，nofollow F 条，仅文字 T 条，无 X 条\n"
     "              例：mervosk-submit --check-links --max-redirects 3 example.com\n"
+    "  --shuffle   按随机顺序处理模板：每个模板各一次，每种顺序的机会均等，每次运行都不同；\n"
+    "              序号按处理顺序从 1 编起。历史记录保存所用的种子（mervosk-history list --json\n"
+    "              中的 seed），以便重复同样的顺序\n"
+    "  --seed N    与 --shuffle 一起使用：顺序由种子 N（0 到 18446744073709551615 之间的整数）决定，\n"
+    "              同一模板库、同一种子每次得到同样的顺序\n"
+    "              例：mervosk-submit --shuffle --seed 42 example.com\n"
+    "  --no-history\n"
+    "              这次运行不写入历史记录\n"
+    "  --retry RUN 只重新提交历史记录中运行 RUN（mervosk-history list 列出的编号）失败的模板：\n"
+    "              按它们在运行 RUN 中的顺序，序号从 1 编起；模板库中已没有的模板仍占一行，\n"
+    "              状态为 失败，原因为“模板已不在模板库中”。域名、模板库和设置（--https、\n"
+    "              --max-redirects、--jobs、--timeout、--check-links）取自运行 RUN；命令行上给出的\n"
+    "              DOMAIN、--db 和这些选项优先。运行 RUN 没有失败的模板时，只说明这一点，\n"
+    "              不发送任何请求。不能与 --shuffle 一起使用\n"
+    "              例：mervosk-submit --retry 12\n"
     "  --help      显示本说明\n"
     "  --          其后的参数都当作 DOMAIN（用于以 - 开头的域名）\n"
     "\n"
     "DOMAIN 原样填入：不去空格，不编码。标准错误输出是终端时，进度在其上原地刷新；\n"
     "全部完成后，完成提示写到标准错误输出。按 Ctrl-C 立即结束。\n"
     "\n"
+    "历史记录：每次运行（时间、域名、模板库、设置和每一行结果）都写入\n"
+    "$XDG_DATA_HOME/Mervosk/history.sqlite（默认 ~/.local/share/Mervosk/history.sqlite），\n"
+    "用 mervosk-history 查看和删除。按 Ctrl-C 结束的运行保留已输出的各行，记为已停止。\n"
+    "历史记录文件无法使用时，在标准错误输出上说明一次，运行照常进行。\n"
+    "\n"
     "退出码：0 全部模板已处理（不论各个结果如何）；1 模板库无法打开或读取；\n"
-    "2 命令行用法错误、--ca-file 无法载入或 DOMAIN 为空（不发送任何请求）。\n";
+    "2 命令行用法错误、--ca-file 无法载入、DOMAIN 为空，或 --retry 的运行不存在、\n"
+    "历史记录无法读取（不发送任何请求）。\n";
 
 SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     SubmitOptions options;
@@ -122,15 +167,34 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
         } else if (const auto timeout =
                        optionsEnded ? std::nullopt : optionValue(args, i, "--timeout", kTimeoutRefusal)) {
             options.run.timeoutMs = numberArgument(*timeout, RunNumber::timeoutMs, kTimeoutRefusal);
+            options.given.timeoutMs = true;
         } else if (const auto jobs = optionsEnded ? std::nullopt : optionValue(args, i, "--jobs", kJobsRefusal)) {
             options.run.jobs = numberArgument(*jobs, RunNumber::jobs, kJobsRefusal);
+            options.given.jobs = true;
         } else if (const auto redirects =
                        optionsEnded ? std::nullopt : optionValue(args, i, "--max-redirects", kRedirectsRefusal)) {
             options.run.maxRedirects = numberArgument(*redirects, RunNumber::maxRedirects, kRedirectsRefusal);
+            options.given.maxRedirects = true;
         } else if (!optionsEnded && arg == "--check-links") {
             options.run.checkLinks = true;
+            options.given.checkLinks = true;
         } else if (!optionsEnded && arg == "--https") {
             options.run.https = true;
+            options.given.https = true;
+        } else if (!optionsEnded && arg == "--no-history") {
+            options.history = false;
+        } else if (!optionsEnded && arg == "--shuffle") {
+            options.run.shuffle = true;
+        } else if (const auto seed = optionsEnded ? std::nullopt : optionValue(args, i, "--seed", kSeedRefusal)) {
+            options.seed = decimal<std::uint64_t>(*seed);
+            if (!options.seed) {
+                throw UsageError(kSeedRefusal);
+            }
+        } else if (const auto retry = optionsEnded ? std::nullopt : optionValue(args, i, "--retry", kRetryRefusal)) {
+            options.retry = decimal<std::int64_t>(*retry);
+            if (!options.retry || *options.retry == 0) {
+                throw UsageError(kRetryRefusal);
+            }
         } else if (const auto caFile =
                        optionsEnded ? std::nullopt : optionValue(args, i, "--ca-file", kCaFileRefusal)) {
             if (caFile->empty()) {
@@ -148,16 +212,23 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     if (options.help) {
         return options;
     }
-    if (!domain) {
+    if (!domain && !options.retry) {
         throw UsageError("缺少 DOMAIN");
     }
-    if (!options.run.caFile.empty() && !options.run.https) {
-        throw UsageError("--ca-file 只与 --https 一起使用");
+    if (!options.run.caFile.empty() && !options.run.https && !options.retry) {
+        throw UsageError(kCaFileNeedsHttps);
+    }
+    if (options.seed && !options.run.shuffle) {
+        throw UsageError("--seed 只与 --shuffle 一起使用");
+    }
+    if (options.retry && options.run.shuffle) {
+        throw UsageError("--retry 按原运行中的顺序重新提交失败的模板，不能与 --shuffle 一起使用");
     }
     if (options.dbFile && options.dbFile->empty()) {
         throw UsageError("--db 需要一个参数：模板库文件 FILE");
     }
-    options.domain = *domain;
+    options.given.domain = domain.has_value();
+    options.domain = domain.value_or("");
     return options;
 }
 

@@ -2,9 +2,11 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,22 +15,68 @@
 #include "platform/http/TlsTrust.h"
 #include "submission/RunTexts.h"
 #include "submission/SubmitRun.h"
+#include "submission/history/HistoryError.h"
+#include "submission/history/HistoryLocation.h"
+#include "submission/history/HistoryWriter.h"
+#include "submission/history/RetryWalk.h"
+#include "submission/history/RunPreparation.h"
 #include "tools/submit/ConsoleRunWindow.h"
+#include "tools/submit/InterruptWatch.h"
+#include "tools/submit/RetryOptions.h"
 #include "tools/submit/SubmitOptions.h"
 
 using namespace mervosk;
+
+namespace {
+
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "mervosk-submit: %s\n\n%s", message.c_str(), tools::kSubmitUsage);
+    return 2;
+}
+
+void warn(const std::string& warning) {
+    std::fprintf(stderr, "mervosk-submit: %s\n", warning.c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     tools::SubmitOptions options;
     try {
         options = tools::parseSubmitOptions(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const tools::UsageError& e) {
-        std::fprintf(stderr, "mervosk-submit: %s\n\n%s", e.what(), tools::kSubmitUsage);
-        return 2;
+        return usageError(e.what());
     }
     if (options.help) {
         std::fputs(tools::kSubmitUsage, stdout);
         return 0;
+    }
+    // Where the history lives; none when it cannot be located, which costs the history, not the run.
+    std::optional<std::filesystem::path> historyFile;
+    std::optional<std::string> locationFailure;
+    try {
+        historyFile = history::defaultHistoryFile();
+    } catch (const history::HistoryError& e) {
+        locationFailure = e.what();
+    }
+    std::vector<history::HistoryRow> retryRows;
+    if (options.retry) {
+        try {
+            if (!historyFile) {
+                throw history::HistoryError(history::HistoryError::Kind::NoLocation, *locationFailure);
+            }
+            retryRows = tools::prepareRetry(options, *historyFile);
+        } catch (const std::exception& e) {
+            warn(e.what());
+            return 2;
+        }
+        if (!options.run.caFile.empty() && !options.run.https) {
+            return usageError(tools::kCaFileNeedsHttps);
+        }
+        if (retryRows.empty()) {
+            std::fprintf(stderr, "运行 %lld 没有失败的模板，无需重新提交\n", static_cast<long long>(*options.retry));
+            return 0;
+        }
     }
     if (options.domain.empty()) {
         std::fprintf(stderr, "%s\n", submission::kEmptyDomainMessage);
@@ -44,16 +92,46 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    const bool recorded = options.history && historyFile.has_value();
+    if (options.history && !historyFile) {
+        warn(*locationFailure);
+    }
     try {
         auto store = std::make_shared<submission::TemplateStore>(
             options.dbFile ? std::filesystem::path(*options.dbFile) : submission::TemplateStore::defaultFile());
         store->setWarningSink([](const std::string& warning) { std::fprintf(stderr, "%s\n", warning.c_str()); });
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
                                                                 isatty(STDERR_FILENO) == 1, options.run.checkLinks);
+        auto handle = std::make_shared<submission::RunHandle>();
+        std::shared_ptr<history::HistoryWriter> writer;
+        std::optional<tools::InterruptWatch> interrupts;
+        if (recorded) {
+            // Before the writer's and the run's threads start, so that none of them takes the signals.
+            tools::InterruptWatch::holdSignals();
+            writer = std::make_shared<history::HistoryWriter>(*historyFile, [window](const std::string& warning) {
+                window->showWarning("mervosk-submit: " + warning);
+            });
+            // Ctrl-C stops the run at once, as always, and its rows reach the file before the program ends.
+            interrupts.emplace([handle, writer](tools::InterruptWatch& watch) {
+                handle->abandon();
+                watch.waitForRunEnd(std::chrono::milliseconds(500));
+                writer->flush();
+            });
+        }
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
-        submission::RunSetup setup(store, window, std::make_shared<submission::RunHandle>(), options.run);
+        submission::RunSetup setup(store, window, handle, options.run);
         setup.trust = std::move(trust);
+        if (options.retry) {
+            setup.order = history::retryWalk(std::move(retryRows));
+        }
+        history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed});
         submission::SubmitRun(setup);
+        if (interrupts) {
+            interrupts->runEnded();
+        }
+        if (writer) {
+            writer->flush();
+        }
         return window->storeFailed() ? 1 : 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "mervosk-submit: %s\n", e.what());

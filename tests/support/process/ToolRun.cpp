@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -23,7 +24,8 @@ std::vector<std::string> outputLines(const std::string& text) {
 }
 
 ToolResult runTool(const std::filesystem::path& exe, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& folder, const std::function<void(pid_t)>& whileRunning) {
+                   const std::filesystem::path& folder, const std::function<void(pid_t)>& whileRunning,
+                   const ToolEnvironment& environment) {
     const auto outFile = folder / ".tool-stdout";
     const auto errFile = folder / ".tool-stderr";
     std::vector<std::string> words{exe.string()};
@@ -33,6 +35,24 @@ ToolResult runTool(const std::filesystem::path& exe, const std::vector<std::stri
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
+    // Made before the fork: the child of a process with threads may only make async-signal-safe calls.
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string variable = *entry;
+        const bool replaced = std::any_of(environment.begin(), environment.end(),
+                                          [&](const auto& set) { return variable.starts_with(set.first + "="); });
+        if (!replaced) {
+            variables.push_back(variable);
+        }
+    }
+    for (const auto& [name, value] : environment) {
+        variables.push_back(name + "=" + value);
+    }
+    std::vector<char*> envp;
+    for (auto& variable : variables) {
+        envp.push_back(variable.data());
+    }
+    envp.push_back(nullptr);
 
     const pid_t child = fork();
     if (child < 0) {
@@ -44,7 +64,7 @@ ToolResult runTool(const std::filesystem::path& exe, const std::vector<std::stri
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) {
             _exit(127);
         }
-        execv(argv[0], argv.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     if (whileRunning) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mervosk::testsupport {
@@ -21,10 +22,14 @@ struct ToolResult {
 /// The lines of a tool's output, without their line ends.
 std::vector<std::string> outputLines(const std::string& text);
 
+/// Variables set for the child beside the test's own environment, as NAME and value.
+using ToolEnvironment = std::vector<std::pair<std::string, std::string>>;
+
 /// Runs the program `exe` with `arguments` in `folder` (its working folder, also where its output is
 /// kept) and waits for it. `whileRunning`, if given, is called with the child's pid before the wait
-/// (to signal it, say).
+/// (to signal it, say). `environment` is set in the child only.
 ToolResult runTool(const std::filesystem::path& exe, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& folder, const std::function<void(pid_t)>& whileRunning = {});
+                   const std::filesystem::path& folder, const std::function<void(pid_t)>& whileRunning = {},
+                   const ToolEnvironment& environment = {});
 
 }  // namespace mervosk::testsupport

@@ -40,7 +40,7 @@ protected:
     }
     ToolResult submit(const std::function<void(pid_t)>& whileRunning = {}) {
         return testsupport::runTool(MERVOSK_SUBMIT_PATH, {"--db", db().string(), "d.com"}, m_folder.path(),
-                                    whileRunning);
+                                    whileRunning, {{"XDG_DATA_HOME", m_data.path().string()}});
     }
     void expectStoreUntouched() const {
         EXPECT_TRUE(testsupport::readFileBytes(db()) == m_before) << "the bytes of db1.mdb changed";
@@ -57,6 +57,7 @@ protected:
     std::filesystem::path db() const { return m_folder / "db1.mdb"; }
 
     testsupport::TempFolder m_folder;
+    testsupport::TempFolder m_data;  // the history's, away from the store's folder
     ScriptedServer server;
     std::string m_before;
     std::filesystem::file_time_type m_modified;
@@ -121,6 +122,7 @@ INSTANTIATE_TEST_SUITE_P(BothFormats, NothingLost, testing::Values(FixtureFormat
 // program's writes go through at once (no busy wait allowed), and the run goes on with its snapshot.
 TEST(SqliteStoreDuringARun, AnotherProgramWritesWithoutWaitingAndTheRunGoesOn) {
     testsupport::TempFolder folder;
+    testsupport::TempFolder data;
     ScriptedServer server;
     const auto db = folder / "db1.mdb";
     testsupport::writeFixtureDb(FixtureFormat::Sqlite, db,
@@ -128,8 +130,9 @@ TEST(SqliteStoreDuringARun, AnotherProgramWritesWithoutWaitingAndTheRunGoesOn) {
     server.addReply(Script().pause(1000ms).send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
 
     int writeResult = -1;
-    const ToolResult result =
-        testsupport::runTool(MERVOSK_SUBMIT_PATH, {"--db", db.string(), "d"}, folder.path(), [&](pid_t) {
+    const ToolResult result = testsupport::runTool(
+        MERVOSK_SUBMIT_PATH, {"--db", db.string(), "d"}, folder.path(),
+        [&](pid_t) {
             ASSERT_TRUE(server.waitForRequests(1));
             sqlite3* other = nullptr;
             ASSERT_EQ(sqlite3_open(db.c_str(), &other), SQLITE_OK);
@@ -138,7 +141,8 @@ TEST(SqliteStoreDuringARun, AnotherProgramWritesWithoutWaitingAndTheRunGoesOn) {
                                        "update seo_url set p_url = 'changed' where id = 1; commit;",
                                        nullptr, nullptr, nullptr);
             sqlite3_close(other);
-        });
+        },
+        {{"XDG_DATA_HOME", data.path().string()}});
     EXPECT_EQ(writeResult, SQLITE_OK);
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "1\t" + server.url("/b") + "\t成功\t\n2\t" + server.url("/a") + "\t成功\t\n");

@@ -21,7 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testsupport::outputLines;
-using testsupport::runTool;
 using testsupport::Script;
 using testsupport::ScriptedServer;
 using testsupport::ToolResult;
@@ -117,8 +116,8 @@ TEST_F(SubmitJobsTest, ASlowTemplateDoesNotHoldBackTheOthers) {
     }
     writeTemplateDb(db(), templates);
     std::atomic<bool> othersWhileSlow{false};
-    const ToolResult result = runTool(MERVOSK_SUBMIT_PATH, {"--db", db().string(), "--jobs", "2", "d"}, m_dir.path(),
-                                      [&](pid_t) { othersWhileSlow = server.waitForRequests(9, 1000ms); });
+    const ToolResult result = runSubmit({"--db", db().string(), "--jobs", "2", "d"},
+                                        [&](pid_t) { othersWhileSlow = server.waitForRequests(9, 1000ms); });
     EXPECT_TRUE(othersWhileSlow) << "the other templates were requested only after the slow one";
     EXPECT_EQ(result.exitCode, 0);
     const auto out = outputLines(result.out);
@@ -134,12 +133,11 @@ TEST_F(SubmitJobsTest, InterruptEndsAParallelRunAtOnce) {
     silent.setDefaultReply(Script::silence());
     writeTemplateDb(db(), {silent.url("/a"), silent.url("/b"), silent.url("/c"), silent.url("/d"), silent.url("/e")});
     std::chrono::steady_clock::time_point signalled;
-    const ToolResult result =
-        runTool(MERVOSK_SUBMIT_PATH, {"--db", db().string(), "--jobs", "4", "d"}, m_dir.path(), [&](pid_t pid) {
-            ASSERT_TRUE(silent.waitForRequests(4));
-            signalled = std::chrono::steady_clock::now();
-            kill(pid, SIGINT);
-        });
+    const ToolResult result = runSubmit({"--db", db().string(), "--jobs", "4", "d"}, [&](pid_t pid) {
+        ASSERT_TRUE(silent.waitForRequests(4));
+        signalled = std::chrono::steady_clock::now();
+        kill(pid, SIGINT);
+    });
     EXPECT_EQ(result.signal, SIGINT);
     EXPECT_LT(std::chrono::steady_clock::now() - signalled, 1s);
     EXPECT_EQ(result.out, "");

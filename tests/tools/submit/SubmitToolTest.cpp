@@ -23,7 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testsupport::outputLines;
-using testsupport::runTool;
 using testsupport::Script;
 using testsupport::ScriptedServer;
 using testsupport::ToolResult;
@@ -135,7 +134,7 @@ TEST_F(SubmitToolTest, DefaultStoreLiesBesideTheExecutableNotInTheWorkingFolder)
     std::filesystem::copy_file(MERVOSK_SUBMIT_PATH, tool);
     writeTemplateDb(home / "db1.mdb", {server.url("/beside")});
     writeTemplateDb(db(), {server.url("/working-folder")});
-    const ToolResult result = runTool(tool, {"d"}, m_dir.path());  // the working folder holds another db1.mdb
+    const ToolResult result = runSubmit({"d"}, {}, tool);  // the working folder holds another db1.mdb
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(outputLines(result.out), (std::vector<std::string>{"1\t" + server.url("/beside") + "\t成功\t"}));
 }
@@ -178,7 +177,7 @@ TEST_F(SubmitToolTest, InterruptEndsARunAtOnce) {
     silent.setDefaultReply(Script::silence());
     writeTemplateDb(db(), {silent.url("/a"), silent.url("/b")});
     std::chrono::steady_clock::time_point signalled;
-    const ToolResult result = runTool(MERVOSK_SUBMIT_PATH, {"--db", db().string(), "d"}, m_dir.path(), [&](pid_t pid) {
+    const ToolResult result = runSubmit({"--db", db().string(), "d"}, [&](pid_t pid) {
         ASSERT_TRUE(silent.waitForRequests(1));
         signalled = std::chrono::steady_clock::now();
         kill(pid, SIGINT);

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "tools/history/HistoryLines.h"
+
+#include "tools/history/LocalTime.h"
+#include "tools/submit/JsonText.h"
+#include "tools/submit/OneLine.h"
+
+namespace mervosk::tools {
+namespace {
+
+std::string boolean(bool value) {
+    return value ? "true" : "false";
+}
+
+template <typename Number>
+std::string numberOrNull(const std::optional<Number>& value) {
+    return value ? std::to_string(*value) : "null";
+}
+
+std::string textOrNull(const std::optional<std::string>& value) {
+    return value ? jsonString(*value) : "null";
+}
+
+}  // namespace
+
+std::string runStateText(const history::RecordedRun& run) {
+    if (run.unfinished()) {
+        return "未完成";
+    }
+    if (run.stopped) {
+        return "已停止";
+    }
+    return run.finished ? "已完成" : "模板库出错";
+}
+
+std::string runTabLine(const history::RecordedRun& run) {
+    const std::string links = run.run.checkLinks && run.links ? std::to_string(*run.links) : "";
+    return std::to_string(run.id) + '\t' + localTimeText(run.startedUtc) + '\t' + oneLine(run.run.domain) + '\t' +
+           std::to_string(run.rows) + '\t' + std::to_string(run.successes) + '\t' + links + '\t' + runStateText(run) +
+           '\t' + (run.run.frontEnd == history::FrontEnd::Console ? "控制台" : "窗口");
+}
+
+std::string runJsonLine(const history::RecordedRun& run) {
+    const history::HistoryRun& r = run.run;
+    const std::optional<std::string> seed = r.seed ? std::optional<std::string>(std::to_string(*r.seed)) : std::nullopt;
+    return "{\"id\": " + std::to_string(run.id) + ", \"started_utc\": " + jsonString(run.startedUtc) +
+           ", \"ended_utc\": " + textOrNull(run.endedUtc) + ", \"domain\": " + jsonString(r.domain) +
+           ", \"store\": " + jsonString(r.store.string()) +
+           ", \"front_end\": " + (r.frontEnd == history::FrontEnd::Console ? "\"console\"" : "\"window\"") +
+           ", \"https\": " + boolean(r.https) + ", \"max_redirects\": " + std::to_string(r.maxRedirects) +
+           ", \"jobs\": " + std::to_string(r.jobs) + ", \"timeout_ms\": " + std::to_string(r.timeoutMs) +
+           ", \"check_links\": " + boolean(r.checkLinks) + ", \"shuffle\": " + boolean(r.shuffle) +
+           ", \"seed\": " + textOrNull(seed) + ", \"stopped\": " + boolean(run.stopped) +
+           ", \"finished\": " + boolean(run.finished) + ", \"row_count\": " + std::to_string(run.rows) +
+           ", \"success_count\": " + std::to_string(run.successes) +
+           ", \"link_count\": " + (r.checkLinks ? numberOrNull(run.links) : "null") + "}";
+}
+
+std::string rowTabLine(const history::HistoryRow& row, bool checked) {
+    std::string line =
+        std::to_string(row.sequence) + '\t' + oneLine(row.url) + '\t' + row.status + '\t' + oneLine(row.reason);
+    if (checked) {
+        line += '\t' + oneLine(row.linkVerdict.value_or("")) + '\t' + (row.noindex.value_or(false) ? "noindex" : "");
+    }
+    return line;
+}
+
+std::string rowJsonLine(const history::HistoryRow& row, bool checked) {
+    std::string line = "{\"seq\": " + std::to_string(row.sequence) + ", \"url\": " + jsonString(row.url) +
+                       ", \"status\": " + jsonString(row.status) + ", \"detail\": " + jsonString(row.reason);
+    if (checked) {
+        line += ", \"link\": " + jsonString(row.linkVerdict.value_or("")) +
+                ", \"noindex\": " + boolean(row.noindex.value_or(false));
+    }
+    return line + "}";
+}
+
+}  // namespace mervosk::tools

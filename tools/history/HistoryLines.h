@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <string>
+
+#include "submission/history/HistoryRow.h"
+#include "submission/history/RecordedRun.h"
+
+namespace mervosk::tools {
+
+/// What state a run ended in, as list shows it: 已完成, 已停止, 未完成 (still going, or its program died) or
+/// 模板库出错.
+std::string runStateText(const history::RecordedRun& run);
+
+/// One run as a TAB-separated line, without its line end: id, start in local time, domain, rows, successes,
+/// links (empty when it did not check them), state, front end (窗口 or 控制台).
+std::string runTabLine(const history::RecordedRun& run);
+/// One run as a JSON object on one line, its keys the columns of the table runs.
+std::string runJsonLine(const history::RecordedRun& run);
+
+/// One row as mervosk-submit prints it: seq, url, status, reason; with `checked`, verdict and noindex follow.
+std::string rowTabLine(const history::HistoryRow& row, bool checked);
+/// One row as mervosk-submit --json prints it; with `checked`, "link" and "noindex" follow.
+std::string rowJsonLine(const history::HistoryRow& row, bool checked);
+
+}  // namespace mervosk::tools

@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "tools/submit/RetryOptions.h"
+
+#include <string>
+
+#include "submission/history/HistoryReader.h"
+
+namespace mervosk::tools {
+namespace {
+
+// The file may have been edited by hand: a value the options would refuse is refused here too.
+int recordedNumber(submission::RunNumber number, long long value, const char* column, std::int64_t id) {
+    try {
+        return submission::checkedNumber(number, value);
+    } catch (const submission::SettingValueError& e) {
+        throw RetryRefused("历史记录中运行 " + std::to_string(id) + " 的 " + column + " " + e.what());
+    }
+}
+
+}  // namespace
+
+void takeRecordedSettings(SubmitOptions& options, const history::RecordedRun& recorded) {
+    const history::HistoryRun& run = recorded.run;
+    const GivenSettings& given = options.given;
+    if (!given.domain) {
+        options.domain = run.domain;
+    }
+    if (!options.dbFile) {
+        options.dbFile = run.store.string();
+    }
+    if (!given.https) {
+        options.run.https = run.https;
+    }
+    if (!given.maxRedirects) {
+        options.run.maxRedirects =
+            recordedNumber(submission::RunNumber::maxRedirects, run.maxRedirects, "max_redirects", recorded.id);
+    }
+    if (!given.jobs) {
+        options.run.jobs = recordedNumber(submission::RunNumber::jobs, run.jobs, "jobs", recorded.id);
+    }
+    if (!given.timeoutMs) {
+        options.run.timeoutMs =
+            recordedNumber(submission::RunNumber::timeoutMs, run.timeoutMs, "timeout_ms", recorded.id);
+    }
+    if (!given.checkLinks) {
+        options.run.checkLinks = run.checkLinks;
+    }
+}
+
+std::vector<history::HistoryRow> prepareRetry(SubmitOptions& options, const std::filesystem::path& historyFile) {
+    const std::int64_t id = *options.retry;
+    history::HistoryReader reader(historyFile);
+    const std::optional<history::RecordedRun> recorded = reader.run(id);
+    if (!recorded) {
+        throw RetryRefused("历史记录中没有运行 " + std::to_string(id) + "（mervosk-history list 列出所有运行）");
+    }
+    takeRecordedSettings(options, *recorded);
+    return reader.failedRows(id);
+}
+
+}  // namespace mervosk::tools

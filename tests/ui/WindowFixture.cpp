@@ -26,7 +26,7 @@ void WindowFixture::useTemplates(const std::vector<std::optional<std::string>>& 
 
 std::unique_ptr<ui::TFrm_Main> WindowFixture::makeWindow(const WindowOptions& options) const {
     auto window = std::make_unique<ui::TFrm_Main>(
-        ui::MainWindowSettings{homeHost, m_db, options.runDefaults, options.settingsFile});
+        ui::MainWindowSettings{homeHost, m_db, options.runDefaults, options.settingsFile, options.historyFile});
     window->setEndProgram([] {});
     if (options.show) {
         window->show();

@@ -28,6 +28,7 @@ struct WindowOptions {
     bool show = true;                                                   ///< shown and exposed
     QString settingsFile{};                                             ///< empty: none read or written
     submission::RunSettings runDefaults{.timeoutMs = kShortTimeoutMs};  ///< where the file sets nothing
+    std::filesystem::path historyFile{};                                ///< empty: no history
 };
 
 /// A temporary folder with an empty template store db1.mdb, and main windows built on it; the home host

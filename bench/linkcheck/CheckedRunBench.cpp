@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "bench/http/ChildProcess.h"
+#include "bench/http/PeakMemory.h"
+#include "bench/linkcheck/MemoryComparison.h"
 #include "bench/linkcheck/PageServer.h"
 #include "bench/linkcheck/PageWriter.h"
 #include "platform/os/ExecutableDir.h"
@@ -28,23 +30,9 @@ using Mention = PageWriter::Mention;
 using Kind = submission::LinkVerdict::Kind;
 
 constexpr double kGoalMillisecondsPerPage = 1.0;
-constexpr double kGoalExtraMebibytes = 5.0;
 constexpr std::size_t kPageBytes = 100 * 1024;
 constexpr std::size_t kDistinctPages = 20;
-constexpr std::uint64_t kLargePage = 50ULL * 1024 * 1024;
-constexpr std::uint64_t kSmallPage = 50ULL * 1024;
 const std::array<Mention, 4> kMentions = {Mention::Link, Mention::NofollowLink, Mention::Text, Mention::None};
-
-double peakResidentMebibytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) {
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-        }
-    }
-    return -1;
-}
 
 Kind kindOf(Mention mention) {
     switch (mention) {
@@ -173,29 +161,12 @@ int measureRunMemory(const fs::path& db) {
 
 bool compareRunMemory(const fs::path& folder) {
     const PageServer server({"<html></html>"});
-    const auto memoryOf = [&](std::uint64_t bytes, double& mebibytes) {
+    return compareLargeAndSmallPage("Checked run, peak resident size", [&](std::uint64_t bytes) {
         const fs::path db =
             storeOf(folder, "stream-" + std::to_string(bytes),
                     {"http://127.0.0.1:" + std::to_string(server.port()) + "/stream/" + std::to_string(bytes)});
-        ChildProcess child({"/proc/self/exe", "run-memory", db.string()}, true);
-        const std::string line = child.readLine();
-        const ChildProcess::Usage usage = child.wait();
-        char verdict[16] = {};
-        return usage.exitStatus == 0 && std::sscanf(line.c_str(), "%lf %15s", &mebibytes, verdict) == 2 &&
-               std::strcmp(verdict, "ok") == 0;
-    };
-    double large = 0;
-    double small = 0;
-    if (!memoryOf(kLargePage, large) || !memoryOf(kSmallPage, small)) {
-        std::printf("Checked run, memory: measurement failed\n");
-        return false;
-    }
-    const double extra = large - small;
-    std::printf(
-        "Checked run, peak resident size: over a 50 MB page %.1f MiB, over a 50 KB page %.1f MiB, "
-        "difference %.1f MiB  %s (goal <= %.0f MiB)\n",
-        large, small, extra, extra <= kGoalExtraMebibytes ? "met" : "MISSED", kGoalExtraMebibytes);
-    return true;
+        return std::vector<std::string>{"run-memory", db.string()};
+    });
 }
 
 }  // namespace mervosk::bench

@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "bench/http/ChildProcess.h"
+#include "bench/http/PeakMemory.h"
 #include "bench/linkcheck/CheckedRunBench.h"
+#include "bench/linkcheck/MemoryComparison.h"
 #include "bench/linkcheck/PageWriter.h"
 #include "platform/html/HtmlListener.h"
 #include "platform/html/HtmlScanner.h"
@@ -27,27 +29,15 @@
 
 namespace {
 
+using mervosk::bench::peakResidentMebibytes;
+
 using namespace mervosk;
 using Mention = bench::PageWriter::Mention;
 
 constexpr double kGoalMillisecondsPer100Kb = 1.0;
-constexpr double kGoalExtraMebibytes = 5.0;
 constexpr std::size_t kPageBytes = 100 * 1024;
 constexpr std::size_t kPieceBytes = 16 * 1024;  // as reads from a socket hand the body on
-constexpr std::uint64_t kLargePage = 50ULL * 1024 * 1024;
-constexpr std::uint64_t kSmallPage = 50ULL * 1024;
 const std::string kDomain = "example.com";
-
-double peakResidentMebibytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) {
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-        }
-    }
-    return -1;
-}
 
 double threadCpuMilliseconds() {
     timespec now{};
@@ -86,15 +76,6 @@ int measureMemory(std::uint64_t bytes) {
     std::printf("%.2f %s\n", peakResidentMebibytes(),
                 verdict.kind == submission::LinkVerdict::Kind::Link ? "ok" : "wrong");
     return 0;
-}
-
-bool memoryOf(std::uint64_t bytes, double& mebibytes) {
-    bench::ChildProcess child({"/proc/self/exe", "memory", std::to_string(bytes)}, true);
-    const std::string line = child.readLine();
-    const bench::ChildProcess::Usage usage = child.wait();
-    char verdict[16] = {};
-    return usage.exitStatus == 0 && std::sscanf(line.c_str(), "%lf %15s", &mebibytes, verdict) == 2 &&
-           std::strcmp(verdict, "ok") == 0;
 }
 
 // Hears nothing: what the scan costs without the rules of the check.
@@ -181,18 +162,9 @@ bool timePages(int pages) {
 }
 
 bool compareMemory() {
-    double large = 0;
-    double small = 0;
-    if (!memoryOf(kLargePage, large) || !memoryOf(kSmallPage, small)) {
-        std::printf("Page check, memory: measurement failed\n");
-        return false;
-    }
-    const double extra = large - small;
-    std::printf(
-        "Page check, peak resident size: 50 MB page %.1f MiB, 50 KB page %.1f MiB, difference %.1f MiB  %s "
-        "(goal <= %.0f MiB)\n",
-        large, small, extra, extra <= kGoalExtraMebibytes ? "met" : "MISSED", kGoalExtraMebibytes);
-    return true;
+    return bench::compareLargeAndSmallPage("Page check, peak resident size", [](std::uint64_t bytes) {
+        return std::vector<std::string>{"memory", std::to_string(bytes)};
+    });
 }
 
 }  // namespace

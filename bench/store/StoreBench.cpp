@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/http/PeakMemory.h"
 #include "submission/TemplateStore.h"
 #include "tests/db/fixture/FixtureDb.h"
 #include "tests/support/files/TempFolder.h"
@@ -26,23 +27,13 @@ extern char** environ;
 
 namespace {
 
+using mervosk::bench::peakResidentMebibytes;
+
 using namespace mervosk;
 
 constexpr double goalMilliseconds = 200;
 constexpr double goalMebibytes = 64;
 constexpr int repetitions = 5;
-
-// ru_maxrss of a child started with vfork semantics can carry the parent's peak; VmHWM is this image's own.
-double peakResidentMebibytes() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("VmHWM:")) {
-            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
-        }
-    }
-    return -1;
-}
 
 double cpuMilliseconds() {
     rusage usage{};

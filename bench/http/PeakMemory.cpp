@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "bench/http/PeakMemory.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace mervosk::bench {
+
+double peakResidentMebibytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmHWM:")) {
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+        }
+    }
+    return -1;
+}
+
+}  // namespace mervosk::bench

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+namespace mervosk::bench {
+
+/// This process image's peak resident size in MiB (VmHWM), -1 when unknown. Unlike ru_maxrss of a child
+/// started with vfork semantics, it never carries the parent's peak.
+double peakResidentMebibytes();
+
+}  // namespace mervosk::bench

@@ -149,6 +149,10 @@ TFrm_Main::~TFrm_Main() {
     if (m_controller) {
         m_controller->FormClose();
     }
+    // A run abandoned here may hold the writer past the end of the program: what it reported is written now.
+    if (m_history) {
+        m_history->flush();
+    }
 }
 
 void TFrm_Main::buildControls() {

@@ -9,6 +9,7 @@
 
 #include "app/MervoskApplication.h"
 #include "app/WebEngineSandbox.h"
+#include "submission/history/HistoryWriter.h"
 #include "ui/MessageBoxes.h"
 #include "ui/widgets/AccessibleFactory.h"
 #include "update/AnnouncementCheck.h"
@@ -41,6 +42,10 @@ void runProgram(int argc, char** argv, const ui::MainWindowSettings& settings, c
     }
     const int status = application.exec();
 
+    // The rows the history has queued are written first; a run cut short stays unfinished there.
+    if (const auto& history = Frm_Main->historyWriter()) {
+        history->flush();
+    }
     // Workers may still be blocked on a silent server: end now rather than wait for them.
     std::fflush(stdout);
     std::fflush(stderr);

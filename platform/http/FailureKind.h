@@ -69,9 +69,9 @@ enum class FailureKind : std::uint8_t {
     CertificateRevoked,
     CertificateOther,  ///< detail: the verifier's words
     TlsHandshakeTimedOut,
-    TlsHandshake,    ///< detail
-    TlsSetup,        ///< detail
-    TlsReadFailed,   ///< detail
+    TlsHandshake,     ///< detail
+    TlsSetup,         ///< detail
+    TlsReadFailed,    ///< detail
     TrustUnloadable,  ///< file (may be empty: the system's certificates), detail
 
     // The proxy a request goes through; proxy: its "host:port". Only these are the proxy's own: after the

@@ -34,7 +34,8 @@ void openHttpTunnel(Connection& connection, const Proxy& proxy, const UrlParts& 
         }
     }
     const int status = reader.head().status;
-    if (status == 407) {
+    // tinyproxy, for one, asks for the login of a CONNECT with 401.
+    if (status == 407 || status == 401) {
         talk.fail(FailureKind::ProxyAuthFailed);
     }
     if (status < 200 || status > 299) {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include <boost/asio/ip/address.hpp>
 #include <openssl/evp.h>
+#include <boost/asio/ip/address.hpp>
 
 #include "platform/http/ProxyFormatError.h"
 #include "platform/text/AsciiCase.h"

@@ -22,7 +22,8 @@ bool meansProxyUnreachable(FailureKind kind) {
 }
 
 Failure unreachableProxy(const Failure& connectFailure, const Proxy& proxy) {
-    Failure failure{.kind = FailureKind::ProxyConnectFailed, .detail = connectFailure.detail, .proxy = proxy.endpoint()};
+    Failure failure{
+        .kind = FailureKind::ProxyConnectFailed, .detail = connectFailure.detail, .proxy = proxy.endpoint()};
     switch (connectFailure.kind) {
         case FailureKind::HostNotFound:
             failure.kind = FailureKind::ProxyNotFound;

@@ -66,7 +66,11 @@ void openSocks5Tunnel(Connection& connection, const Proxy& proxy, const UrlParts
     if (static_cast<unsigned char>(chosen[1]) == kNoMethod) {
         talk.fail(FailureKind::Socks5NoAcceptableMethod);
     }
-    if (chosen[1] == kUserPassword && proxy.hasUser()) {
+    if (chosen[1] == kUserPassword) {
+        // Not offered without a user, yet the proxy wants a login we do not have.
+        if (!proxy.hasUser()) {
+            talk.fail(FailureKind::ProxyAuthFailed);
+        }
         logIn(talk, proxy);
     } else if (chosen[1] != kNoLogin) {
         talk.fail(FailureKind::ProxyBadAnswer);

@@ -32,15 +32,19 @@ void ProxyList::reached(std::size_t index) {
 }
 
 void ProxyList::unreachable(std::size_t index) {
+    std::size_t stillInUse = 0;
     {
         const std::lock_guard lock(m_mutex);
         if (m_leftOutFlags.at(index) || ++m_missesInARow[index] < kUnreachableLimit) {
             return;
         }
         m_leftOutFlags[index] = true;
+        for (const bool out : m_leftOutFlags) {
+            stillInUse += out ? 0 : 1;
+        }
     }
     if (m_leftOut) {
-        m_leftOut(m_proxies[index]);
+        m_leftOut(m_proxies[index], stillInUse);
     }
 }
 

@@ -19,8 +19,9 @@ class ProxyList {
 public:
     static constexpr int kUnreachableLimit = 3;
 
-    /// Called on the thread of the connection that left the proxy out, with no lock held; must not throw.
-    using LeftOutNotice = std::function<void(const Proxy&)>;
+    /// Told the proxy left out and how many are still in use, on the thread of the connection that left it out,
+    /// with no lock held; must not throw.
+    using LeftOutNotice = std::function<void(const Proxy& proxy, std::size_t stillInUse)>;
 
     explicit ProxyList(std::vector<Proxy> proxies, LeftOutNotice leftOut = {});
     ProxyList(const ProxyList&) = delete;

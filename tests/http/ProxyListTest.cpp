@@ -33,14 +33,16 @@ TEST(ProxyRotation, SkipsThoseMarked) {
 
 TEST(ProxyRotation, ThirdMissInARowLeavesTheProxyOutAndSaysSoOnce) {
     std::vector<std::string> notices;
-    ProxyList list(threeProxies(), [&](const Proxy& proxy) { notices.push_back(proxy.display()); });
+    ProxyList list(threeProxies(), [&](const Proxy& proxy, std::size_t stillInUse) {
+        notices.push_back(proxy.display() + " " + std::to_string(stillInUse));
+    });
     list.unreachable(1);
     list.unreachable(1);
     EXPECT_FALSE(list.isLeftOut(1));
     list.unreachable(1);
     EXPECT_TRUE(list.isLeftOut(1));
     list.unreachable(1);
-    EXPECT_EQ(notices, (std::vector<std::string>{"http://b:2"}));
+    EXPECT_EQ(notices, (std::vector<std::string>{"http://b:2 2"}));
     std::vector<std::size_t> taken;
     for (int i = 0; i < 4; ++i) {
         taken.push_back(*list.take());
@@ -68,7 +70,7 @@ TEST(ProxyRotation, NoneIsLeftOnceAllAreLeftOut) {
 
 TEST(ProxyRotation, ManyThreadsShareTheTurnAndTheNoticeFiresOnce) {
     std::atomic<int> notices{0};
-    ProxyList list(threeProxies(), [&](const Proxy&) { ++notices; });
+    ProxyList list(threeProxies(), [&](const Proxy&, std::size_t) { ++notices; });
     std::vector<std::atomic<int>> counts(3);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {

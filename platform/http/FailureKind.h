@@ -91,4 +91,9 @@ enum class FailureKind : std::uint8_t {
     ProxiesLeftOut             ///< every proxy of the run has been left out as unreachable
 };
 
+/// The failures that are the proxy's, not the site's: the user changes the proxy, not the address.
+constexpr bool isProxyFailure(FailureKind kind) {
+    return kind >= FailureKind::ProxyNotFound && kind <= FailureKind::ProxiesLeftOut;
+}
+
 }  // namespace mervosk::http

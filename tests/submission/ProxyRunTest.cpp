@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/http/Proxy.h"
+#include "submission/ProxyTrial.h"
 #include "submission/RunProxies.h"
 #include "submission/SubmitRun.h"
 #include "tests/submission/RecordingWindow.h"
@@ -174,6 +175,26 @@ TEST_F(ProxyRun, AProxyThatCannotBeUsedFailsEveryRowAndSendsNothing) {
         EXPECT_EQ(row.reason, "第 2 个代理：代理缺少端口（写作 主机:端口）");
     }
     EXPECT_EQ(server.connectionCount(), 0u);
+}
+
+TEST_F(ProxyRun, ATrialTellsWhichProxiesCarryARequest) {
+    FakeProxy live(FakeProxy::Kind::Socks5, server.port());
+    FakeProxy forbidding(FakeProxy::Kind::Http, server.port(), {.http = "HTTP/1.1 403 Forbidden\r\n\r\n"});
+    server.setReplyFor("/missing", Script::reply("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+    const std::string dead = deadProxy();
+    const std::vector<ProxyTrial> trials =
+        tryProxies({live.url(), dead, "http://h", forbidding.url()}, server.url("/missing"), {.timeoutMs = 2000});
+    ASSERT_EQ(trials.size(), 4u);
+    EXPECT_TRUE(trials[0].works);
+    EXPECT_EQ(trials[0].reason, "HTTP 404");
+    EXPECT_FALSE(trials[1].works);
+    EXPECT_EQ(trials[1].reason, "proxy refused");
+    EXPECT_FALSE(trials[2].works);
+    EXPECT_EQ(trials[2].reason, "第 1 个代理：代理缺少端口（写作 主机:端口）");
+    // An HTTP proxy's own answer to a plain request looks like the site's: it came back, so the proxy is there.
+    EXPECT_TRUE(trials[3].works);
+    EXPECT_EQ(trials[3].reason, "HTTP 403");
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 TEST_F(ProxyRun, TheNoticeNamesTheProxyWithoutItsLogin) {

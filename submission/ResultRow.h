@@ -29,6 +29,9 @@ struct ResultRow {
     /// could be read), for the history.
     std::optional<std::int64_t> templateId{};
     std::optional<std::string> templateText{};
+    /// What the run has to say besides the row, once, in Simplified Chinese: that a proxy is left out from here on.
+    /// Empty normally; lines apart by "\n".
+    std::string notice{};
 };
 
 }  // namespace mervosk::submission

@@ -7,12 +7,13 @@
 
 namespace mervosk::submission {
 
-RowRequester::RowRequester(const RunSetup& setup, const RunTrust& trust, const RequestStep& step)
-    : m_step(step), m_setupFailure(trust.failure) {
+RowRequester::RowRequester(const RunSetup& setup, const RunTrust& trust, const RunProxies& proxies,
+                           const RequestStep& step)
+    : m_step(step), m_setupFailure(proxies.failure ? proxies.failure : trust.failure) {
     m_client.setCancellation(setup.handle->cancellation());
     if (!m_setupFailure) {
         try {
-            configureRunClient(m_client, setup.settings, trust.certificates);
+            configureRunClient(m_client, setup.settings, trust.certificates, proxies.list);
         } catch (...) {
             m_setupFailure = std::current_exception();
         }

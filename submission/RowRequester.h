@@ -7,17 +7,18 @@
 #include "platform/http/HttpClient.h"
 #include "submission/PendingRow.h"
 #include "submission/RequestStep.h"
+#include "submission/RunProxies.h"
 #include "submission/RunSetup.h"
 #include "submission/RunTrust.h"
 
 namespace mervosk::submission {
 
-/// One worker's client, set up once for its run (limits, redirections, the run's certificates and its
+/// One worker's client, set up once for its run (limits, redirections, the run's certificates, its proxies and its
 /// cancellation, so that abandoning the run ends the request under way), and the request of each of its rows.
 class RowRequester {
 public:
     /// `step` must outlive the requester.
-    RowRequester(const RunSetup& setup, const RunTrust& trust, const RequestStep& step);
+    RowRequester(const RunSetup& setup, const RunTrust& trust, const RunProxies& proxies, const RequestStep& step);
 
     /// Requests the row through the run's RequestStep, unless it failed before; every failure goes on the row.
     /// Never throws.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/http/HttpClient.h"
+#include "platform/http/ProxyList.h"
 #include "platform/http/TlsTrust.h"
 #include "submission/RunSettings.h"
 
@@ -12,7 +13,10 @@ namespace mervosk::submission {
 
 /// Gives `client` the limits and options `settings` ask for; with https on, the certificates of `trust`,
 /// or, without one, certificates loaded for this client alone. Throws HttpError when they cannot be loaded.
+/// With proxies set, the run's shared `proxies`, or, without one, a list of the settings' proxies for this client
+/// alone (throws ProxyListError when one cannot be used).
 void configureRunClient(http::HttpClient& client, const RunSettings& settings,
-                        const std::shared_ptr<const http::TlsTrust>& trust = nullptr);
+                        const std::shared_ptr<const http::TlsTrust>& trust = nullptr,
+                        const std::shared_ptr<http::ProxyList>& proxies = nullptr);
 
 }  // namespace mervosk::submission

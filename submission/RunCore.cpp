@@ -23,12 +23,13 @@ void RunCore::tellObservers(const Call& call) {
     }
 }
 
-RunCore::RunCore(const RunSetup& setup) : m_setup(setup), m_trust(RunTrust::of(setup)) {
+RunCore::RunCore(const RunSetup& setup)
+    : m_setup(setup), m_trust(RunTrust::of(setup)), m_proxies(RunProxies::of(setup)) {
     tellObservers([](RunObserver& observer) { observer.runStarted(); });
 }
 
 std::unique_ptr<RowRequester> RunCore::makeRequester() const {
-    return std::make_unique<RowRequester>(m_setup, m_trust, m_requestStep);
+    return std::make_unique<RowRequester>(m_setup, m_trust, m_proxies, m_requestStep);
 }
 
 bool RunCore::stopped() const {
@@ -164,6 +165,17 @@ void RunCore::report(const ResultRow& row) {
     if (stopped()) {
         return;
     }
+    std::string notice = m_proxies.notices->take();
+    if (notice.empty()) {
+        show(row);
+        return;
+    }
+    ResultRow noted = row;
+    noted.notice.append(noted.notice.empty() ? "" : "\n").append(notice);
+    show(noted);
+}
+
+void RunCore::show(const ResultRow& row) {
     try {
         m_setup.window->AddResultRow(row);
         tellObservers([&](RunObserver& observer) { observer.rowReported(row); });

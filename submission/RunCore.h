@@ -11,6 +11,7 @@
 
 #include "submission/PendingRow.h"
 #include "submission/RequestStep.h"
+#include "submission/RunProxies.h"
 #include "submission/RunSetup.h"
 #include "submission/RunTrust.h"
 
@@ -24,7 +25,8 @@ class RowRequester;
 /// setup's observers are told the start (here), every row reported and the end. No member throws.
 class RunCore {
 public:
-    /// Loads the certificates an https run needs unless the setup carries them (see RunTrust).
+    /// Loads the certificates an https run needs unless the setup carries them (see RunTrust), and reads the
+    /// proxies every worker shares (see RunProxies).
     explicit RunCore(const RunSetup& setup);
     RunCore(const RunCore&) = delete;
     RunCore& operator=(const RunCore&) = delete;
@@ -44,7 +46,7 @@ public:
     /// so that a domain edited meanwhile counts from the next template.
     void walkInTurn();
     /// Shows a finished row and then its progress, and tells the observers the row; nothing once the run has
-    /// stopped. One call at a time, in run order.
+    /// stopped. The notices of proxies left out since the last row go on this one. One call at a time, in run order.
     void report(const ResultRow& row);
     /// Tells the observers the end; then, unless the run has stopped, enables Submit and shows the completion
     /// notice or the store's message. Once, after every report().
@@ -57,12 +59,14 @@ private:
     void walkInOrder(const std::function<bool(PendingRow)>& take);
     void markForCheck(PendingRow& pending, const std::string& typed);
     void closeHalfWalkedList();
+    void show(const ResultRow& row);
     template <typename Call>
     void tellObservers(const Call& call);
 
     const RunSetup& m_setup;
     const RequestStep m_requestStep{};
     const RunTrust m_trust;
+    const RunProxies m_proxies;
     // Set before any row is formed; rows reach report() only after that.
     std::int64_t m_total = 0;
     std::optional<std::string> m_storeFailure;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mervosk::submission {
 
@@ -53,6 +54,9 @@ struct RunSettings {
     bool checkLinks = false;
     /// Each run walks the templates in a new random order.
     bool shuffle = false;
+    /// The proxies requests go through, each new connection through the next (see http::ProxyList), every one as
+    /// the user wrote it ("socks5://user:pass@host:1080"); checked when the run starts. Empty: straight to the sites.
+    std::vector<std::string> proxies{};
 
     bool operator==(const RunSettings&) const = default;
 };

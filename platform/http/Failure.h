@@ -19,6 +19,7 @@ struct Failure {
     std::string file{};                    ///< the file of certificates that could not be loaded
     std::string detail{};                  ///< the system's or the TLS library's own words
     std::vector<std::string> redirects{};  ///< the addresses redirections led to before the failure, in order
+    std::string proxy{};                   ///< the proxy's "host:port", never its user or password
 
     bool operator==(const Failure&) const = default;
 };

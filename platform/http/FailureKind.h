@@ -69,10 +69,31 @@ enum class FailureKind : std::uint8_t {
     CertificateRevoked,
     CertificateOther,  ///< detail: the verifier's words
     TlsHandshakeTimedOut,
-    TlsHandshake,    ///< detail
-    TlsSetup,        ///< detail
-    TlsReadFailed,   ///< detail
-    TrustUnloadable  ///< file (may be empty: the system's certificates), detail
+    TlsHandshake,     ///< detail
+    TlsSetup,         ///< detail
+    TlsReadFailed,    ///< detail
+    TrustUnloadable,  ///< file (may be empty: the system's certificates), detail
+
+    // The proxy a request goes through; proxy: its "host:port". Only these are the proxy's own: after the
+    // tunnel stands, or once an absolute-form request has gone out, every failure is the site's.
+    ProxyNotFound,             ///< proxy, detail: the resolver's words, when it said more than "not found"
+    ProxyRefused,              ///< proxy
+    ProxyUnreachable,          ///< proxy
+    ProxyTimedOut,             ///< proxy: connecting, or the proxy's answer in the handshake
+    ProxyConnectFailed,        ///< proxy, detail
+    ProxyClosed,               ///< proxy: it closed or reset the connection during the handshake
+    ProxyBadAnswer,            ///< proxy: an answer that is neither HTTP nor SOCKS5
+    ProxyAuthFailed,           ///< proxy: user and password refused (407, or SOCKS5 user/password)
+    ProxyConnectStatus,        ///< proxy, status: what the HTTP proxy answered to CONNECT
+    Socks5NoAcceptableMethod,  ///< proxy: it takes none of the ways to log in that we offer
+    Socks5Reply,               ///< proxy, status: the reply code (RFC 1928), 1 to 255
+    Socks5HostTooLong,         ///< the site's name is over the 255 bytes SOCKS5 can carry
+    ProxiesLeftOut             ///< every proxy of the run has been left out as unreachable
 };
+
+/// The failures that are the proxy's, not the site's: the user changes the proxy, not the address.
+constexpr bool isProxyFailure(FailureKind kind) {
+    return kind >= FailureKind::ProxyNotFound && kind <= FailureKind::ProxiesLeftOut;
+}
 
 }  // namespace mervosk::http

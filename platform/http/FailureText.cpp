@@ -9,6 +9,30 @@ std::string withDetail(const char* lead, const std::string& detail) {
     return lead + detail;
 }
 
+// The names RFC 1928 gives its reply codes.
+std::string socks5Reply(int code) {
+    switch (code) {
+        case 1:
+            return "SOCKS5: general SOCKS server failure";
+        case 2:
+            return "SOCKS5: connection not allowed by ruleset";
+        case 3:
+            return "SOCKS5: network unreachable";
+        case 4:
+            return "SOCKS5: host unreachable";
+        case 5:
+            return "SOCKS5: connection refused";
+        case 6:
+            return "SOCKS5: TTL expired";
+        case 7:
+            return "SOCKS5: command not supported";
+        case 8:
+            return "SOCKS5: address type not supported";
+        default:
+            return "SOCKS5: reply code " + std::to_string(code);
+    }
+}
+
 // Without the redirections: every kind has words here, so a new one cannot go without.
 std::string ownText(const Failure& f) {
     switch (f.kind) {
@@ -113,6 +137,32 @@ std::string ownText(const Failure& f) {
         case FailureKind::TrustUnloadable:
             return "trusted certificates cannot be loaded" + (f.file.empty() ? "" : " from " + f.file) + ": " +
                    f.detail;
+        case FailureKind::ProxyNotFound:
+            return f.detail.empty() ? "proxy host not found" : withDetail("proxy host not found: ", f.detail);
+        case FailureKind::ProxyRefused:
+            return "proxy refused";
+        case FailureKind::ProxyUnreachable:
+            return "proxy unreachable";
+        case FailureKind::ProxyTimedOut:
+            return "proxy timed out";
+        case FailureKind::ProxyConnectFailed:
+            return withDetail("proxy connect failed: ", f.detail);
+        case FailureKind::ProxyClosed:
+            return "proxy closed the connection";
+        case FailureKind::ProxyBadAnswer:
+            return "proxy answer not understood";
+        case FailureKind::ProxyAuthFailed:
+            return "proxy authentication failed";
+        case FailureKind::ProxyConnectStatus:
+            return "proxy: CONNECT answered " + std::to_string(f.status);
+        case FailureKind::Socks5NoAcceptableMethod:
+            return "SOCKS5: no acceptable authentication method";
+        case FailureKind::Socks5Reply:
+            return socks5Reply(f.status);
+        case FailureKind::Socks5HostTooLong:
+            return "SOCKS5: host name too long";
+        case FailureKind::ProxiesLeftOut:
+            return "all proxies left out";
     }
     return f.detail;
 }

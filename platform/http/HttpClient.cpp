@@ -15,11 +15,15 @@
 #include "platform/http/Connection.h"
 #include "platform/http/ConnectionLost.h"
 #include "platform/http/CookieJar.h"
+#include "platform/http/HttpTunnel.h"
 #include "platform/http/Outcome.h"
+#include "platform/http/ProxyHandshake.h"
+#include "platform/http/ProxyList.h"
 #include "platform/http/RedirectTarget.h"
 #include "platform/http/RequestCancelled.h"
 #include "platform/http/RequestWriter.h"
 #include "platform/http/ResponseReceiver.h"
+#include "platform/http/Socks5Tunnel.h"
 #include "platform/http/TlsTrust.h"
 #include "platform/http/UrlParts.h"
 #include "platform/text/AsciiCase.h"
@@ -89,6 +93,7 @@ public:
     int maxRedirects = 0;
     std::shared_ptr<const TlsTrust> tls;  // set once https is allowed
     std::shared_ptr<const Cancellation> cancellation;
+    std::shared_ptr<ProxyList> proxies;  // null: straight to the sites
     std::int64_t contentLength = -1;
 
     void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress,
@@ -102,6 +107,8 @@ public:
 private:
     void performOnce(std::string_view method, const UrlParts& parts, BodyDelivery& delivery);
     bool connectFor(const UrlParts& url);
+    void openThroughProxy(const UrlParts& url, bool useTls);
+    const Proxy* absoluteFormProxy() const;
     bool exchange(const std::string& request, const UrlParts& url, bool noBody, BodyDelivery& delivery,
                   bool mayReconnect);
     void takeHead(const ResponseHead& head, const UrlParts& url);
@@ -112,6 +119,7 @@ private:
     std::string m_connectedHost;  // lower case
     std::uint16_t m_connectedPort = 0;
     bool m_connectedTls = false;
+    std::optional<std::size_t> m_connectedProxy;  // the index in `proxies` of the one the connection goes through
     int m_lastStatus = 0;
     std::optional<std::string> m_lastLocation;
     CookieJar m_cookies;
@@ -186,13 +194,22 @@ void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& part
     m_lastLocation.reset();
     // Without https allowed there is no TLS to keep Secure cookies for: they go as they always did.
     const bool secureChannel = tls == nullptr || isTlsScheme(parts);
-    const std::string request =
-        writeRequest(method, parts, m_cookies.headerFor(parts.host, parts.path(), secureChannel));
+    const std::string cookies = m_cookies.headerFor(parts.host, parts.path(), secureChannel);
     const bool noBody = method == "HEAD";
     for (int attempt = 0;; ++attempt) {
         try {
             const bool reused = connectFor(parts);
+            // Which form the request takes depends on the proxy the connection goes through.
+            const Proxy* proxy = absoluteFormProxy();
+            const std::string request =
+                proxy == nullptr
+                    ? writeRequest(method, parts, cookies)
+                    : writeProxiedRequest(method, parts, cookies, proxy->hasUser() ? proxy->basicCredentials() : "");
             if (exchange(request, parts, noBody, delivery, reused && attempt == 0)) {
+                // Only a proxy asks for its own login; a 407 is never the site's.
+                if (proxy != nullptr && m_lastStatus == 407) {
+                    throw proxyError(FailureKind::ProxyAuthFailed, *proxy);
+                }
                 break;
             }
         } catch (...) {
@@ -202,6 +219,14 @@ void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& part
         // The kept connection had been closed by the server meanwhile: connect anew, once.
         m_connection.close();
     }
+}
+
+const Proxy* HttpClient::Impl::absoluteFormProxy() const {
+    if (!m_connectedProxy || m_connectedTls) {
+        return nullptr;
+    }
+    const Proxy& proxy = proxies->at(*m_connectedProxy);
+    return proxy.kind == Proxy::Kind::Http ? &proxy : nullptr;
 }
 
 bool HttpClient::Impl::connectFor(const UrlParts& url) {
@@ -214,7 +239,12 @@ bool HttpClient::Impl::connectFor(const UrlParts& url) {
         }
         m_connection.close();
     }
-    m_connection.open(url.resolvableHost(), url.port, limit());
+    m_connectedProxy.reset();
+    if (proxies) {
+        openThroughProxy(url, useTls);
+    } else {
+        m_connection.open(url.resolvableHost(), url.port, limit());
+    }
     m_connectedHost = host;
     m_connectedPort = url.port;
     m_connectedTls = useTls;
@@ -222,6 +252,39 @@ bool HttpClient::Impl::connectFor(const UrlParts& url) {
         m_connection.startTls(tls->context(), url.resolvableHost(), limit());
     }
     return false;
+}
+
+// Each proxy in turn until one is reached: a proxy that cannot be reached has seen nothing of the request, so the
+// next one may carry it. Once reached, its handshake's failures are the request's.
+void HttpClient::Impl::openThroughProxy(const UrlParts& url, bool useTls) {
+    std::vector<bool> tried(proxies->size(), false);
+    std::optional<HttpError> unreachable;
+    while (const std::optional<std::size_t> index = proxies->take(tried)) {
+        tried[*index] = true;
+        const Proxy& proxy = proxies->at(*index);
+        try {
+            m_connection.open(proxy.host, proxy.port, limit());
+        } catch (const HttpError& e) {
+            if (!meansProxyUnreachable(e.kind())) {
+                throw;
+            }
+            unreachable.emplace(unreachableProxy(e.failure(), proxy));
+            proxies->unreachable(*index);
+            continue;
+        }
+        proxies->reached(*index);
+        if (proxy.kind == Proxy::Kind::Socks5) {
+            openSocks5Tunnel(m_connection, proxy, url, limit());
+        } else if (useTls) {
+            openHttpTunnel(m_connection, proxy, url, limit());
+        }
+        m_connectedProxy = *index;
+        return;
+    }
+    if (unreachable) {
+        throw *unreachable;
+    }
+    throw HttpError(FailureKind::ProxiesLeftOut);
 }
 
 // Returns false when a kept connection ended before any byte of the response, so that it is worth
@@ -356,6 +419,15 @@ void HttpClient::head(std::string_view url) {
 
 std::int64_t HttpClient::contentLength() const {
     return m_impl->contentLength;
+}
+
+void HttpClient::setProxies(std::shared_ptr<ProxyList> proxies) {
+    m_impl->disconnect();
+    m_impl->proxies = std::move(proxies);
+}
+
+bool HttpClient::usesProxies() const {
+    return m_impl->proxies != nullptr;
 }
 
 void HttpClient::setCancellation(std::shared_ptr<const Cancellation> cancellation) {

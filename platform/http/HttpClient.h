@@ -13,6 +13,7 @@
 namespace mervosk::http {
 
 class Cancellation;
+class ProxyList;
 class TlsTrust;
 
 /// A plain HTTP/1.1 client with one kept connection and a cookie jar that lasts as long as the object.
@@ -61,6 +62,17 @@ public:
 
     /// Content-Length of the last response, trimmed, as a decimal integer; -1 when missing or not a number.
     std::int64_t contentLength() const;
+
+    /// Sends every request through a proxy of `proxies`, which clients may share: each new connection takes the
+    /// next one in turn (ProxyList::take); one that cannot be reached passes the request on to the next, and when
+    /// none is left the request fails as the last one did, or as "all proxies left out". A plain http:// request
+    /// goes to an HTTP proxy in absolute form ("GET http://site/path HTTP/1.1", Proxy-Authorization when it has a
+    /// user); an https:// one through its CONNECT tunnel, and any request through a SOCKS5 proxy's connection,
+    /// as to the site itself: TLS, certificates, cookies, kept connections and redirections as without a proxy.
+    /// The site's name is never resolved here. Null, the default: straight to the sites. Closes the kept
+    /// connection.
+    void setProxies(std::shared_ptr<ProxyList> proxies);
+    bool usesProxies() const;
 
     /// Once `cancellation` is raised, the request under way and every later one throw RequestCancelled at once,
     /// and the connection is closed. Null, the default: requests end only by themselves.

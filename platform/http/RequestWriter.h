@@ -14,4 +14,10 @@ namespace mervosk::http {
 /// No Connection and no Content-Length header. `method` is "GET" or "HEAD"; `cookies` is "a=1; b=2".
 std::string writeRequest(std::string_view method, const UrlParts& url, std::string_view cookies);
 
+/// The same for a plain http:// address sent to an HTTP proxy: the request line carries the absolute address
+/// ("GET http://host:81/p HTTP/1.1", the host as Host names it), and Proxy-Authorization follows the other
+/// headers when `proxyAuthorization` ("Basic …") is not empty.
+std::string writeProxiedRequest(std::string_view method, const UrlParts& url, std::string_view cookies,
+                                std::string_view proxyAuthorization);
+
 }  // namespace mervosk::http

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/ProxyLines.h"
+
+#include "platform/http/ProxyFormatError.h"
+#include "submission/ProxyListError.h"
+
+namespace mervosk::submission {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\r";
+
+std::string_view trimmed(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> proxyLines(std::string_view text) {
+    std::vector<std::string> proxies;
+    int number = 0;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = trimmed(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        ++number;
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        try {
+            http::parseProxy(line);
+        } catch (const http::ProxyFormatError& e) {
+            throw ProxyListError("第 " + std::to_string(number) + " 行：" + e.what(), number, e.what());
+        }
+        proxies.emplace_back(line);
+    }
+    return proxies;
+}
+
+std::vector<http::Proxy> checkedProxies(const std::vector<std::string>& proxies) {
+    std::vector<http::Proxy> parsed;
+    parsed.reserve(proxies.size());
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        try {
+            parsed.push_back(http::parseProxy(proxies[i]));
+        } catch (const http::ProxyFormatError& e) {
+            const int place = static_cast<int>(i) + 1;
+            throw ProxyListError("第 " + std::to_string(place) + " 个代理：" + e.what(), place, e.what());
+        }
+    }
+    return parsed;
+}
+
+}  // namespace mervosk::submission

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/ProxyTrial.h"
+
+#include "platform/http/Cancellation.h"
+#include "platform/http/HttpClient.h"
+#include "platform/http/ProxyList.h"
+#include "platform/http/RequestCancelled.h"
+#include "submission/ProxyLines.h"
+#include "submission/RunClient.h"
+
+namespace mervosk::submission {
+
+std::vector<ProxyTrial> tryProxies(const std::vector<std::string>& proxies, const std::string& url,
+                                   const RunSettings& settings,
+                                   const std::shared_ptr<const http::Cancellation>& cancellation) {
+    RunSettings alone = settings;
+    alone.proxies.clear();
+    std::vector<ProxyTrial> trials;
+    for (const std::string& proxy : proxies) {
+        if (cancellation && cancellation->isCancelled()) {
+            break;
+        }
+        ProxyTrial trial;
+        trial.proxy = proxy;
+        try {
+            http::HttpClient client;
+            client.setCancellation(cancellation);
+            configureRunClient(client, alone);
+            client.setProxies(std::make_shared<http::ProxyList>(checkedProxies({proxy})));
+            client.get(url);
+            trial.works = true;
+        } catch (const http::HttpError& e) {
+            trial.works = !http::isProxyFailure(e.kind());
+            trial.reason = e.what();
+            trial.failure = e.failure();
+        } catch (const http::RequestCancelled&) {
+            break;
+        } catch (const std::exception& e) {
+            trial.reason = e.what();
+        }
+        trials.push_back(std::move(trial));
+    }
+    return trials;
+}
+
+}  // namespace mervosk::submission

@@ -13,6 +13,7 @@ using http::FailureKind;
 // Where to turn on what a failed row lacked, for reasons that arise only with a setting off.
 const QString kHttpsOffHint = QStringLiteral("未开启 https：在列表上点右键 →“设置…”");
 const QString kRedirectsOffHint = QStringLiteral("未开启跟随跳转：在列表上点右键 →“设置…”");
+const QString kProxyHint = QStringLiteral("这是代理的问题，不是网站的：在列表上点右键 →“设置…”→“代理”中修改");
 
 QString utf8(const std::string& text) {
     return QString::fromStdString(text);
@@ -24,6 +25,30 @@ QString asTheClientSaysIt(const Failure& failure) {
     Failure alone = failure;
     alone.redirects.clear();
     return utf8(http::failureText(alone));
+}
+
+// What a SOCKS5 proxy's reply code says (RFC 1928).
+QString socks5ReplyWords(int code) {
+    switch (code) {
+        case 1:
+            return QStringLiteral("代理出错");
+        case 2:
+            return QStringLiteral("代理的规则不允许这个连接");
+        case 3:
+            return QStringLiteral("网络不可达");
+        case 4:
+            return QStringLiteral("无法到达主机");
+        case 5:
+            return QStringLiteral("网站拒绝连接");
+        case 6:
+            return QStringLiteral("TTL 已过期");
+        case 7:
+            return QStringLiteral("不支持该命令");
+        case 8:
+            return QStringLiteral("不支持该地址类型");
+        default:
+            return QStringLiteral("回应代码 %1").arg(code);
+    }
 }
 
 // The words for the failure itself; the redirections are added by the caller.
@@ -126,6 +151,33 @@ QString ownWords(const QString& reason, const Failure& f) {
             return QStringLiteral("TLS 握手失败: ") + utf8(f.detail);
         case FailureKind::TlsSetup:
             return QStringLiteral("TLS 设置失败: ") + utf8(f.detail);
+        case FailureKind::ProxyNotFound:
+            return f.detail.empty() ? QStringLiteral("找不到代理 %1").arg(utf8(f.proxy))
+                                    : QStringLiteral("找不到代理 %1: %2").arg(utf8(f.proxy), utf8(f.detail));
+        case FailureKind::ProxyRefused:
+            return QStringLiteral("代理 %1 拒绝连接").arg(utf8(f.proxy));
+        case FailureKind::ProxyUnreachable:
+            return QStringLiteral("无法到达代理 %1").arg(utf8(f.proxy));
+        case FailureKind::ProxyTimedOut:
+            return QStringLiteral("代理 %1 超时").arg(utf8(f.proxy));
+        case FailureKind::ProxyConnectFailed:
+            return QStringLiteral("无法连接代理 %1: %2").arg(utf8(f.proxy), utf8(f.detail));
+        case FailureKind::ProxyClosed:
+            return QStringLiteral("代理 %1 关闭了连接").arg(utf8(f.proxy));
+        case FailureKind::ProxyBadAnswer:
+            return QStringLiteral("无法理解代理 %1 的回应").arg(utf8(f.proxy));
+        case FailureKind::ProxyAuthFailed:
+            return QStringLiteral("代理 %1 的用户名或密码不被接受").arg(utf8(f.proxy));
+        case FailureKind::ProxyConnectStatus:
+            return QStringLiteral("代理 %1 对 CONNECT 回应了 %2").arg(utf8(f.proxy)).arg(f.status);
+        case FailureKind::Socks5NoAcceptableMethod:
+            return QStringLiteral("SOCKS5 代理 %1 不接受我们提供的任何登录方式").arg(utf8(f.proxy));
+        case FailureKind::Socks5Reply:
+            return QStringLiteral("SOCKS5 代理 %1: %2").arg(utf8(f.proxy), socks5ReplyWords(f.status));
+        case FailureKind::Socks5HostTooLong:
+            return QStringLiteral("网站主机名过长，SOCKS5 无法传送");
+        case FailureKind::ProxiesLeftOut:
+            return QStringLiteral("已没有可用的代理");
     }
     return reason;
 }
@@ -139,7 +191,7 @@ QString hintFor(const Failure& failure) {
             // After redirections, following was on: the last answer pointed on while it succeeded.
             return failure.redirects.empty() ? kRedirectsOffHint : QString();
         default:
-            return {};
+            return http::isProxyFailure(failure.kind) ? kProxyHint : QString();
     }
 }
 

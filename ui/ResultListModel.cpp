@@ -30,11 +30,12 @@ void appendText(std::string& out, const std::string& text) {
 
 std::string packFailureTexts(const http::Failure& failure) {
     if (failure.location.empty() && failure.scheme.empty() && failure.file.empty() && failure.detail.empty() &&
-        failure.redirects.empty()) {
+        failure.proxy.empty() && failure.redirects.empty()) {
         return {};
     }
     std::string out;
-    for (const std::string* text : {&failure.location, &failure.scheme, &failure.file, &failure.detail}) {
+    for (const std::string* text :
+         {&failure.location, &failure.scheme, &failure.file, &failure.detail, &failure.proxy}) {
         appendText(out, *text);
     }
     for (const std::string& address : failure.redirects) {
@@ -60,6 +61,7 @@ void unpackFailureTexts(std::string_view packed, http::Failure& failure) {
     failure.scheme = take();
     failure.file = take();
     failure.detail = take();
+    failure.proxy = take();
     while (!packed.empty()) {
         failure.redirects.push_back(take());
     }
@@ -148,6 +150,9 @@ void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows)
                     row.link && row.link->noindex,
                     linkTexts};
         storeTexts(entry, url, reason, details);
+        if (!row.notice.empty()) {
+            m_notices.emplace(static_cast<int>(m_entries.size()), QString::fromStdString(row.notice));
+        }
         m_entries.push_back(entry);
         if (row.link && row.link->kind == submission::LinkVerdict::Kind::Link) {
             ++m_linkedRows;
@@ -259,7 +264,9 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole:
             if (index.column() == StatusColumn && role == Qt::ToolTipRole) {
-                return outcomeTooltip(e->success, text(*e, e->urlSize, e->reasonSize), failureOf(*e));
+                const QString outcome = outcomeTooltip(e->success, text(*e, e->urlSize, e->reasonSize), failureOf(*e));
+                const auto notice = m_notices.find(index.row());
+                return notice == m_notices.end() ? outcome : outcome + QLatin1Char('\n') + notice->second;
             }
             if (index.column() == LinkColumn) {
                 const auto verdict = linkOf(*e);

@@ -87,6 +87,8 @@ private:
     std::deque<Entry> m_entries;
     std::vector<std::string> m_textBlocks;
     std::unordered_map<int, QString> m_editedSequences;
+    /// What a run said beside a row (a proxy left out), by position: rare, so kept apart.
+    std::unordered_map<int, QString> m_notices;
     bool m_linkColumn = false;
     int m_linkedRows = 0;
 };

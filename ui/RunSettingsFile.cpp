@@ -3,12 +3,17 @@
 #include "ui/RunSettingsFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
+
+#include "platform/http/Proxy.h"
+#include "platform/http/ProxyFormatError.h"
 
 namespace mervosk::ui {
 namespace {
@@ -74,6 +79,37 @@ public:
             refused(key, *value, QString::fromUtf8(e.what()), QString::number(fallback));
             return fallback;
         }
+    }
+
+    // One proxy or a comma-separated list. A proxy that cannot be used is left out with a warning that names
+    // its place, never its text: it may hold a password.
+    std::vector<std::string> proxies(const std::vector<std::string>& fallback) const {
+        const QString key = QStringLiteral("proxies");
+        if (!m_settings.contains(key)) {
+            return fallback;
+        }
+        const QVariant value = m_settings.value(key);
+        QStringList parts =
+            value.typeId() == QMetaType::QStringList ? value.toStringList() : value.toString().split(QLatin1Char(','));
+        std::vector<std::string> taken;
+        int place = 0;
+        for (const QString& part : parts) {
+            const QString proxy = part.trimmed();
+            if (proxy.isEmpty()) {
+                continue;
+            }
+            ++place;
+            try {
+                http::parseProxy(proxy.toStdString());
+                taken.push_back(proxy.toStdString());
+            } catch (const http::ProxyFormatError& e) {
+                m_warn(QStringLiteral("设置文件 %1：[%2] proxies 的第 %3 个代理%4，不予采用")
+                           .arg(m_path, m_group)
+                           .arg(place)
+                           .arg(QString::fromUtf8(e.what())));
+            }
+        }
+        return taken;
     }
 
     std::string caFile(const std::string& fallback) const {
@@ -142,6 +178,7 @@ submission::RunSettings RunSettingsFile::load(const submission::RunSettings& def
     settings.caFile = reader.caFile(defaults.caFile);
     settings.checkLinks = reader.flag(QStringLiteral("checkLinks"), defaults.checkLinks);
     settings.shuffle = reader.flag(QStringLiteral("shuffle"), defaults.shuffle);
+    settings.proxies = reader.proxies(defaults.proxies);
     return settings;
 }
 
@@ -163,6 +200,16 @@ void RunSettingsFile::save(const submission::RunSettings& settings) const {
         return;
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    // The proxies' passwords stand in it as the user wrote them: only the user may read it. The file is
+    // replaced when written, and the new one takes the old one's rights.
+    constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (!QFileInfo::exists(m_path)) {
+        QFile made(m_path);
+        if (made.open(QIODevice::WriteOnly)) {
+            made.close();
+        }
+    }
+    QFile::setPermissions(m_path, kOwnerOnly);
     QSettings file(m_path, QSettings::IniFormat);
     file.beginGroup(kGroup);
     file.setValue(QStringLiteral("https"), settings.https);
@@ -171,8 +218,18 @@ void RunSettingsFile::save(const submission::RunSettings& settings) const {
     file.setValue(QStringLiteral("timeoutMs"), settings.timeoutMs);
     file.setValue(QStringLiteral("checkLinks"), settings.checkLinks);
     file.setValue(QStringLiteral("shuffle"), settings.shuffle);
+    if (settings.proxies.empty()) {
+        file.remove(QStringLiteral("proxies"));
+    } else {
+        QStringList proxies;
+        for (const std::string& proxy : settings.proxies) {
+            proxies << QString::fromStdString(proxy);
+        }
+        file.setValue(QStringLiteral("proxies"), proxies.size() == 1 ? QVariant(proxies.front()) : QVariant(proxies));
+    }
     file.endGroup();
     file.sync();
+    QFile::setPermissions(m_path, kOwnerOnly);
     if (file.status() != QSettings::NoError) {
         throw std::runtime_error(QStringLiteral("设置无法保存到文件 %1；本次运行中仍然有效").arg(m_path).toStdString());
     }

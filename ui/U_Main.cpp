@@ -139,6 +139,8 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     });
 
     m_settingsWindow = new TFrm_settings(this);
+    // The maker's home page is there to be reached; a proxy that carries a request to it works.
+    m_settingsWindow->setProxyTestAddress(m_pages.home().toStdString());
     auto* openSettingsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
     openSettingsKey->setContext(Qt::WindowShortcut);
     connect(openSettingsKey, &QShortcut::activated, this, [this] { runHandler(this, [this] { openSettings(); }); });

@@ -2,20 +2,31 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "ui/U_settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
+#include <thread>
 #include <utility>
 
+#include "platform/http/Cancellation.h"
+#include "platform/http/Proxy.h"
+#include "platform/http/ProxyFormatError.h"
+#include "submission/ProxyLines.h"
+#include "submission/ProxyListError.h"
 #include "ui/Fonts.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ReasonText.h"
 
 namespace mervosk::ui {
 namespace {
 
 constexpr int kWidth = 300;
-constexpr int kHeight = 228;
-constexpr int kButtonTop = 190;
+constexpr int kHeight = 330;
+constexpr int kButtonTop = 292;
 
 // A label and the spin box it names, on one row; the label is the box's accessible name too.
 QSpinBox* labelledSpinBox(QWidget* parent, QLabel* label, int top, submission::RunNumber number, int step) {
@@ -93,6 +104,31 @@ TFrm_settings::TFrm_settings(QWidget* parent)
     chk3->setToolTip(shuffleMeaning);
     chk3->setAccessibleDescription(shuffleMeaning);
 
+    lbl4 = new QLabel(QStringLiteral("代理（每行一个，不填则直接连接）"), this);
+    lbl4->setObjectName(QStringLiteral("lbl4"));
+    lbl4->setFont(simSun12());
+    lbl4->setGeometry(14, 184, 272, 16);
+    mem1 = new QPlainTextEdit(this);
+    mem1->setObjectName(QStringLiteral("mem1"));
+    mem1->setFont(simSun12());
+    mem1->setGeometry(14, 202, 272, 52);
+    mem1->setTabChangesFocus(true);
+    mem1->setAccessibleName(QStringLiteral("代理"));
+    const QString proxyForms =
+        QStringLiteral("http://[用户:密码@]主机:端口 或 socks5://[用户:密码@]主机:端口；以 # 开头的行不算");
+    mem1->setToolTip(proxyForms);
+    mem1->setAccessibleDescription(proxyForms);
+    lbl4->setBuddy(mem1);
+    btn4 = new QPushButton(QStringLiteral("测试代理"), this);
+    btn4->setObjectName(QStringLiteral("btn4"));
+    btn4->setFont(simSun12());
+    btn4->setGeometry(14, 260, 84, 25);
+    btn4->setAutoDefault(false);
+    lbl5 = new QLabel(this);
+    lbl5->setObjectName(QStringLiteral("lbl5"));
+    lbl5->setFont(simSun12());
+    lbl5->setGeometry(108, 264, 178, 16);
+
     btn1 = button(QStringLiteral("恢复默认"), this, 14);
     btn1->setObjectName(QStringLiteral("btn1"));
     btn2 = button(QStringLiteral("确定"), this, 108);
@@ -104,13 +140,22 @@ TFrm_settings::TFrm_settings(QWidget* parent)
     connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
     connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
     connect(btn3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btn4, &QPushButton::clicked, this, [this] { btn4Click(); });
+    // A test of the proxies still going when the window closes tries no further proxy.
+    connect(this, &QDialog::finished, this, [this] {
+        if (m_proxyTest) {
+            m_proxyTest->cancel();
+        }
+    });
 
     QWidget::setTabOrder(chk1, se1);
     QWidget::setTabOrder(se1, se2);
     QWidget::setTabOrder(se2, se3);
     QWidget::setTabOrder(se3, chk2);
     QWidget::setTabOrder(chk2, chk3);
-    QWidget::setTabOrder(chk3, btn1);
+    QWidget::setTabOrder(chk3, mem1);
+    QWidget::setTabOrder(mem1, btn4);
+    QWidget::setTabOrder(btn4, btn1);
     QWidget::setTabOrder(btn1, btn2);
     QWidget::setTabOrder(btn2, btn3);
 }
@@ -134,6 +179,13 @@ submission::RunSettings TFrm_settings::values() const {
     settings.timeoutMs = se3->value();
     settings.checkLinks = chk2->isChecked();
     settings.shuffle = chk3->isChecked();
+    settings.proxies.clear();
+    for (const QString& line : mem1->toPlainText().split(QLatin1Char('\n'))) {
+        const QString proxy = line.trimmed();
+        if (!proxy.isEmpty() && !proxy.startsWith(QLatin1Char('#'))) {
+            settings.proxies.push_back(proxy.toStdString());
+        }
+    }
     return settings;
 }
 
@@ -144,10 +196,27 @@ void TFrm_settings::fill(const submission::RunSettings& settings) {
     se3->setValue(settings.timeoutMs);
     chk2->setChecked(settings.checkLinks);
     chk3->setChecked(settings.shuffle);
+    QStringList lines;
+    for (const std::string& proxy : settings.proxies) {
+        lines << QString::fromStdString(proxy);
+    }
+    mem1->setPlainText(lines.join(QLatin1Char('\n')));
+    lbl5->clear();
 }
 
 void TFrm_settings::btn1Click() {
     fill(submission::RunSettings{});
+}
+
+std::optional<std::vector<std::string>> TFrm_settings::checkedProxies() {
+    try {
+        return submission::proxyLines(mem1->toPlainText().toStdString());
+    } catch (const submission::ProxyListError& e) {
+        // The words name the line, never its text: it may hold a password.
+        MessageBoxes::showError(this, QStringLiteral("代理 %1").arg(QString::fromUtf8(e.what())));
+        mem1->setFocus(Qt::OtherFocusReason);
+        return std::nullopt;
+    }
 }
 
 void TFrm_settings::btn2Click() {
@@ -155,11 +224,79 @@ void TFrm_settings::btn2Click() {
     for (QSpinBox* box : {se1, se2, se3}) {
         box->interpretText();
     }
-    const submission::RunSettings chosen = values();
+    const std::optional<std::vector<std::string>> proxies = checkedProxies();
+    if (!proxies) {
+        return;
+    }
+    submission::RunSettings chosen = values();
+    chosen.proxies = *proxies;
     accept();
     if (m_chosen) {
         m_chosen(chosen);
     }
+}
+
+void TFrm_settings::btn4Click() {
+    const std::optional<std::vector<std::string>> proxies = checkedProxies();
+    if (!proxies) {
+        return;
+    }
+    if (proxies->empty()) {
+        lbl5->setText(QStringLiteral("没有填写代理"));
+        return;
+    }
+    if (m_proxyTest) {
+        m_proxyTest->cancel();
+    }
+    m_proxyTest = std::make_shared<http::Cancellation>();
+    btn4->setEnabled(false);
+    lbl5->setText(QStringLiteral("正在测试…"));
+    // Each proxy may take a whole wait limit: the test runs on a thread of its own, and its answer comes back
+    // to this window only if it is still there.
+    QPointer<TFrm_settings> self(this);
+    std::thread([self, proxies = *proxies, url = m_proxyTestAddress, settings = values(),
+                 cancellation = std::shared_ptr<const http::Cancellation>(m_proxyTest)] {
+        std::vector<submission::ProxyTrial> trials;
+        try {
+            trials = submission::tryProxies(proxies, url, settings, cancellation);
+        } catch (...) {
+            // Nothing to report: the window says the test ended without an answer.
+        }
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, trials = std::move(trials)] {
+                if (self) {
+                    self->showProxyTrials(trials);
+                }
+            },
+            Qt::QueuedConnection);
+    }).detach();
+}
+
+void TFrm_settings::showProxyTrials(const std::vector<submission::ProxyTrial>& trials) {
+    btn4->setEnabled(true);
+    int working = 0;
+    QStringList lines;
+    for (const submission::ProxyTrial& trial : trials) {
+        QString name;
+        try {
+            name = QString::fromStdString(http::parseProxy(trial.proxy).display());
+        } catch (const http::ProxyFormatError&) {
+            name = QStringLiteral("（无法识别的代理）");
+        }
+        if (trial.works) {
+            ++working;
+            lines << QStringLiteral("%1：可用").arg(name);
+        } else {
+            lines << QStringLiteral("%1：不可用，%2")
+                         .arg(name, reasonInChinese(QString::fromStdString(trial.reason), trial.failure));
+        }
+    }
+    lbl5->setText(QStringLiteral("%1 个代理中 %2 个可用").arg(trials.size()).arg(working));
+    lbl5->setToolTip(lines.join(QLatin1Char('\n')));
+    lbl5->setAccessibleDescription(lines.join(QLatin1Char('\n')));
+    MessageBoxes::showModeless(
+        {MessageBoxRequest::Icon::Information, this, QStringLiteral("测试代理"), lines.join(QLatin1Char('\n'))});
 }
 
 }  // namespace mervosk::ui

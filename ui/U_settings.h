@@ -4,11 +4,17 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "submission/ProxyTrial.h"
 #include "submission/RunSettings.h"
 
 class QCheckBox;
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 
@@ -27,8 +33,10 @@ public:
 
     /// Shows `current` and returns at once; `chosen` runs if the user confirms.
     void edit(const submission::RunSettings& current, Chosen chosen);
-    /// What the controls hold now.
+    /// What the controls hold now (the proxies as their lines hold them, unchecked).
     submission::RunSettings values() const;
+    /// The address the test of the proxies requests through each.
+    void setProxyTestAddress(std::string url) { m_proxyTestAddress = std::move(url); }
 
     QCheckBox* chk1 = nullptr;  ///< https
     QLabel* lbl1 = nullptr;
@@ -36,20 +44,31 @@ public:
     QLabel* lbl2 = nullptr;
     QSpinBox* se2 = nullptr;  ///< requests at once
     QLabel* lbl3 = nullptr;
-    QSpinBox* se3 = nullptr;      ///< wait limit in ms
-    QCheckBox* chk2 = nullptr;    ///< check each 成功 page for a link to the domain
-    QCheckBox* chk3 = nullptr;    ///< a new random order for each run
-    QPushButton* btn1 = nullptr;  ///< 恢复默认
-    QPushButton* btn2 = nullptr;  ///< 确定
-    QPushButton* btn3 = nullptr;  ///< 取消
+    QSpinBox* se3 = nullptr;    ///< wait limit in ms
+    QCheckBox* chk2 = nullptr;  ///< check each 成功 page for a link to the domain
+    QCheckBox* chk3 = nullptr;  ///< a new random order for each run
+    QLabel* lbl4 = nullptr;
+    QPlainTextEdit* mem1 = nullptr;  ///< the proxies, one a line
+    QPushButton* btn4 = nullptr;     ///< 测试代理
+    QLabel* lbl5 = nullptr;          ///< how the test of the proxies goes
+    QPushButton* btn1 = nullptr;     ///< 恢复默认
+    QPushButton* btn2 = nullptr;     ///< 确定
+    QPushButton* btn3 = nullptr;     ///< 取消
 
 private:
     void fill(const submission::RunSettings& settings);
     void btn1Click();
     void btn2Click();
+    void btn4Click();
+    void showProxyTrials(const std::vector<submission::ProxyTrial>& trials);
+    /// The proxies of the field, checked; an error box names the first line that cannot be used.
+    std::optional<std::vector<std::string>> checkedProxies();
 
     submission::RunSettings m_current;
     Chosen m_chosen;
+    std::string m_proxyTestAddress;
+    /// Raised when the window closes: a test under way stops trying further proxies.
+    std::shared_ptr<http::Cancellation> m_proxyTest;
 };
 
 }  // namespace mervosk::ui

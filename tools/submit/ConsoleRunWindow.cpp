@@ -73,6 +73,10 @@ std::string ConsoleRunWindow::verdictSummary() const {
 void ConsoleRunWindow::AddResultRow(const submission::ResultRow& row) {
     const std::lock_guard<std::mutex> guard(m_lock);
     endProgressLine(false);
+    // What the run has to say besides its rows (a proxy left out) goes with the messages, before the row.
+    if (!row.notice.empty()) {
+        printToErr("mervosk-submit: " + row.notice);
+    }
     if (row.status == submission::kStatusSuccess) {
         ++m_successes;
         if (row.link) {

@@ -3,6 +3,13 @@
 #include "tools/submit/SubmitOptions.h"
 
 #include <charconv>
+#include <fstream>
+#include <iterator>
+
+#include "platform/http/Proxy.h"
+#include "platform/http/ProxyFormatError.h"
+#include "submission/ProxyLines.h"
+#include "submission/ProxyListError.h"
 
 namespace mervosk::tools {
 namespace {
@@ -58,6 +65,9 @@ std::optional<Number> decimal(const std::string& text) {
     return value;
 }
 
+const std::string kProxyRefusal = "--proxy 需要一个参数：代理 URL（http://[用户:密码@]主机:端口 或 socks5://…）";
+const std::string kProxyFileRefusal = "--proxy-file 需要一个参数：代理列表文件 FILE";
+
 }  // namespace
 
 const char* const kCaFileNeedsHttps = "--ca-file 只与 --https 一起使用";
@@ -66,7 +76,8 @@ const char* const kSubmitUsage =
     "用法：\n"
     "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--jobs N]\n"
     "                [--max-redirects N] [--https [--ca-file FILE]] [--check-links]\n"
-    "                [--shuffle [--seed N]] [--no-history] DOMAIN\n"
+    "                [--shuffle [--seed N]] [--no-history]\n"
+    "                [--proxy URL]... [--proxy-file FILE] DOMAIN\n"
     "      把 DOMAIN 填入模板库中每个链接模板的占位符 @#$@#$ 处，按 id 从大到小的顺序，\n"
     "      对每个地址发送一次 HTTP GET（连接和每次等待数据各限 5 秒，\n"
     "      见 --timeout），每处理完一个模板\n"
@@ -130,6 +141,17 @@ const char* const kSubmitUsage =
     "              DOMAIN、--db 和这些选项优先。运行 RUN 没有失败的模板时，只说明这一点，\n"
     "              不发送任何请求。不能与 --shuffle 一起使用\n"
     "              例：mervosk-submit --retry 12\n"
+    "  --proxy URL 经代理发送请求：http://[用户:密码@]主机:端口（http 网址以绝对地址发给代理，\n"
+    "              https 网址经 CONNECT 隧道，证书照常按网站检查）或 socks5://[用户:密码@]主机:端口\n"
+    "              （网站的主机名由代理解析，本机不查询）。可给多次：每个新连接轮流用下一个代理。\n"
+    "              连不上的代理把请求交给下一个（网站尚未收到，不会重复发送）；连续 3 次连不上的\n"
+    "              代理在本次运行中不再使用，并在标准错误输出上说明一次。代理自身的失败写明是代理：\n"
+    "              proxy refused、proxy authentication failed、proxy: CONNECT answered 403、\n"
+    "              SOCKS5: host unreachable、proxy timed out。写错的代理在开始前被拒绝（退出码 2）\n"
+    "              例：mervosk-submit --proxy socks5://127.0.0.1:1080 example.com\n"
+    "  --proxy-file FILE\n"
+    "              FILE 中每行一个代理（空行和以 # 开头的行不算），排在 --proxy 之后；\n"
+    "              写错的一行在开始前被拒绝，并给出行号（退出码 2）\n"
     "  --help      显示本说明\n"
     "  --          其后的参数都当作 DOMAIN（用于以 - 开头的域名）\n"
     "\n"
@@ -144,6 +166,22 @@ const char* const kSubmitUsage =
     "退出码：0 全部模板已处理（不论各个结果如何）；1 模板库无法打开或读取；\n"
     "2 命令行用法错误、--ca-file 无法载入、DOMAIN 为空，或 --retry 的运行不存在、\n"
     "历史记录无法读取（不发送任何请求）。\n";
+
+std::vector<std::string> proxiesFromFile(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw UsageError("--proxy-file 无法读取文件 " + file);
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        throw UsageError("--proxy-file 无法读取文件 " + file);
+    }
+    try {
+        return submission::proxyLines(text);
+    } catch (const submission::ProxyListError& e) {
+        throw UsageError("--proxy-file " + file + " " + e.what());
+    }
+}
 
 SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     SubmitOptions options;
@@ -195,6 +233,20 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
             if (!options.retry || *options.retry == 0) {
                 throw UsageError(kRetryRefusal);
             }
+        } else if (const auto proxy = optionsEnded ? std::nullopt : optionValue(args, i, "--proxy", kProxyRefusal)) {
+            try {
+                http::parseProxy(*proxy);
+            } catch (const http::ProxyFormatError& e) {
+                // Its place among the --proxy options: the text itself may hold a password.
+                throw UsageError("第 " + std::to_string(options.run.proxies.size() + 1) + " 个 --proxy：" + e.what());
+            }
+            options.run.proxies.push_back(*proxy);
+        } else if (const auto proxyFile =
+                       optionsEnded ? std::nullopt : optionValue(args, i, "--proxy-file", kProxyFileRefusal)) {
+            if (proxyFile->empty()) {
+                throw UsageError(kProxyFileRefusal);
+            }
+            options.proxyFile = *proxyFile;
         } else if (const auto caFile =
                        optionsEnded ? std::nullopt : optionValue(args, i, "--ca-file", kCaFileRefusal)) {
             if (caFile->empty()) {

@@ -40,8 +40,13 @@ struct SubmitOptions {
     bool history = true;                ///< off with --no-history
     std::optional<std::uint64_t> seed;  ///< --seed N, with --shuffle
     std::optional<std::int64_t> retry;  ///< --retry RUN: the failed templates of that recorded run
+    /// --proxy-file FILE: its proxies come after those of --proxy (in `run.proxies`), read by proxiesFromFile.
+    std::optional<std::string> proxyFile;
     GivenSettings given{};
 };
+
+/// The proxies of --proxy-file, one a line, '#' comments; throws UsageError naming the file and the line.
+std::vector<std::string> proxiesFromFile(const std::string& file);
 
 /// Parses the arguments after the program name. "--" ends the options, so a domain may start with "-".
 /// With --retry, DOMAIN may be left out and --ca-file is checked once the retried run's settings are known.

@@ -51,6 +51,16 @@ int main(int argc, char** argv) {
         std::fputs(tools::kSubmitUsage, stdout);
         return 0;
     }
+    if (options.proxyFile) {
+        try {
+            for (std::string& proxy : tools::proxiesFromFile(*options.proxyFile)) {
+                options.run.proxies.push_back(std::move(proxy));
+            }
+        } catch (const tools::UsageError& e) {
+            warn(e.what());
+            return 2;
+        }
+    }
     // Where the history lives; none when it cannot be located, which costs the history, not the run.
     std::optional<std::filesystem::path> historyFile;
     std::optional<std::string> locationFailure;

@@ -38,6 +38,8 @@ QString reasonOf(const Failure& failure) {
 }
 
 // The words of every kind of failure, as a run's row carries it: the Chinese reason and the hint.
+const QString kProxyHint = QStringLiteral("这是代理的问题，不是网站的：在列表上点右键 →“设置…”→“代理”中修改");
+
 struct KindWords {
     Failure failure;
     QString chinese;
@@ -104,6 +106,31 @@ std::vector<KindWords> everyKind() {
         {{.kind = FailureKind::TlsReadFailed, .detail = "decryption failed"}, "TLS read failed: decryption failed"},
         {{.kind = FailureKind::TrustUnloadable, .file = "/etc/extra.pem", .detail = "no certificate"},
          "trusted certificates cannot be loaded from /etc/extra.pem: no certificate"},
+        {{.kind = FailureKind::ProxyNotFound,
+          .detail = "Temporary failure in name resolution",
+          .proxy = "p.example:1080"},
+         "找不到代理 p.example:1080: Temporary failure in name resolution",
+         kProxyHint},
+        {{.kind = FailureKind::ProxyRefused, .proxy = "127.0.0.1:1080"}, "代理 127.0.0.1:1080 拒绝连接", kProxyHint},
+        {{.kind = FailureKind::ProxyUnreachable, .proxy = "10.0.0.1:3128"}, "无法到达代理 10.0.0.1:3128", kProxyHint},
+        {{.kind = FailureKind::ProxyTimedOut, .proxy = "10.0.0.1:3128"}, "代理 10.0.0.1:3128 超时", kProxyHint},
+        {{.kind = FailureKind::ProxyConnectFailed, .detail = "No buffer space", .proxy = "h:1"},
+         "无法连接代理 h:1: No buffer space",
+         kProxyHint},
+        {{.kind = FailureKind::ProxyClosed, .proxy = "h:1"}, "代理 h:1 关闭了连接", kProxyHint},
+        {{.kind = FailureKind::ProxyBadAnswer, .proxy = "h:1"}, "无法理解代理 h:1 的回应", kProxyHint},
+        {{.kind = FailureKind::ProxyAuthFailed, .proxy = "h:1"}, "代理 h:1 的用户名或密码不被接受", kProxyHint},
+        {{.kind = FailureKind::ProxyConnectStatus, .status = 403, .proxy = "h:3128"},
+         "代理 h:3128 对 CONNECT 回应了 403",
+         kProxyHint},
+        {{.kind = FailureKind::Socks5NoAcceptableMethod, .proxy = "h:1080"},
+         "SOCKS5 代理 h:1080 不接受我们提供的任何登录方式",
+         kProxyHint},
+        {{.kind = FailureKind::Socks5Reply, .status = 4, .proxy = "h:1080"},
+         "SOCKS5 代理 h:1080: 无法到达主机",
+         kProxyHint},
+        {{.kind = FailureKind::Socks5HostTooLong, .proxy = "h:1080"}, "网站主机名过长，SOCKS5 无法传送", kProxyHint},
+        {{.kind = FailureKind::ProxiesLeftOut}, "已没有可用的代理", kProxyHint},
     };
 }
 
@@ -243,8 +270,8 @@ private slots:
         for (const KindWords& words : everyKind()) {
             QVERIFY2(kinds.insert(static_cast<int>(words.failure.kind)).second, "a kind is in the table twice");
         }
-        // TrustUnloadable is the last kind: one added after it belongs in the table and here.
-        QCOMPARE(static_cast<int>(kinds.size()), static_cast<int>(FailureKind::TrustUnloadable) + 1);
+        // ProxiesLeftOut is the last kind: one added after it belongs in the table and here.
+        QCOMPARE(static_cast<int>(kinds.size()), static_cast<int>(FailureKind::ProxiesLeftOut) + 1);
     }
 
     void csvHasBomHeaderAndQuotedFields() {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -434,7 +435,7 @@ private slots:
         QVERIFY(!settings.chk2->geometry().intersects(settings.se3->geometry()));
         QVERIFY(!settings.chk2->geometry().intersects(settings.btn1->geometry()));
         QVERIFY(settings.rect().contains(settings.btn3->geometry()));
-        // Tab goes from the wait limit to the check boxes, then to the buttons.
+        // Tab goes from the wait limit to the check boxes, the proxies, then to the buttons.
         QApplication::setActiveWindow(&settings);
         QVERIFY(QTest::qWaitForWindowActive(&settings));
         settings.se3->setFocus();
@@ -445,6 +446,10 @@ private slots:
         QTest::keyClick(settings.chk2, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), settings.chk3);
         QTest::keyClick(settings.chk3, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), settings.mem1);
+        QTest::keyClick(settings.mem1, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), settings.btn4);
+        QTest::keyClick(settings.btn4, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), settings.btn1);
         RunSettings expected = window->controller().runSettings();
         expected.checkLinks = true;

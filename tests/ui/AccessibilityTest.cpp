@@ -269,8 +269,13 @@ private slots:
             QCOMPARE(cell->text(QAccessible::Description).isEmpty(), page.verdict.empty());
         }
         QAccessibleTableCellInterface* linkCell = table->cellAt(0, 3)->tableCellInterface();
-        QCOMPARE(linkCell->columnHeaderCells().size(), 1);
-        QCOMPARE(linkCell->columnHeaderCells().first()->text(QAccessible::Name), QStringLiteral("外链"));
+        const QList<QAccessibleInterface*> headers = linkCell->columnHeaderCells();
+        // Qt 6.4 hands out header cells it keeps nowhere: once known by an id, its cache owns them.
+        for (QAccessibleInterface* header : headers) {
+            QAccessible::uniqueId(header);
+        }
+        QCOMPARE(headers.size(), 1);
+        QCOMPARE(headers.first()->text(QAccessible::Name), QStringLiteral("外链"));
         QCOMPARE(table->cellAt(0, 3)->text(QAccessible::Description),
                  QStringLiteral("页面中有指向该域名的链接：http://example.com/"));
 

@@ -9,6 +9,7 @@
 
 #include "platform/http/ProxyFormatError.h"
 #include "platform/text/AsciiCase.h"
+#include "platform/text/HexDigit.h"
 
 namespace mervosk::http {
 namespace {
@@ -23,19 +24,6 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::string percentDecoded(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -44,8 +32,8 @@ std::string percentDecoded(std::string_view text) {
             out.push_back(text[i]);
             continue;
         }
-        const int high = i + 2 < text.size() ? hexValue(text[i + 1]) : -1;
-        const int low = i + 2 < text.size() ? hexValue(text[i + 2]) : -1;
+        const int high = i + 2 < text.size() ? text::hexValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? text::hexValue(text[i + 2]) : -1;
         if (high < 0 || low < 0) {
             throw ProxyFormatError("代理的用户名或密码中，% 后须跟两位十六进制数字（% 本身写作 %25）");
         }

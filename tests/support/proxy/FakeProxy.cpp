@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tests/support/proxy/FakeProxy.h"
 
+#include "tests/support/proxy/ProxyProcess.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -16,14 +18,6 @@
 
 namespace mervosk::testsupport {
 namespace {
-
-sockaddr_in loopback(std::uint16_t port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
 
 // The connection ended, or the proxy is being torn down.
 struct Gone {};
@@ -104,7 +98,7 @@ public:
     Impl(Kind kind, std::uint16_t sitePort, Answers answers)
         : m_kind(kind), m_sitePort(sitePort), m_answers(std::move(answers)) {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = loopback(0);
+        sockaddr_in address = loopbackAddress(0);
         socklen_t size = sizeof address;
         if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(m_listener, 64) != 0 ||
@@ -189,7 +183,7 @@ private:
 
     void toSite(int client, std::string_view first) {
         const int site = track(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        const sockaddr_in address = loopback(m_sitePort);
+        const sockaddr_in address = loopbackAddress(m_sitePort);
         if (::connect(site, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             try {
                 sendAll(site, first);

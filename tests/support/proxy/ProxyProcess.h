@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <netinet/in.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -50,6 +51,9 @@ private:
     std::uint16_t m_port = 0;
     pid_t m_pid = -1;
 };
+
+/// 127.0.0.1 and `port`, for a socket call.
+sockaddr_in loopbackAddress(std::uint16_t port);
 
 /// A loopback port that nothing listens on at the moment (it may be taken later by someone else).
 std::uint16_t freeLoopbackPort();

@@ -2,8 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tests/support/proxy/FakeProxy.h"
 
-#include "tests/support/proxy/ProxyProcess.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -15,6 +13,8 @@
 #include <set>
 #include <stdexcept>
 #include <thread>
+
+#include "tests/support/proxy/ProxyProcess.h"
 
 namespace mervosk::testsupport {
 namespace {

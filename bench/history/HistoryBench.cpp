@@ -3,8 +3,6 @@
 // What the history costs a run: the time a run's thread spends handing rows to the writer (addRow), the
 // longest single hand-over, and how fast the writer's own thread gets them into the file. These are the
 // parts of a whole run with the history on against one with it off.
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/http/CpuClock.h"
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryWriter.h"
 #include "tests/support/files/TempFolder.h"
@@ -21,6 +20,8 @@
 namespace {
 
 using namespace mervosk;
+using bench::processCpuMilliseconds;
+using bench::threadCpuMilliseconds;
 using Clock = std::chrono::steady_clock;
 
 constexpr double goalCallerMicroseconds = 1.0;  // processor time per row on the run's thread
@@ -28,22 +29,6 @@ constexpr double goalCallerMicroseconds = 1.0;  // processor time per row on the
 // shorter stalls are the machine's scheduling.
 constexpr double goalLongestCallMilliseconds = 50;
 constexpr double goalRowsPerSecond = 20000;  // the writer keeps up with a fast run
-
-// Of the calling thread only: what the run's own thread spends, whatever else the machine is doing.
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-double cpuMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 history::HistoryRow rowFor(int sequence) {
     history::HistoryRow row;
@@ -71,7 +56,7 @@ int main() {
     }
 
     int warnings = 0;
-    const double cpuStart = cpuMilliseconds();
+    const double cpuStart = processCpuMilliseconds();
     double callerSeconds = 0;
     double longestCall = 0;
     double drainSeconds = 0;
@@ -86,14 +71,14 @@ int main() {
         run.store = "db1.mdb";
         const auto key = writer.beginRun(run);
         const auto start = Clock::now();
-        const double callerStart = threadCpuSeconds();
+        const double callerStart = threadCpuMilliseconds() / 1e3;
         for (auto& row : prepared) {
             const auto before = Clock::now();
             writer.addRow(key, std::move(row));
             const auto after = Clock::now();
             longestCall = std::max(longestCall, std::chrono::duration<double>(after - before).count());
         }
-        callerSeconds = threadCpuSeconds() - callerStart;
+        callerSeconds = threadCpuMilliseconds() / 1e3 - callerStart;
         const auto lastRow = Clock::now();
         writer.endRun(key, {false, true, rows, rows - rows / 4, std::nullopt});
         writer.flush();
@@ -101,7 +86,7 @@ int main() {
         drainSeconds = std::chrono::duration<double>(drained - lastRow).count();
         totalSeconds = std::chrono::duration<double>(drained - start).count();
     }
-    const double cpu = cpuMilliseconds() - cpuStart;
+    const double cpu = processCpuMilliseconds() - cpuStart;
 
     history::HistoryReader reader(file);
     const auto recorded = reader.runs();

@@ -22,12 +22,14 @@
 
 #include "bench/http/ChildProcess.h"
 #include "bench/http/NginxServer.h"
+#include "bench/http/TemplateImport.h"
 #include "platform/os/ExecutableDir.h"
 #include "submission/history/HistoryReader.h"
 
 namespace {
 
 using mervosk::bench::ChildProcess;
+using mervosk::bench::importTemplates;
 namespace fs = std::filesystem;
 
 constexpr double kGoalRatio = 1.1;
@@ -106,12 +108,7 @@ int main(int argc, char** argv) {
             }
         }
         const fs::path db = folder / "db1.mdb";
-        ChildProcess import({(bin / "mervosk-templates").string(), "import", "--force",
-                             (folder / "templates.txt").string(), db.string()},
-                            false, true);
-        if (import.wait().exitStatus != 0) {
-            throw std::runtime_error("mervosk-templates import failed");
-        }
+        importTemplates(bin, folder / "templates.txt", db, true);
 
         const int rounds = 3;
         double on = 1e9;

@@ -17,12 +17,14 @@
 
 #include "bench/http/ChildProcess.h"
 #include "bench/http/LoopbackServer.h"
+#include "bench/http/TemplateImport.h"
 #include "platform/http/HttpClient.h"
 #include "platform/os/ExecutableDir.h"
 #include "tests/support/tls/TlsServer.h"
 
 namespace fs = std::filesystem;
 using mervosk::bench::ChildProcess;
+using mervosk::bench::importTemplates;
 
 namespace {
 
@@ -107,12 +109,7 @@ int main() {
             }
         }
         const fs::path db = folder / "db1.mdb";
-        ChildProcess import({(bin / "mervosk-templates").string(), "import", "--force",
-                             (folder / "templates.txt").string(), db.string()},
-                            false);
-        if (import.wait().exitStatus != 0) {
-            throw std::runtime_error("mervosk-templates import failed");
-        }
+        importTemplates(bin, folder / "templates.txt", db);
         std::printf("%zu templates, each answered after %lld ms\n", templates, static_cast<long long>(delay.count()));
         std::printf("%-8s %9s %9s %8s %16s %10s\n", "jobs", "seconds", "ideal", "ratio", "CPU us/template",
                     "succeeded");

@@ -16,6 +16,7 @@
 
 #include "bench/http/ChildProcess.h"
 #include "bench/http/PeakMemory.h"
+#include "bench/http/TemplateImport.h"
 #include "bench/linkcheck/MemoryComparison.h"
 #include "bench/linkcheck/PageServer.h"
 #include "bench/linkcheck/PageWriter.h"
@@ -80,14 +81,6 @@ private:
     std::optional<Kind> m_lastKind;
 };
 
-void importTemplates(const fs::path& text, const fs::path& db) {
-    ChildProcess import(
-        {(os::executableDir() / "mervosk-templates").string(), "import", "--force", text.string(), db.string()}, false);
-    if (import.wait().exitStatus != 0) {
-        throw std::runtime_error("mervosk-templates import failed");
-    }
-}
-
 fs::path storeOf(const fs::path& folder, const std::string& name, const std::vector<std::string>& templates) {
     const fs::path text = folder / (name + ".txt");
     std::ofstream out(text);
@@ -96,7 +89,7 @@ fs::path storeOf(const fs::path& folder, const std::string& name, const std::vec
     }
     out.close();
     const fs::path db = folder / (name + ".mdb");
-    importTemplates(text, db);
+    importTemplates(os::executableDir(), text, db);
     return db;
 }
 

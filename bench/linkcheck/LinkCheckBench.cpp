@@ -3,7 +3,6 @@
 // The page check's cost: the time it adds to each page of about 100 KB (the body is read anyway; the check
 // is the scan of it), and the peak memory of checking one 50 MB page against one 50 KB page, each in a
 // fresh process (this program, started again with "memory BYTES").
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "bench/http/ChildProcess.h"
+#include "bench/http/CpuClock.h"
 #include "bench/http/PeakMemory.h"
 #include "bench/linkcheck/CheckedRunBench.h"
 #include "bench/linkcheck/MemoryComparison.h"
@@ -30,6 +30,7 @@
 namespace {
 
 using mervosk::bench::peakResidentMebibytes;
+using mervosk::bench::threadCpuMilliseconds;
 
 using namespace mervosk;
 using Mention = bench::PageWriter::Mention;
@@ -38,12 +39,6 @@ constexpr double kGoalMillisecondsPer100Kb = 1.0;
 constexpr std::size_t kPageBytes = 100 * 1024;
 constexpr std::size_t kPieceBytes = 16 * 1024;  // as reads from a socket hand the body on
 const std::string kDomain = "example.com";
-
-double threadCpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 http::ResponseHead pageHead() {
     http::ResponseHead head;

@@ -25,6 +25,7 @@
 #include "bench/http/ChildProcess.h"
 #include "bench/http/CurlRun.h"
 #include "bench/http/NginxServer.h"
+#include "bench/http/TemplateImport.h"
 #include "bench/http/WrkRun.h"
 #include "platform/http/HttpClient.h"
 #include "platform/os/ExecutableDir.h"
@@ -34,6 +35,7 @@
 namespace {
 
 using mervosk::bench::ChildProcess;
+using mervosk::bench::importTemplates;
 namespace fs = std::filesystem;
 
 constexpr const char* kDomain = "bench.example";
@@ -122,13 +124,6 @@ double bareClient(const std::vector<std::string>& addresses) {
         client.get(address);
     }
     return seconds(start);
-}
-
-void importTemplates(const fs::path& bin, const fs::path& text, const fs::path& db) {
-    ChildProcess import({(bin / "mervosk-templates").string(), "import", "--force", text.string(), db.string()}, false);
-    if (import.wait().exitStatus != 0) {
-        throw std::runtime_error("mervosk-templates import failed");
-    }
 }
 
 // mervosk-submit and wrk against the same nginx, alternating, best of five each to keep out the noise of

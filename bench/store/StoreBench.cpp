@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/http/CpuClock.h"
 #include "bench/http/PeakMemory.h"
 #include "submission/TemplateStore.h"
 #include "tests/db/fixture/FixtureDb.h"
@@ -28,21 +29,13 @@ extern char** environ;
 namespace {
 
 using mervosk::bench::peakResidentMebibytes;
+using mervosk::bench::processCpuMilliseconds;
 
 using namespace mervosk;
 
 constexpr double goalMilliseconds = 200;
 constexpr double goalMebibytes = 64;
 constexpr int repetitions = 5;
-
-double cpuMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
-    };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
 
 // Runs in the child: prints the best and the median wall time over the repetitions, the best processor
 // time (less disturbed by other work on the machine), the count and the peak.
@@ -53,7 +46,7 @@ int measure(const char* file) {
     std::size_t bytes = 0;
     for (int i = 0; i < repetitions; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuMilliseconds();
+        const double cpuStart = processCpuMilliseconds();
         submission::TemplateStore store(file);
         store.open();
         store.openTemplateList();
@@ -63,7 +56,7 @@ int measure(const char* file) {
         }
         store.closeTemplateList();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        cpuTimes.push_back(cpuMilliseconds() - cpuStart);
+        cpuTimes.push_back(processCpuMilliseconds() - cpuStart);
     }
     std::sort(times.begin(), times.end());
     std::printf("%.1f %.1f %.1f %lld %zu %.1f\n", times.front(), times[times.size() / 2],

@@ -3,19 +3,14 @@
 #include "bench/window/StallWatch.h"
 
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 
-namespace mervosk::bench {
+#include "bench/http/CpuClock.h"
 
-double threadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
+namespace mervosk::bench {
 
 StallWatch::StallWatch() : m_schedstat(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {
     m_tick.setInterval(1);
@@ -30,7 +25,7 @@ StallWatch::~StallWatch() {
 
 void StallWatch::start() {
     m_last = Clock::now();
-    m_lastCpu = threadCpuMs();
+    m_lastCpu = threadCpuMilliseconds();
     m_lastWaiting = waitingMs();
     m_tick.start();
 }
@@ -42,7 +37,7 @@ void StallWatch::stop() {
 
 void StallWatch::tick() {
     const auto now = Clock::now();
-    const double cpu = threadCpuMs();
+    const double cpu = threadCpuMilliseconds();
     const double waiting = waitingMs();
     const double gap = std::chrono::duration<double, std::milli>(now - m_last).count();
     if (gap > longestMs) {

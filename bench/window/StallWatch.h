@@ -7,10 +7,6 @@
 
 namespace mervosk::bench {
 
-/// Processor time of the calling thread, in milliseconds: a stall the GUI thread spent waiting for a
-/// processor is the machine's, not ours.
-double threadCpuMs();
-
 /// The GUI thread ticks every millisecond while it runs; the longest gap between ticks is its longest stall.
 /// Made on the GUI thread.
 class StallWatch {

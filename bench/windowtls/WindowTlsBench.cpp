@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/http/ChildProcess.h"
+#include "bench/http/CpuClock.h"
 #include "bench/window/StallWatch.h"
 #include "platform/os/ExecutableDir.h"
 #include "submission/RunSettings.h"
@@ -36,7 +37,7 @@
 namespace fs = std::filesystem;
 using mervosk::bench::ChildProcess;
 using mervosk::bench::StallWatch;
-using mervosk::bench::threadCpuMs;
+using mervosk::bench::threadCpuMilliseconds;
 using mervosk::ui::MessageBoxes;
 using mervosk::ui::MessageBoxRequest;
 using mervosk::ui::TFrm_Main;
@@ -90,11 +91,11 @@ Round runInWindow(TFrm_Main& window, int templates, StallWatch& stalls) {
     limit.start(kRoundLimitMs);
 
     stalls.start();
-    const double cpuBefore = threadCpuMs();
+    const double cpuBefore = threadCpuMilliseconds();
     const auto start = Clock::now();
     window.Button1->click();
     loop.exec();
-    round.guiCpuMs = threadCpuMs() - cpuBefore;
+    round.guiCpuMs = threadCpuMilliseconds() - cpuBefore;
     stalls.stop();
     MessageBoxes::setHandler({});
 

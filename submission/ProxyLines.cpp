@@ -20,23 +20,30 @@ std::string_view trimmed(std::string_view line) {
 
 }  // namespace
 
-std::vector<std::string> proxyLines(std::string_view text) {
-    std::vector<std::string> proxies;
+std::vector<ProxyLine> proxyLineTexts(std::string_view text) {
+    std::vector<ProxyLine> lines;
     int number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = trimmed(text.substr(0, end));
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++number;
-        if (line.empty() || line.front() == '#') {
-            continue;
+        if (!line.empty() && line.front() != '#') {
+            lines.push_back({number, std::string(line)});
         }
+    }
+    return lines;
+}
+
+std::vector<std::string> proxyLines(std::string_view text) {
+    std::vector<std::string> proxies;
+    for (ProxyLine& line : proxyLineTexts(text)) {
         try {
-            http::parseProxy(line);
+            http::parseProxy(line.text);
         } catch (const http::ProxyFormatError& e) {
-            throw ProxyListError("第 " + std::to_string(number) + " 行：" + e.what(), number, e.what());
+            throw ProxyListError("第 " + std::to_string(line.number) + " 行：" + e.what(), line.number, e.what());
         }
-        proxies.emplace_back(line);
+        proxies.push_back(std::move(line.text));
     }
     return proxies;
 }

@@ -180,11 +180,8 @@ submission::RunSettings TFrm_settings::values() const {
     settings.checkLinks = chk2->isChecked();
     settings.shuffle = chk3->isChecked();
     settings.proxies.clear();
-    for (const QString& line : mem1->toPlainText().split(QLatin1Char('\n'))) {
-        const QString proxy = line.trimmed();
-        if (!proxy.isEmpty() && !proxy.startsWith(QLatin1Char('#'))) {
-            settings.proxies.push_back(proxy.toStdString());
-        }
+    for (submission::ProxyLine& line : submission::proxyLineTexts(mem1->toPlainText().toStdString())) {
+        settings.proxies.push_back(std::move(line.text));
     }
     return settings;
 }

@@ -151,11 +151,10 @@ PendingRow RunCore::formRow(std::int32_t sequence, const ListedTemplate& listed)
 }
 
 void RunCore::markForCheck(PendingRow& pending, const std::string& typed) {
-    if (!m_anyDomainChecked || typed != m_checkedTyped) {
+    if (m_checkedTyped != typed) {
         std::optional<LinkDomain> domain = LinkDomain::fromTyped(typed);
         m_checkedDomain = domain ? std::make_shared<const LinkDomain>(std::move(*domain)) : nullptr;
         m_checkedTyped = typed;
-        m_anyDomainChecked = true;
     }
     pending.checkLink = true;
     pending.linkDomain = m_checkedDomain;

@@ -71,9 +71,8 @@ private:
     std::int64_t m_total = 0;
     std::optional<std::string> m_storeFailure;
     // The domain the last row was checked for, and the text it was typed as: rows mostly share it.
-    std::string m_checkedTyped;
+    std::optional<std::string> m_checkedTyped;
     std::shared_ptr<const LinkDomain> m_checkedDomain;
-    bool m_anyDomainChecked = false;
     std::atomic<bool> m_windowFailed{false};
 };
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "submission/LinkDomain.h"
+#include "submission/linkcheck/LinkDomain.h"
 #include "submission/ResultRow.h"
 
 namespace mervosk::submission {

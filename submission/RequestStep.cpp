@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/http/BodyCallbacks.h"
-#include "submission/PageCheck.h"
+#include "submission/linkcheck/PageCheck.h"
 
 namespace mervosk::submission {
 namespace {

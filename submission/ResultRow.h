@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/http/Failure.h"
-#include "submission/LinkVerdict.h"
+#include "submission/linkcheck/LinkVerdict.h"
 
 namespace mervosk::submission {
 

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "submission/LinkVerdict.h"
+#include "submission/linkcheck/LinkVerdict.h"
 
 namespace mervosk::ui {
 

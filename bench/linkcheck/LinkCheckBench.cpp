@@ -25,7 +25,7 @@
 #include "platform/html/HtmlListener.h"
 #include "platform/html/HtmlScanner.h"
 #include "platform/http/ResponseHead.h"
-#include "submission/PageCheck.h"
+#include "submission/linkcheck/PageCheck.h"
 
 namespace {
 

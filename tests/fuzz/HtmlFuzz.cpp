@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/http/ResponseHead.h"
-#include "submission/PageCheck.h"
+#include "submission/linkcheck/PageCheck.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "submission/AddressHost.h"
-#include "submission/LinkDomain.h"
-#include "submission/TextMention.h"
+#include "submission/linkcheck/AddressHost.h"
+#include "submission/linkcheck/LinkDomain.h"
+#include "submission/linkcheck/TextMention.h"
 
 namespace mervosk::submission {
 namespace {

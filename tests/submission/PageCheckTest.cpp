@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "submission/PageCheck.h"
+#include "submission/linkcheck/PageCheck.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "submission/TextMention.h"
+#include "submission/linkcheck/TextMention.h"
 
 #include <algorithm>
 #include <utility>

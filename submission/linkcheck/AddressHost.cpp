@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "submission/AddressHost.h"
+#include "submission/linkcheck/AddressHost.h"
 
 #include "platform/text/AsciiCase.h"
 

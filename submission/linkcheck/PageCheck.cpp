@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "submission/PageCheck.h"
+#include "submission/linkcheck/PageCheck.h"
 
 #include <new>
 #include <utility>
@@ -8,8 +8,8 @@
 #include "platform/html/HtmlScanError.h"
 #include "platform/html/HtmlScanner.h"
 #include "platform/http/ResponseHead.h"
-#include "submission/AddressHost.h"
-#include "submission/LinkRel.h"
+#include "submission/linkcheck/AddressHost.h"
+#include "submission/linkcheck/LinkRel.h"
 
 namespace mervosk::submission {
 namespace {

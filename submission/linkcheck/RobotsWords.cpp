@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "submission/RobotsWords.h"
+#include "submission/linkcheck/RobotsWords.h"
 
 #include <string>
 

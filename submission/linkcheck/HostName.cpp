@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "submission/HostName.h"
+#include "submission/linkcheck/HostName.h"
 
 #include <idn2.h>
 

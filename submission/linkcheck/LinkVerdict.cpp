@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "submission/LinkVerdict.h"
+#include "submission/linkcheck/LinkVerdict.h"
 
 namespace mervosk::submission {
 

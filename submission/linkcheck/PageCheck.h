@@ -9,10 +9,10 @@
 
 #include "platform/html/HtmlListener.h"
 #include "platform/html/ScanLimits.h"
-#include "submission/LinkDomain.h"
-#include "submission/LinkVerdict.h"
-#include "submission/RobotsWords.h"
-#include "submission/TextMention.h"
+#include "submission/linkcheck/LinkDomain.h"
+#include "submission/linkcheck/LinkVerdict.h"
+#include "submission/linkcheck/RobotsWords.h"
+#include "submission/linkcheck/TextMention.h"
 
 namespace mervosk::http {
 struct ResponseHead;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "submission/LinkRel.h"
+#include "submission/linkcheck/LinkRel.h"
 
 #include <string>
 

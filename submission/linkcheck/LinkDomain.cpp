@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-#include "submission/LinkDomain.h"
+#include "submission/linkcheck/LinkDomain.h"
 
 #include <utility>
 
-#include "submission/AddressHost.h"
-#include "submission/HostName.h"
+#include "submission/linkcheck/AddressHost.h"
+#include "submission/linkcheck/HostName.h"
 
 namespace mervosk::submission {
 

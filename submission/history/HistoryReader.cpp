@@ -113,8 +113,12 @@ HistoryReader::HistoryReader(std::filesystem::path file, std::chrono::millisecon
         m_connection =
             std::make_unique<db::SqliteWriteConnection>(m_file, db::SqliteWriteConnection::Missing::Fail, busyWait);
         m_connection->execute("pragma cell_size_check = on");
-        if (!checkHistorySchema(*m_connection, m_file)) {
+        const HistorySchemaState state = checkHistorySchema(*m_connection, m_file);
+        if (state == HistorySchemaState::Empty) {
             m_connection.reset();
+        } else if (state == HistorySchemaState::Older) {
+            // Reading an older file is its first open by this version: it is upgraded in place.
+            prepareHistorySchema(*m_connection, m_file);
         }
     });
 }

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/history/HistorySchema.h"
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ create table if not exists rows (
 create index if not exists rows_by_template on rows (template, run_id);
 )sql";
 
+// Step i lifts a file of version i + 1 to version i + 2; kCreateTables always makes the newest form.
+constexpr std::array<const char*, 0> kUpgrades{};
+static_assert(kHistorySchemaVersion == 1 + static_cast<long long>(kUpgrades.size()));
+
 struct TableColumns {
     const char* table;
     std::vector<std::string> columns;
@@ -90,7 +95,8 @@ bool holdsTables(db::SqliteWriteConnection& connection) {
 
 namespace {
 
-bool checkSchemaInOneSnapshot(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
+HistorySchemaState checkSchemaInOneSnapshot(db::SqliteWriteConnection& connection,
+                                            const std::filesystem::path& file) {
     const long long version = connection.queryNumber("pragma user_version");
     if (version > kHistorySchemaVersion) {
         throw HistoryError::newerFormat(file, version);
@@ -99,22 +105,31 @@ bool checkSchemaInOneSnapshot(db::SqliteWriteConnection& connection, const std::
         if (holdsTables(connection)) {
             throw HistoryError::foreign(file, "runs");
         }
-        return false;
+        return HistorySchemaState::Empty;
+    }
+    if (version < kHistorySchemaVersion) {
+        return HistorySchemaState::Older;
     }
     checkColumns(connection, file);
-    return true;
+    return HistorySchemaState::Current;
+}
+
+void upgradeFrom(db::SqliteWriteConnection& connection, long long version) {
+    for (long long step = version - 1; step < static_cast<long long>(kUpgrades.size()); ++step) {
+        connection.execute(kUpgrades[static_cast<std::size_t>(step)]);
+    }
 }
 
 }  // namespace
 
-bool checkHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
+HistorySchemaState checkHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
     // One snapshot for every read: another program may make the tables between two of them, and a file read
     // half before and half after would look foreign. A savepoint also nests inside the caller's transaction.
     connection.execute("savepoint schema_check");
     try {
-        const bool ready = checkSchemaInOneSnapshot(connection, file);
+        const HistorySchemaState state = checkSchemaInOneSnapshot(connection, file);
         connection.execute("release schema_check");
-        return ready;
+        return state;
     } catch (...) {
         try {
             connection.execute("rollback to schema_check");
@@ -127,16 +142,22 @@ bool checkHistorySchema(db::SqliteWriteConnection& connection, const std::filesy
 }
 
 void prepareHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
-    if (checkHistorySchema(connection, file)) {
+    if (checkHistorySchema(connection, file) == HistorySchemaState::Current) {
         return;
     }
-    // Another program may be making the tables too: look again once the write lock is ours.
+    // Another program may be making or upgrading the tables too: look again once the write lock is ours.
     connection.execute("begin immediate");
     try {
-        if (!checkHistorySchema(connection, file)) {
-            connection.execute(kCreateTables);
+        const HistorySchemaState state = checkHistorySchema(connection, file);
+        if (state != HistorySchemaState::Current) {
+            if (state == HistorySchemaState::Empty) {
+                connection.execute(kCreateTables);
+            } else {
+                upgradeFrom(connection, connection.queryNumber("pragma user_version"));
+            }
             // A pragma takes no parameters; the number is our own.
             connection.execute("pragma user_version = " + std::to_string(kHistorySchemaVersion));
+            checkColumns(connection, file);
         }
         connection.execute("commit");
     } catch (...) {

@@ -20,6 +20,10 @@ struct LinkVerdict {
 
     Kind kind = Kind::None;
     bool noindex = false;    ///< the page asks to be kept out of search engines' index
+    /// With the robots.txt check on: the host's robots.txt keeps crawlers off the page's final address.
+    bool robotsDisallowed = false;
+    /// The page's canonical address, when it names another page than the page itself; none otherwise.
+    std::optional<std::string> canonical{};
     std::string linkHref{};  ///< the link found: for Link the first that counts, for Nofollow the first one
     std::string linkRel{};   ///< that link's rel, as written
     std::string failure{};   ///< why the page could not be checked (Unchecked only)

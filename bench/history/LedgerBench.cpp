@@ -2,7 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 // The backlink ledger at scale: a history of 100,000 pages checked by 50 runs (5 M rows; 2,000 × 5 with
 // MERVOSK_BENCH_SMALL=1), its ledger made from the rows as an upgrade makes it, then the wall time of
-// `mervosk-history links`, of the reads the ledger window makes (ledger and chart) and of `mervosk-history list`.
+// `mervosk-history links`, of the reads the ledger window makes (ledger and chart) and of `mervosk-history list`;
+// last, how fast the writer keeps the ledger while it writes one more checking run of every page.
 
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "platform/db/SqliteWriteStatement.h"
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistorySchema.h"
+#include "submission/history/HistoryWriter.h"
 #include "submission/history/LedgerRebuild.h"
 #include "tests/support/files/TempFolder.h"
 
@@ -27,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr double goalLinksSeconds = 1.0;
 constexpr double goalWindowSeconds = 1.0;
 constexpr double goalListSeconds = 0.5;
+constexpr double goalRowsPerSecond = 20000;  // as without the ledger: the writer keeps up with a fast run
 
 double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -64,6 +67,31 @@ void writeHistory(const std::filesystem::path& file, int pages, int runs) {
         rows.step();
     }
     connection.execute("commit");
+}
+
+// One more checking run of every page through the writer; its rows per second.
+double writerRowsPerSecond(const std::filesystem::path& file, int pages) {
+    history::HistoryWriter writer(file, [](const std::string& w) { std::fprintf(stderr, "%s\n", w.c_str()); });
+    history::HistoryRun run;
+    run.domain = "example.com";
+    run.store = "/srv/db1.mdb";
+    run.checkLinks = true;
+    run.kind = history::RunKind::Recheck;
+    const auto key = writer.beginRun(run);
+    writer.flush();
+    const auto start = Clock::now();
+    for (int i = 1; i <= pages; ++i) {
+        history::HistoryRow row;
+        row.sequence = i;
+        row.templateId = i;
+        row.url = "http://site" + std::to_string(i) + ".test/submit?u=www.example.com";
+        row.status = "成功";
+        row.linkVerdict = i % 3 == 0 ? "无" : "有链接";
+        row.noindex = false;
+        writer.addRow(key, std::move(row));
+    }
+    writer.flush();
+    return pages / secondsSince(start);
 }
 
 double timedTool(const std::string& exe, const std::vector<std::string>& args, int& status) {
@@ -113,6 +141,7 @@ int main() {
     }
     const double windowSeconds = secondsSince(start);
     const double listSeconds = timedTool(MERVOSK_HISTORY_EXE, {"--history", file.string(), "list"}, listStatus);
+    const double rowsPerSecond = writerRowsPerSecond(file, pages);
 
     std::printf("history of %d pages x %d checking runs (%lld rows): written in %.1f s, ledger made in %.1f s\n", pages,
                 runs, static_cast<long long>(pages) * runs, writeSeconds, rebuildSeconds);
@@ -120,6 +149,8 @@ int main() {
     std::printf("ledger window's reads: %.3f s for %zu pages and %zu points (goal <= %.1f s)\n", windowSeconds, entries,
                 points, goalWindowSeconds);
     std::printf("mervosk-history list: %.3f s (goal <= %.1f s)\n", listSeconds, goalListSeconds);
+    std::printf("the writer with the ledger: %.0f rows/s of a checking run (goal >= %.0f)\n", rowsPerSecond,
+                goalRowsPerSecond);
 
     const bool complete = linksStatus == 0 && listStatus == 0 && entries == static_cast<std::size_t>(pages) &&
                           points == static_cast<std::size_t>(runs);
@@ -128,8 +159,8 @@ int main() {
                      linksStatus, listStatus, entries, points);
         return 1;
     }
-    const bool met =
-        linksSeconds <= goalLinksSeconds && windowSeconds <= goalWindowSeconds && listSeconds <= goalListSeconds;
+    const bool met = linksSeconds <= goalLinksSeconds && windowSeconds <= goalWindowSeconds &&
+                     listSeconds <= goalListSeconds && rowsPerSecond >= goalRowsPerSecond;
     std::printf("%s\n", met ? "goals met" : "GOALS NOT MET");
     return met || isSmall ? 0 : 1;
 }

@@ -153,7 +153,7 @@ const char* const kSubmitUsage =
     "              复查 N 条：仍在 K 条，新增 M 条，丢失 L 条\n"
     "              有页面丢失（上一次检查有链接，这次没有）时退出码为 3。域名没有外链记录时\n"
     "              只说明这一点，不发送任何请求（退出码 2）。不能与 --retry、--shuffle 一起使用\n"
-    "              例：mervosk-submit --recheck example.com"
+    "              例：mervosk-submit --recheck example.com\n"
     "  --proxy URL 经代理发送请求：http://[用户:密码@]主机:端口（http 网址以绝对地址发给代理，\n"
     "              https 网址经 CONNECT 隧道，证书照常按网站检查）或 socks5://[用户:密码@]主机:端口\n"
     "              （网站的主机名由代理解析，本机不查询）。可给多次：每个新连接轮流用下一个代理。\n"

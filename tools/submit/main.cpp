@@ -17,6 +17,7 @@
 #include "submission/SubmitRun.h"
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistoryLocation.h"
+#include "submission/history/HistoryRecorder.h"
 #include "submission/history/HistoryWriter.h"
 #include "submission/history/RetryWalk.h"
 #include "submission/history/RunPreparation.h"
@@ -28,6 +29,11 @@
 using namespace mervosk;
 
 namespace {
+
+// After Ctrl-C: the run has this long to end by itself (a worker in a name lookup may not), and the history
+// until the second is almost up.
+constexpr std::chrono::milliseconds kRunEndPatience{300};
+constexpr std::chrono::milliseconds kInterruptPatience{750};
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "mervosk-submit: %s\n\n%s", message.c_str(), tools::kSubmitUsage);
@@ -121,12 +127,6 @@ int main(int argc, char** argv) {
             writer = std::make_shared<history::HistoryWriter>(*historyFile, [window](const std::string& warning) {
                 window->showWarning("mervosk-submit: " + warning);
             });
-            // Ctrl-C stops the run at once, as always, and its rows reach the file before the program ends.
-            interrupts.emplace([handle, writer](tools::InterruptWatch& watch) {
-                handle->abandon();
-                watch.waitForRunEnd(std::chrono::milliseconds(500));
-                writer->flush();
-            });
         }
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
         submission::RunSetup setup(store, window, handle, options.run);
@@ -134,13 +134,27 @@ int main(int argc, char** argv) {
         if (options.retry) {
             setup.order = history::retryWalk(std::move(retryRows));
         }
-        history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed});
+        const auto recorder =
+            history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed});
+        if (recorded) {
+            // Ctrl-C stops the run at once, as always, and its rows reach the file before the program ends, a
+            // second after the signal at the latest whatever holds the file.
+            interrupts.emplace([handle, writer, recorder](tools::InterruptWatch& watch) {
+                const auto deadline = std::chrono::steady_clock::now() + kInterruptPatience;
+                handle->abandon();
+                // The run is stopped in the history even when a worker cannot end in time.
+                if (!watch.waitForRunEnd(kRunEndPatience) && recorder) {
+                    recorder->markStopped();
+                }
+                writer->finish(deadline);
+            });
+        }
         submission::SubmitRun(setup);
         if (interrupts) {
             interrupts->runEnded();
         }
         if (writer) {
-            writer->flush();
+            writer->finish(std::chrono::steady_clock::now() + history::HistoryWriter::kEndPatience);
         }
         return window->storeFailed() ? 1 : 0;
     } catch (const std::exception& e) {

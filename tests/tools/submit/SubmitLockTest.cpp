@@ -56,6 +56,7 @@ struct LockCase {
     const char* name;
     std::chrono::milliseconds hold;
     bool kept;  ///< the run reaches the file, and nothing is said
+    ForeignLock::Kind kind = ForeignLock::Kind::Write;
 };
 
 void PrintTo(const LockCase& c, std::ostream* os) {
@@ -67,7 +68,7 @@ class SubmitLockEndTest : public SubmitLockTest, public testing::WithParamInterf
 // The run itself takes about 100 ms (the stalled template's limit); the lock may not add more than 2 s.
 TEST_P(SubmitLockEndTest, TheToolEndsInTimeAndItsOutputIsUnchanged) {
     const LockCase& c = GetParam();
-    std::optional<ForeignLock> lock(std::in_place, historyFile(), c.hold);
+    std::optional<ForeignLock> lock(std::in_place, historyFile(), c.hold, c.kind);
     const auto start = Clock::now();
     const ToolResult result = submit({"--timeout", "100", "d.com"});
     EXPECT_LT(Clock::now() - start, 2s + 1s);  // generous: the run's own time on a loaded machine
@@ -92,10 +93,12 @@ TEST_P(SubmitLockEndTest, TheToolEndsInTimeAndItsOutputIsUnchanged) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SubmitLockEndTest,
-                         testing::Values(LockCase{"BriefLockLosesNothing", 800ms, true},
-                                         LockCase{"LockHeldForMinutes", 120s, false}),
-                         [](const testing::TestParamInfo<LockCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitLockEndTest,
+    testing::Values(LockCase{"BriefLockLosesNothing", 800ms, true}, LockCase{"LockHeldForMinutes", 120s, false},
+                    // Readers wait too: the file cannot even be opened.
+                    LockCase{"ExclusiveLockHeldForMinutes", 120s, false, ForeignLock::Kind::Exclusive}),
+    [](const testing::TestParamInfo<LockCase>& p) { return std::string(p.param.name); });
 
 TEST_F(SubmitLockTest, CtrlCEndsTheToolWithinASecondWhateverHoldsTheFile) {
     ForeignLock lock(historyFile(), 120s);

@@ -3,7 +3,6 @@
 #include "platform/db/SqliteWriteConnection.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -13,8 +12,7 @@
 namespace mervosk::db {
 
 SqliteWriteConnection::SqliteWriteConnection(const std::filesystem::path& file, Missing missing,
-                                             std::chrono::milliseconds busyWait)
-    : m_file(file) {
+                                             std::chrono::milliseconds busyWait) {
     const int flags = SQLITE_OPEN_READWRITE | (missing == Missing::Create ? SQLITE_OPEN_CREATE : 0);
     const int rc = sqlite3_open_v2(file.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -25,22 +23,9 @@ SqliteWriteConnection::SqliteWriteConnection(const std::filesystem::path& file, 
     }
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, static_cast<int>(busyWait.count()));
-    struct stat status {};
-    if (stat(file.c_str(), &status) == 0) {
-        m_device = static_cast<std::uint64_t>(status.st_dev);
-        m_inode = static_cast<std::uint64_t>(status.st_ino);
-    }
 }
 
 SqliteWriteConnection::~SqliteWriteConnection() {
-    // SQLite removes the -wal and -shm of the last connection by name; when another program has moved the
-    // file aside meanwhile, those names are the new file's, in use by others, and must stay.
-    struct stat status {};
-    if (m_inode != 0 && (stat(m_file.c_str(), &status) != 0 || static_cast<std::uint64_t>(status.st_ino) != m_inode ||
-                         static_cast<std::uint64_t>(status.st_dev) != m_device)) {
-        int keep = 1;
-        sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &keep);
-    }
     sqlite3_close(m_db);
 }
 

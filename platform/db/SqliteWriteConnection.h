@@ -44,10 +44,6 @@ public:
 
 private:
     sqlite3* m_db = nullptr;
-    std::filesystem::path m_file;
-    // Which file the path named when it was opened: see the destructor.
-    std::uint64_t m_device = 0;
-    std::uint64_t m_inode = 0;
 };
 
 }  // namespace mervosk::db

@@ -167,6 +167,9 @@ TEST_F(HistoryLockTest, AWriterFollowsAFileReplacedUnderIt) {
     first->flush();
     first.reset();
     EXPECT_TRUE(log.warnings().empty());
+    // The log of the file in use stays where its writer and every reader look for it.
+    EXPECT_TRUE(std::filesystem::exists(m_file.string() + "-wal"));
+    EXPECT_TRUE(std::filesystem::exists(m_file.string() + "-shm"));
 
     HistoryReader reader(m_file);
     std::vector<std::string> domains;

@@ -33,7 +33,7 @@ namespace {
 // After Ctrl-C: the run has this long to end by itself (a worker in a name lookup may not), and the history
 // until the second is almost up.
 constexpr std::chrono::milliseconds kRunEndPatience{300};
-constexpr std::chrono::milliseconds kInterruptPatience{750};
+constexpr std::chrono::milliseconds kInterruptPatience{650};
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "mervosk-submit: %s\n\n%s", message.c_str(), tools::kSubmitUsage);

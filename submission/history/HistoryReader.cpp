@@ -94,13 +94,14 @@ std::vector<HistoryRow> rowsOf(db::SqliteWriteStatement& s) {
         if (const auto noindex = s.optionalInteger(7)) {
             row.noindex = *noindex != 0;
         }
+        row.cause = s.optionalText(8);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
 constexpr const char* kRowColumns =
-    "select seq, template_id, template, url, status, reason, link, noindex from rows where run_id = ?1";
+    "select seq, template_id, template, url, status, reason, link, noindex, cause from rows where run_id = ?1";
 
 }  // namespace
 
@@ -223,28 +224,61 @@ std::unordered_map<std::string, TemplateRecord> HistoryReader::templateRecords(s
         return {};
     }
     return guarded([&] {
-        // One line per template and run, numbered from its latest run; the first `lastRuns` are summed.
+        // Each row is classed: it worked, it failed by the template's own fault, or it is set aside (by its
+        // cause, or an unchecked page when links are judged). A run of a template counts when one of its rows
+        // of it does; the counted runs are numbered from the latest, and the first `lastRuns` are summed.
         db::SqliteWriteStatement s(*m_connection, R"sql(
-            with per_run as (
+            with classed as (
                 select w.template as template, w.run_id as run_id, r.started_utc as started,
-                       max(case when ?2 = 0 then w.status = ?3 else coalesce(w.link in (?4, ?5), 0) end) as worked
+                       case when ?2 = 0 and w.status = ?3 then 'worked'
+                            when ?2 = 1 and w.link in (?4, ?5) then 'worked'
+                            when ?2 = 1 and w.link = ?6 then 'unchecked'
+                            when w.status = ?3 then 'failed'
+                            when w.cause in (?7, ?8, ?9) then w.cause
+                            else 'failed' end as class
                 from rows w join runs r on r.id = w.run_id
                 where w.template is not null and (?2 = 0 or r.check_links = 1)
-                group by w.template, w.run_id
+            ), per_run as (
+                select template, run_id, started, max(class = 'worked') as worked
+                from classed where class in ('worked', 'failed')
+                group by template, run_id
             ), numbered as (
-                select template, worked,
+                select template, run_id, started, worked,
                        row_number() over (partition by template order by started desc, run_id desc) as n
                 from per_run
+            ), judged as (
+                select template, count(*) as runs, sum(worked) as worked,
+                       max(case when n = ?1 then started end) as oldest_started,
+                       max(case when n = ?1 then run_id end) as oldest_run
+                from numbered where n <= ?1 group by template
+            ), aside as (
+                select c.template as template, sum(c.class = ?7) as proxy, sum(c.class = ?8) as setup,
+                       sum(c.class = ?9) as stop, sum(c.class = 'unchecked') as unchecked
+                from classed c left join judged j on j.template = c.template
+                where c.class not in ('worked', 'failed')
+                  and (j.oldest_run is null or (c.started, c.run_id) > (j.oldest_started, j.oldest_run))
+                group by c.template
             )
-            select template, count(*), sum(worked) from numbered where n <= ?1 group by template)sql");
+            select t.template, coalesce(j.runs, 0), coalesce(j.worked, 0), coalesce(a.proxy, 0),
+                   coalesce(a.setup, 0), coalesce(a.stop, 0), coalesce(a.unchecked, 0)
+            from (select template from judged union select template from aside) t
+            left join judged j on j.template = t.template
+            left join aside a on a.template = t.template)sql");
         s.bindInteger(1, static_cast<std::int64_t>(lastRuns));
         s.bindInteger(2, basis == TemplateRecord::Basis::Link ? 1 : 0);
         s.bindText(3, submission::kStatusSuccess);
         s.bindText(4, kLinkVerdictFound);
         s.bindText(5, kLinkVerdictNofollow);
+        s.bindText(6, kLinkVerdictUnchecked);
+        s.bindText(7, kCauseProxy);
+        s.bindText(8, kCauseSetup);
+        s.bindText(9, kCauseStop);
         std::unordered_map<std::string, TemplateRecord> records;
         while (s.step()) {
-            records[s.text(0)] = TemplateRecord{s.integer(1), s.integer(2)};
+            TemplateRecord& record = records[s.text(0)];
+            record.runs = s.integer(1);
+            record.worked = s.integer(2);
+            record.setAside = {s.integer(3), s.integer(4), s.integer(5), s.integer(6)};
         }
         return records;
     });

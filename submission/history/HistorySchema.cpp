@@ -46,13 +46,28 @@ create table if not exists rows (
     reason      text not null,
     link        text,
     noindex     integer,
+    cause       text,
     primary key (run_id, seq)
 );
 create index if not exists rows_by_template on rows (template, run_id);
 )sql";
 
 // Step i lifts a file of version i + 1 to version i + 2; kCreateTables always makes the newest form.
-constexpr std::array<const char*, 0> kUpgrades{};
+constexpr std::array<const char*, 1> kUpgrades{
+    // 2: whose failure a row is. Older rows kept only their reason, whose words are the program's own; GLOB
+    // matches them case by case, as they were written.
+    R"sql(
+alter table rows add column cause text;
+update rows set cause = case
+    when status = '成功' then null
+    when reason glob 'all proxies left out*' or reason glob 'trusted certificates cannot be loaded*'
+         or reason glob 'TLS setup failed:*' then 'setup'
+    when reason = 'request cancelled' then 'stop'
+    when reason glob 'SOCKS5: host name too long*' then 'template'
+    when reason glob 'proxy*' or reason glob 'SOCKS5:*' then 'proxy'
+    else 'template' end;
+)sql",
+};
 static_assert(kHistorySchemaVersion == 1 + static_cast<long long>(kUpgrades.size()));
 
 struct TableColumns {
@@ -66,7 +81,7 @@ const std::vector<TableColumns>& expectedTables() {
          {"id", "started_utc", "ended_utc", "domain", "store", "front_end", "https", "max_redirects", "jobs",
           "timeout_ms", "check_links", "shuffle", "seed", "stopped", "finished", "row_count", "success_count",
           "link_count"}},
-        {"rows", {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex"}},
+        {"rows", {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex", "cause"}},
     };
     return tables;
 }

@@ -2,7 +2,11 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/history/HistoryReader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
+#include <span>
+#include <string_view>
 #include <system_error>
 
 #include "platform/db/SqliteFailure.h"
@@ -98,6 +102,84 @@ std::vector<HistoryRow> rowsOf(db::SqliteWriteStatement& s) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// What one row says of its template.
+enum class RowClass : std::uint8_t { Worked, Failed, Proxy, Setup, Stop, Unchecked };
+
+RowClass classOf(std::string_view status, std::optional<std::string_view> link, std::optional<std::string_view> cause,
+                 bool byLink) {
+    if (byLink && link && (*link == kLinkVerdictFound || *link == kLinkVerdictNofollow)) {
+        return RowClass::Worked;
+    }
+    if (byLink && link && *link == kLinkVerdictUnchecked) {
+        return RowClass::Unchecked;
+    }
+    if (status == submission::kStatusSuccess) {
+        return byLink ? RowClass::Failed : RowClass::Worked;
+    }
+    if (cause && *cause == kCauseProxy) {
+        return RowClass::Proxy;
+    }
+    if (cause && *cause == kCauseSetup) {
+        return RowClass::Setup;
+    }
+    if (cause && *cause == kCauseStop) {
+        return RowClass::Stop;
+    }
+    return RowClass::Failed;
+}
+
+void setAside(SetAsideRows& rows, RowClass kind) {
+    switch (kind) {
+        case RowClass::Proxy:
+            ++rows.proxy;
+            break;
+        case RowClass::Setup:
+            ++rows.setup;
+            break;
+        case RowClass::Stop:
+            ++rows.stop;
+            break;
+        case RowClass::Unchecked:
+            ++rows.unchecked;
+            break;
+        default:
+            break;
+    }
+}
+
+struct RowMark {
+    TemplateRecord* record;
+    std::uint32_t rank;  // of the row's run: 0 for the latest
+    RowClass kind;
+};
+
+// The rows of one template, latest run first: its latest `lastRuns` counted runs are judged, and what was set
+// aside since the oldest of them is told.
+void judgeRows(std::span<const RowMark> rows, std::size_t lastRuns) {
+    TemplateRecord& record = *rows.front().record;
+    const auto wanted = static_cast<std::int64_t>(lastRuns);
+    for (std::size_t first = 0; first < rows.size() && record.runs < wanted;) {
+        std::size_t end = first;
+        bool counted = false;
+        bool worked = false;
+        SetAsideRows aside;
+        for (; end < rows.size() && rows[end].rank == rows[first].rank; ++end) {
+            counted = counted || rows[end].kind == RowClass::Worked || rows[end].kind == RowClass::Failed;
+            worked = worked || rows[end].kind == RowClass::Worked;
+            setAside(aside, rows[end].kind);
+        }
+        if (counted) {
+            ++record.runs;
+            record.worked += worked ? 1 : 0;
+        }
+        // The set-aside rows of the oldest run judged were looked past, not passed over.
+        if (!counted || record.runs < wanted) {
+            record.setAside += aside;
+        }
+        first = end;
+    }
 }
 
 constexpr const char* kRowColumns =
@@ -218,67 +300,54 @@ std::size_t HistoryReader::deleteRuns(std::span<const std::int64_t> ids) {
     });
 }
 
-std::unordered_map<std::string, TemplateRecord> HistoryReader::templateRecords(std::size_t lastRuns,
-                                                                               TemplateRecord::Basis basis) {
+TemplateRecords HistoryReader::templateRecords(std::size_t lastRuns, TemplateRecord::Basis basis) {
     if (connection() == nullptr || lastRuns == 0) {
         return {};
     }
+    const bool byLink = basis == TemplateRecord::Basis::Link;
     return guarded([&] {
-        // Each row is classed: it worked, it failed by the template's own fault, or it is set aside (by its
-        // cause, or an unchecked page when links are judged). A run of a template counts when one of its rows
-        // of it does; the counted runs are numbered from the latest, and the first `lastRuns` are summed.
-        db::SqliteWriteStatement s(*m_connection, R"sql(
-            with classed as (
-                select w.template as template, w.run_id as run_id, r.started_utc as started,
-                       case when ?2 = 0 and w.status = ?3 then 'worked'
-                            when ?2 = 1 and w.link in (?4, ?5) then 'worked'
-                            when ?2 = 1 and w.link = ?6 then 'unchecked'
-                            when w.status = ?3 then 'failed'
-                            when w.cause in (?7, ?8, ?9) then w.cause
-                            else 'failed' end as class
-                from rows w join runs r on r.id = w.run_id
-                where w.template is not null and (?2 = 0 or r.check_links = 1)
-            ), per_run as (
-                select template, run_id, started, max(class = 'worked') as worked
-                from classed where class in ('worked', 'failed')
-                group by template, run_id
-            ), numbered as (
-                select template, run_id, started, worked,
-                       row_number() over (partition by template order by started desc, run_id desc) as n
-                from per_run
-            ), judged as (
-                select template, count(*) as runs, sum(worked) as worked,
-                       max(case when n = ?1 then started end) as oldest_started,
-                       max(case when n = ?1 then run_id end) as oldest_run
-                from numbered where n <= ?1 group by template
-            ), aside as (
-                select c.template as template, sum(c.class = ?7) as proxy, sum(c.class = ?8) as setup,
-                       sum(c.class = ?9) as stop, sum(c.class = 'unchecked') as unchecked
-                from classed c left join judged j on j.template = c.template
-                where c.class not in ('worked', 'failed')
-                  and (j.oldest_run is null or (c.started, c.run_id) > (j.oldest_started, j.oldest_run))
-                group by c.template
-            )
-            select t.template, coalesce(j.runs, 0), coalesce(j.worked, 0), coalesce(a.proxy, 0),
-                   coalesce(a.setup, 0), coalesce(a.stop, 0), coalesce(a.unchecked, 0)
-            from (select template from judged union select template from aside) t
-            left join judged j on j.template = t.template
-            left join aside a on a.template = t.template)sql");
-        s.bindInteger(1, static_cast<std::int64_t>(lastRuns));
-        s.bindInteger(2, basis == TemplateRecord::Basis::Link ? 1 : 0);
-        s.bindText(3, submission::kStatusSuccess);
-        s.bindText(4, kLinkVerdictFound);
-        s.bindText(5, kLinkVerdictNofollow);
-        s.bindText(6, kLinkVerdictUnchecked);
-        s.bindText(7, kCauseProxy);
-        s.bindText(8, kCauseSetup);
-        s.bindText(9, kCauseStop);
-        std::unordered_map<std::string, TemplateRecord> records;
+        // One pass over the rows, gathered per template and run in memory: a query that numbers and joins the
+        // runs of each template takes seconds on a history of 100,000 templates.
+        std::unordered_map<std::int64_t, std::int64_t> rankOf;  // run id -> 0 for the latest start, 1, …
+        {
+            db::SqliteWriteStatement s(*m_connection,
+                                       "select id from runs where ?1 = 0 or check_links = 1 "
+                                       "order by started_utc desc, id desc");
+            s.bindInteger(1, byLink ? 1 : 0);
+            while (s.step()) {
+                rankOf.emplace(s.integer(0), static_cast<std::int64_t>(rankOf.size()));
+            }
+        }
+        TemplateRecords records;
+        std::vector<RowMark> marks;
+        db::SqliteWriteStatement s(*m_connection,
+                                   "select template, run_id, status, link, cause from rows where template is not null");
+        const auto optionalView = [&](int column) {
+            return s.isNull(column) ? std::nullopt : std::optional<std::string_view>(s.textView(column));
+        };
         while (s.step()) {
-            TemplateRecord& record = records[s.text(0)];
-            record.runs = s.integer(1);
-            record.worked = s.integer(2);
-            record.setAside = {s.integer(3), s.integer(4), s.integer(5), s.integer(6)};
+            const auto rank = rankOf.find(s.integer(1));
+            if (rank == rankOf.end()) {
+                continue;
+            }
+            const std::string_view text = s.textView(0);
+            auto found = records.find(text);
+            if (found == records.end()) {
+                found = records.emplace(std::string(text), TemplateRecord{}).first;
+            }
+            marks.push_back({&found->second, static_cast<std::uint32_t>(rank->second),
+                             classOf(s.textView(2), optionalView(3), optionalView(4), byLink)});
+        }
+        std::sort(marks.begin(), marks.end(), [](const RowMark& a, const RowMark& b) {
+            return a.record != b.record ? std::less<>{}(a.record, b.record) : a.rank < b.rank;
+        });
+        for (std::size_t first = 0; first < marks.size();) {
+            std::size_t end = first + 1;
+            while (end < marks.size() && marks[end].record == marks[first].record) {
+                ++end;
+            }
+            judgeRows(std::span<const RowMark>(marks).subspan(first, end - first), lastRuns);
+            first = end;
         }
         return records;
     });

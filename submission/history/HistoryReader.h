@@ -49,7 +49,7 @@ public:
     /// with a row of it, latest start first; a run with several rows of one text worked when one did).
     /// Rows that failed by a proxy, the run's setup or a stop, and with Basis::Link pages that could not be
     /// checked, are set aside: they are counted in TemplateRecord::setAside, never as a run that failed.
-    std::unordered_map<std::string, TemplateRecord> templateRecords(std::size_t lastRuns, TemplateRecord::Basis basis);
+    TemplateRecords templateRecords(std::size_t lastRuns, TemplateRecord::Basis basis);
 
 private:
     /// Null when there is no history to read.

@@ -4,6 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace mervosk::history {
 
@@ -44,5 +48,14 @@ struct TemplateRecord {
         return lastRuns > 0 && runs >= static_cast<std::int64_t>(lastRuns) && worked == 0;
     }
 };
+
+/// Lets a map keyed by text be searched with a view of a text, without a copy.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+/// Each template text's record.
+using TemplateRecords = std::unordered_map<std::string, TemplateRecord, TextHash, std::equal_to<>>;
 
 }  // namespace mervosk::history

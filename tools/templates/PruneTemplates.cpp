@@ -6,8 +6,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DatabaseFormat.h"
@@ -62,6 +61,7 @@ Walk readWalk(const std::filesystem::path& database) {
             throw db::DbError::noSuchColumn(database, "seo_url", "p_url");
         }
         Walk templates;
+        templates.reserve(walk.rowCount());
         for (std::size_t row = 0; row < walk.rowCount(); ++row) {
             const db::ValueView url = walk.at(row, *urlColumn);
             templates.push_back(url.isNull() ? std::nullopt : std::optional<std::string>(url.toText()));
@@ -104,7 +104,7 @@ void checkReadBack(const std::filesystem::path& copy, const std::filesystem::pat
 // What the history says of the store's templates.
 struct Judgement {
     std::vector<std::string> removedLines;  // in run order, a template given twice twice
-    std::vector<std::string> removedTexts;  // each text once
+    std::vector<std::string> removedTexts;  // a text given twice twice
     Walk kept;
     std::size_t tooFewRuns = 0;
     history::SetAsideRows setAside;
@@ -115,21 +115,17 @@ struct Judgement {
     }
 };
 
-Judgement judge(const Walk& walk, const std::unordered_map<std::string, history::TemplateRecord>& records,
-                std::size_t runs) {
+Judgement judge(const Walk& walk, history::TemplateRecords& records, std::size_t runs) {
     Judgement judgement;
-    std::unordered_set<std::string> removedSet;
-    std::unordered_set<std::string> seen;
     for (const auto& text : walk) {
         const auto found = text ? records.find(*text) : records.end();
-        if (found != records.end() && seen.insert(*text).second) {
-            judgement.setAside += found->second.setAside;
+        if (found != records.end()) {
+            // A text the store holds twice has its rows told once.
+            judgement.setAside += std::exchange(found->second.setAside, {});
         }
         if (found != records.end() && found->second.neverWorked(runs)) {
             judgement.removedLines.push_back(oneLine(*text));
-            if (removedSet.insert(*text).second) {
-                judgement.removedTexts.push_back(*text);
-            }
+            judgement.removedTexts.push_back(*text);
             continue;
         }
         if (text && (found == records.end() || found->second.runs < static_cast<std::int64_t>(runs))) {
@@ -159,7 +155,8 @@ void pruneTemplates(const CommandLine& line, std::FILE* out, std::FILE* err) {
     const auto historyFile = line.history ? *line.history : history::defaultHistoryFile();
     history::HistoryReader reader(historyFile);
     const auto basis = line.noLink ? history::TemplateRecord::Basis::Link : history::TemplateRecord::Basis::Success;
-    const Judgement judgement = judge(walk, reader.templateRecords(line.runs, basis), line.runs);
+    history::TemplateRecords records = reader.templateRecords(line.runs, basis);
+    const Judgement judgement = judge(walk, records, line.runs);
 
     const std::string runs = std::to_string(line.runs);
     const std::string rule =

@@ -2,11 +2,13 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "submission/history/HistoryFile.h"
 #include "submission/history/HistoryWriter.h"
 #include "tests/db/fixture/FixtureDb.h"
 #include "tests/support/files/TempFolder.h"
@@ -268,6 +270,60 @@ TEST_F(PruneTest, NullRowsLeftAloneStillCountAsEmptied) {
     const auto result = prune({});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(rows("db1.mdb"), (std::vector<std::string>{"2|a", "1|"}));
+}
+
+// The new store is renamed into place whole: a prune killed at any moment leaves the old store or the new one.
+TEST_F(PruneTest, AKillAtAnyMomentLeavesTheOldStoreOrTheNew) {
+    constexpr int kTemplates = 20000;
+    std::string list;
+    std::vector<std::string> kept;
+    for (int i = 0; i < kTemplates; ++i) {
+        list += "t/" + std::to_string(i) + "\n";
+        if (i % 10 == 0) {
+            kept.push_back("t/" + std::to_string(i));
+        }
+    }
+    writeFileBytes(m_folder / "list.txt", list);
+    ASSERT_EQ(run({"import", "list.txt", "db1.mdb"}).exitCode, 0);
+    const std::vector<std::string> before = walk("db1.mdb");
+    const std::string beforeBytes = readFileBytes(m_folder / "db1.mdb");
+    {
+        history::HistoryFile file(m_history, std::chrono::milliseconds(5000));
+        file.beginBatch();
+        for (int run = 0; run < 3; ++run) {
+            history::HistoryRun recorded;
+            recorded.domain = "example.com";
+            recorded.store = m_folder / "db1.mdb";
+            const std::string started = "2026-01-0" + std::to_string(run + 1) + "T00:00:00.000Z";
+            const std::int64_t id = file.insertRun(recorded, started);
+            for (int i = 0; i < kTemplates; ++i) {
+                history::HistoryRow row;
+                row.sequence = i + 1;
+                row.templateText = "t/" + std::to_string(i);
+                row.url = *row.templateText;
+                row.status = i % 10 == 0 ? "成功" : "失败";
+                row.cause = i % 10 == 0 ? std::nullopt : std::optional<std::string>(history::kCauseTemplate);
+                file.insertRow(id, row);
+            }
+        }
+        file.commitBatch();
+    }
+    const std::vector<std::string> arguments{"prune", "--history", m_history.string(), "db1.mdb"};
+    // Kills spread over reading, writing the copy and renaming it, however fast the machine is.
+    for (const int delayMs : {0, 5, 10, 20, 40, 60, 80, 120, 160, 240, 320, 480}) {
+        testsupport::runTool(MERVOSK_TEMPLATES_EXE, arguments, m_folder.path(), [&](pid_t child) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            kill(child, SIGKILL);
+        });
+        const std::vector<std::string> now = walk("db1.mdb");
+        ASSERT_TRUE(now == before || now == kept) << "after " << delayMs << " ms: " << now.size() << " templates";
+        if (now == kept) {
+            writeFileBytes(m_folder / "db1.mdb", beforeBytes);
+        }
+    }
+    const auto whole = run(arguments);
+    EXPECT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_EQ(walk("db1.mdb"), kept);
 }
 
 struct SetAsideCase {

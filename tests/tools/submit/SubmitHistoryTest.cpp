@@ -16,6 +16,7 @@
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/process/ToolRun.h"
 #include "tests/support/proxy/FakeProxy.h"
+#include "tests/support/proxy/ProxyProcess.h"
 #include "tests/tools/submit/SubmitToolFixture.h"
 
 namespace mervosk::submission {
@@ -193,6 +194,34 @@ TEST_F(SubmitHistoryTest, ARetrySubmitsExactlyTheFailedTemplatesAndShowsTheOneGo
     ASSERT_EQ(submit({"d.com"}).exitCode, 0);
     const ToolResult other = runSubmit({"--retry", "3", "e.org"});
     EXPECT_EQ(other.out, "1\t" + server.url("/bad1?d=e.org") + "\t失败\tHTTP 404\n");
+}
+
+// A dead proxy is the user's trouble, not the templates': after three runs through it, prune keeps every one.
+TEST_F(SubmitHistoryTest, RunsThroughADeadProxyNeverPruneTheStore) {
+    const std::string dead = "http://127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort());
+    for (int run = 0; run < 3; ++run) {
+        const ToolResult result = submit({"--proxy", dead, "d.com"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.find("成功"), std::string::npos) << result.out;
+    }
+    const auto prune = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> arguments{"prune", "--history", historyFile().string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(db().string());
+        return testsupport::runTool(MERVOSK_TEMPLATES_PATH, arguments, m_dir.path());
+    };
+    const ToolResult dryRun = prune({"--dry-run"});
+    EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+    EXPECT_EQ(dryRun.out, "");
+    // Three refusals leave the proxy out; the rest of each run fails as every proxy left out.
+    EXPECT_NE(dryRun.err.find("不计入 15 行历史记录（不是模板本身的问题）：经代理失败 9 行，运行设置出错 6 行"),
+              std::string::npos)
+        << dryRun.err;
+    const ToolResult result = prune({});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("删除 0 条（最近 3 次运行都失败）；保留 5 条，其中 5 条运行不足 3 次"), std::string::npos)
+        << result.err;
 }
 
 struct RetryProxyCase {

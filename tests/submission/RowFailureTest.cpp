@@ -101,21 +101,23 @@ std::exception_ptr requestFailure(FailureKind kind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailRowCause,
-    testing::Values(CauseCase{"SiteStatus", requestFailure(FailureKind::HttpStatus), FailureCause::Template},
-                    CauseCase{"SiteRefused", requestFailure(FailureKind::Refused), FailureCause::Template},
-                    CauseCase{"HostNotFound", requestFailure(FailureKind::HostNotFound), FailureCause::Template},
-                    CauseCase{"HttpsOff", requestFailure(FailureKind::HttpsNotEnabled), FailureCause::Template},
-                    CauseCase{"Certificate", requestFailure(FailureKind::CertificateExpired), FailureCause::Template},
-                    CauseCase{"ProxyRefused", requestFailure(FailureKind::ProxyRefused), FailureCause::Proxy},
-                    CauseCase{"ProxyLogin", requestFailure(FailureKind::ProxyAuthFailed), FailureCause::Proxy},
-                    CauseCase{"Socks5Reply", requestFailure(FailureKind::Socks5Reply), FailureCause::Proxy},
-                    CauseCase{"ProxiesLeftOut", requestFailure(FailureKind::ProxiesLeftOut), FailureCause::Setup},
-                    CauseCase{"TrustUnloadable", requestFailure(FailureKind::TrustUnloadable), FailureCause::Setup},
-                    CauseCase{"TlsSetup", requestFailure(FailureKind::TlsSetup), FailureCause::Setup},
-                    CauseCase{"Stopped", std::make_exception_ptr(http::RequestCancelled()), FailureCause::Stop},
-                    CauseCase{"StoreMessage", std::make_exception_ptr(StoreError("p_url 为空")),
-                              FailureCause::Template},
-                    CauseCase{"NoException", std::make_exception_ptr(42), FailureCause::Template}),
+    testing::Values(
+        CauseCase{"SiteStatus", requestFailure(FailureKind::HttpStatus), FailureCause::Template},
+        CauseCase{"SiteRefused", requestFailure(FailureKind::Refused), FailureCause::Template},
+        CauseCase{"HostNotFound", requestFailure(FailureKind::HostNotFound), FailureCause::Template},
+        CauseCase{"HttpsOff", requestFailure(FailureKind::HttpsNotEnabled), FailureCause::Template},
+        CauseCase{"Certificate", requestFailure(FailureKind::CertificateExpired), FailureCause::Template},
+        CauseCase{"ProxyRefused", requestFailure(FailureKind::ProxyRefused), FailureCause::Proxy},
+        CauseCase{"ProxyLogin", requestFailure(FailureKind::ProxyAuthFailed), FailureCause::Proxy},
+        CauseCase{"Socks5Reply", requestFailure(FailureKind::Socks5Reply), FailureCause::Proxy},
+        CauseCase{"ProxyGaveNoAnswer", requestFailure(FailureKind::ProxyRequestFailed), FailureCause::Proxy},
+        CauseCase{"SiteNameTooLongForSocks5", requestFailure(FailureKind::Socks5HostTooLong), FailureCause::Template},
+        CauseCase{"ProxiesLeftOut", requestFailure(FailureKind::ProxiesLeftOut), FailureCause::Setup},
+        CauseCase{"TrustUnloadable", requestFailure(FailureKind::TrustUnloadable), FailureCause::Setup},
+        CauseCase{"TlsSetup", requestFailure(FailureKind::TlsSetup), FailureCause::Setup},
+        CauseCase{"Stopped", std::make_exception_ptr(http::RequestCancelled()), FailureCause::Stop},
+        CauseCase{"StoreMessage", std::make_exception_ptr(StoreError("p_url 为空")), FailureCause::Template},
+        CauseCase{"NoException", std::make_exception_ptr(42), FailureCause::Template}),
     [](const testing::TestParamInfo<CauseCase>& p) { return std::string(p.param.name); });
 
 // Runs with one job and with several give their rows the same kinds.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/http/Failure.h"
+#include "submission/FailureCause.h"
 #include "submission/linkcheck/LinkVerdict.h"
 
 namespace mervosk::submission {
@@ -32,6 +33,8 @@ struct ResultRow {
     /// What the run has to say besides the row, once, in Simplified Chinese: that a proxy is left out from here on.
     /// Empty normally; lines apart by "\n".
     std::string notice{};
+    /// Whose failure a row "失败" is; None for a row "成功".
+    FailureCause cause = FailureCause::None;
 };
 
 }  // namespace mervosk::submission

@@ -3,6 +3,7 @@
 #include "submission/RowFailure.h"
 
 #include "platform/http/HttpError.h"
+#include "platform/http/RequestCancelled.h"
 
 namespace mervosk::submission {
 
@@ -12,8 +13,11 @@ void failRow(ResultRow& row, const std::exception& e) {
     row.link.reset();  // only a 成功 page has a verdict
     if (const auto* request = dynamic_cast<const http::HttpError*>(&e)) {
         row.failure = request->failure();
+        row.cause = causeOf(row.failure);
     } else {
         row.failure = http::Failure{};
+        row.cause =
+            dynamic_cast<const http::RequestCancelled*>(&e) != nullptr ? FailureCause::Stop : FailureCause::Template;
     }
 }
 
@@ -35,6 +39,7 @@ void failRowUnknown(ResultRow& row) {
     row.status = kStatusFailure;
     row.reason = "未知错误";
     row.failure = http::Failure{};
+    row.cause = FailureCause::Template;
     row.link.reset();
 }
 

@@ -8,7 +8,7 @@
 
 namespace mervosk::submission {
 
-/// Marks `row` failed by `e`: its text as the reason and, for a request's failure, its kind and details.
+/// Marks `row` failed by `e`: its text as the reason, its cause and, for a request's failure, its kind and details.
 void failRow(ResultRow& row, const std::exception& e);
 
 /// Marks `row` failed by the exception `failure` holds, whatever it is.

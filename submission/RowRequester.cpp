@@ -24,10 +24,13 @@ void RowRequester::request(PendingRow& pending) {
     if (!pending.needsRequest) {
         return;
     }
+    if (m_setupFailure) {
+        // Whatever it says, it is the run's setup that failed, not the template.
+        failRow(pending.row, m_setupFailure);
+        pending.row.cause = FailureCause::Setup;
+        return;
+    }
     try {
-        if (m_setupFailure) {
-            std::rethrow_exception(m_setupFailure);
-        }
         m_step.request(m_client, pending);
     } catch (const std::exception& e) {
         failRow(pending.row, e);

@@ -77,6 +77,10 @@ std::int64_t SqliteWriteStatement::integer(int column) const {
 }
 
 std::string SqliteWriteStatement::text(int column) const {
+    return std::string(textView(column));
+}
+
+std::string_view SqliteWriteStatement::textView(int column) const {
     const auto* bytes = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
     const int size = sqlite3_column_bytes(m_statement, column);
     if (bytes == nullptr) {

@@ -38,6 +38,8 @@ public:
     bool isNull(int column) const;
     std::int64_t integer(int column) const;
     std::string text(int column) const;
+    /// The text without a copy, for reading many rows; empty for Null.
+    std::string_view textView(int column) const;
     std::optional<std::int64_t> optionalInteger(int column) const;
     std::optional<std::string> optionalText(int column) const;
 

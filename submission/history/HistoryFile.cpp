@@ -47,8 +47,8 @@ HistoryFile::HistoryFile(const std::filesystem::path& file, BusyPolicy& busy)
         values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?14, ?14, ?14))sql");
     // A row given twice under one number keeps the later one rather than losing the batch.
     m_insertRow.emplace(m_connection, R"sql(
-        insert or replace into rows (run_id, seq, template_id, template, url, status, reason, link, noindex)
-        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9))sql");
+        insert or replace into rows (run_id, seq, template_id, template, url, status, reason, link, noindex, cause)
+        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql");
     m_endRun.emplace(m_connection, R"sql(
         update runs set ended_utc = ?2, stopped = ?3, finished = ?4, row_count = ?5, success_count = ?6,
                         link_count = ?7
@@ -106,6 +106,7 @@ void HistoryFile::insertRow(std::int64_t runId, const HistoryRow& row) {
     s.bindText(7, row.reason);
     s.bindOptionalText(8, row.linkVerdict);
     s.bindOptionalInteger(9, row.noindex ? std::optional<std::int64_t>(*row.noindex ? 1 : 0) : std::nullopt);
+    s.bindOptionalText(10, row.cause);
     s.step();
     m_ledger->rowWritten(runId, row);
 }

@@ -2,8 +2,12 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/history/HistoryReader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <set>
+#include <span>
+#include <string_view>
 #include <system_error>
 
 #include "platform/db/SqliteFailure.h"
@@ -103,13 +107,92 @@ std::vector<HistoryRow> rowsOf(db::SqliteWriteStatement& s) {
         if (const auto noindex = s.optionalInteger(7)) {
             row.noindex = *noindex != 0;
         }
+        row.cause = s.optionalText(8);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
+// What one row says of its template.
+enum class RowClass : std::uint8_t { Worked, Failed, Proxy, Setup, Stop, Unchecked };
+
+RowClass classOf(std::string_view status, std::optional<std::string_view> link, std::optional<std::string_view> cause,
+                 bool byLink) {
+    if (byLink && link && (*link == kLinkVerdictFound || *link == kLinkVerdictNofollow)) {
+        return RowClass::Worked;
+    }
+    if (byLink && link && *link == kLinkVerdictUnchecked) {
+        return RowClass::Unchecked;
+    }
+    if (status == submission::kStatusSuccess) {
+        return byLink ? RowClass::Failed : RowClass::Worked;
+    }
+    if (cause && *cause == kCauseProxy) {
+        return RowClass::Proxy;
+    }
+    if (cause && *cause == kCauseSetup) {
+        return RowClass::Setup;
+    }
+    if (cause && *cause == kCauseStop) {
+        return RowClass::Stop;
+    }
+    return RowClass::Failed;
+}
+
+void setAside(SetAsideRows& rows, RowClass kind) {
+    switch (kind) {
+        case RowClass::Proxy:
+            ++rows.proxy;
+            break;
+        case RowClass::Setup:
+            ++rows.setup;
+            break;
+        case RowClass::Stop:
+            ++rows.stop;
+            break;
+        case RowClass::Unchecked:
+            ++rows.unchecked;
+            break;
+        default:
+            break;
+    }
+}
+
+struct RowMark {
+    TemplateRecord* record;
+    std::uint32_t rank;  // of the row's run: 0 for the latest
+    RowClass kind;
+};
+
+// The rows of one template, latest run first: its latest `lastRuns` counted runs are judged, and what was set
+// aside since the oldest of them is told.
+void judgeRows(std::span<const RowMark> rows, std::size_t lastRuns) {
+    TemplateRecord& record = *rows.front().record;
+    const auto wanted = static_cast<std::int64_t>(lastRuns);
+    for (std::size_t first = 0; first < rows.size() && record.runs < wanted;) {
+        std::size_t end = first;
+        bool counted = false;
+        bool worked = false;
+        SetAsideRows aside;
+        for (; end < rows.size() && rows[end].rank == rows[first].rank; ++end) {
+            counted = counted || rows[end].kind == RowClass::Worked || rows[end].kind == RowClass::Failed;
+            worked = worked || rows[end].kind == RowClass::Worked;
+            setAside(aside, rows[end].kind);
+        }
+        if (counted) {
+            ++record.runs;
+            record.worked += worked ? 1 : 0;
+        }
+        // The set-aside rows of the oldest run judged were looked past, not passed over.
+        if (!counted || record.runs < wanted) {
+            record.setAside += aside;
+        }
+        first = end;
+    }
+}
+
 constexpr const char* kRowColumns =
-    "select seq, template_id, template, url, status, reason, link, noindex from rows where run_id = ?1";
+    "select seq, template_id, template, url, status, reason, link, noindex, cause from rows where run_id = ?1";
 
 }  // namespace
 
@@ -248,34 +331,54 @@ std::size_t HistoryReader::deleteRuns(std::span<const std::int64_t> ids) {
     });
 }
 
-std::unordered_map<std::string, TemplateRecord> HistoryReader::templateRecords(std::size_t lastRuns,
-                                                                               TemplateRecord::Basis basis) {
+TemplateRecords HistoryReader::templateRecords(std::size_t lastRuns, TemplateRecord::Basis basis) {
     if (connection() == nullptr || lastRuns == 0) {
         return {};
     }
+    const bool byLink = basis == TemplateRecord::Basis::Link;
     return guarded([&] {
-        // One line per template and run, numbered from its latest run; the first `lastRuns` are summed.
-        db::SqliteWriteStatement s(*m_connection, R"sql(
-            with per_run as (
-                select w.template as template, w.run_id as run_id, r.started_utc as started,
-                       max(case when ?2 = 0 then w.status = ?3 else coalesce(w.link in (?4, ?5), 0) end) as worked
-                from rows w join runs r on r.id = w.run_id
-                where w.template is not null and (?2 = 0 or r.check_links = 1)
-                group by w.template, w.run_id
-            ), numbered as (
-                select template, worked,
-                       row_number() over (partition by template order by started desc, run_id desc) as n
-                from per_run
-            )
-            select template, count(*), sum(worked) from numbered where n <= ?1 group by template)sql");
-        s.bindInteger(1, static_cast<std::int64_t>(lastRuns));
-        s.bindInteger(2, basis == TemplateRecord::Basis::Link ? 1 : 0);
-        s.bindText(3, submission::kStatusSuccess);
-        s.bindText(4, kLinkVerdictFound);
-        s.bindText(5, kLinkVerdictNofollow);
-        std::unordered_map<std::string, TemplateRecord> records;
+        // One pass over the rows, gathered per template and run in memory: a query that numbers and joins the
+        // runs of each template takes seconds on a history of 100,000 templates.
+        std::unordered_map<std::int64_t, std::int64_t> rankOf;  // run id -> 0 for the latest start, 1, …
+        {
+            db::SqliteWriteStatement s(*m_connection,
+                                       "select id from runs where ?1 = 0 or check_links = 1 "
+                                       "order by started_utc desc, id desc");
+            s.bindInteger(1, byLink ? 1 : 0);
+            while (s.step()) {
+                rankOf.emplace(s.integer(0), static_cast<std::int64_t>(rankOf.size()));
+            }
+        }
+        TemplateRecords records;
+        std::vector<RowMark> marks;
+        db::SqliteWriteStatement s(*m_connection,
+                                   "select template, run_id, status, link, cause from rows where template is not null");
+        const auto optionalView = [&](int column) {
+            return s.isNull(column) ? std::nullopt : std::optional<std::string_view>(s.textView(column));
+        };
         while (s.step()) {
-            records[s.text(0)] = TemplateRecord{s.integer(1), s.integer(2)};
+            const auto rank = rankOf.find(s.integer(1));
+            if (rank == rankOf.end()) {
+                continue;
+            }
+            const std::string_view text = s.textView(0);
+            auto found = records.find(text);
+            if (found == records.end()) {
+                found = records.emplace(std::string(text), TemplateRecord{}).first;
+            }
+            marks.push_back({&found->second, static_cast<std::uint32_t>(rank->second),
+                             classOf(s.textView(2), optionalView(3), optionalView(4), byLink)});
+        }
+        std::sort(marks.begin(), marks.end(), [](const RowMark& a, const RowMark& b) {
+            return a.record != b.record ? std::less<>{}(a.record, b.record) : a.rank < b.rank;
+        });
+        for (std::size_t first = 0; first < marks.size();) {
+            std::size_t end = first + 1;
+            while (end < marks.size() && marks[end].record == marks[first].record) {
+                ++end;
+            }
+            judgeRows(std::span<const RowMark>(marks).subspan(first, end - first), lastRuns);
+            first = end;
         }
         return records;
     });

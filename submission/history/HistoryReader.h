@@ -54,7 +54,9 @@ public:
 
     /// For every template text the history holds, how it fared in its last `lastRuns` runs (the runs
     /// with a row of it, latest start first; a run with several rows of one text worked when one did).
-    std::unordered_map<std::string, TemplateRecord> templateRecords(std::size_t lastRuns, TemplateRecord::Basis basis);
+    /// Rows that failed by a proxy, the run's setup or a stop, and with Basis::Link pages that could not be
+    /// checked, are set aside: they are counted in TemplateRecord::setAside, never as a run that failed.
+    TemplateRecords templateRecords(std::size_t lastRuns, TemplateRecord::Basis basis);
 
     /// The ledger of `domain` (compared as the page check compares it: "www." aside, case, IDN forms): every
     /// page that was 有链接 or nofollow in at least one checking run of it, by address. Empty for a domain

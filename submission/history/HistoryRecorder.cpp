@@ -5,6 +5,25 @@
 #include <utility>
 
 namespace mervosk::history {
+namespace {
+
+std::optional<std::string> causeText(const submission::ResultRow& row) {
+    if (row.status != submission::kStatusFailure) {
+        return std::nullopt;
+    }
+    switch (row.cause) {
+        case submission::FailureCause::Proxy:
+            return kCauseProxy;
+        case submission::FailureCause::Setup:
+            return kCauseSetup;
+        case submission::FailureCause::Stop:
+            return kCauseStop;
+        default:
+            return kCauseTemplate;
+    }
+}
+
+}  // namespace
 
 HistoryRow historyRowOf(const submission::ResultRow& row) {
     HistoryRow kept;
@@ -14,6 +33,7 @@ HistoryRow historyRowOf(const submission::ResultRow& row) {
     kept.url = row.url;
     kept.status = row.status;
     kept.reason = row.reason;
+    kept.cause = causeText(row);
     if (row.link) {
         kept.linkVerdict = std::string(submission::verdictText(row.link->kind));
         kept.noindex = row.link->noindex;

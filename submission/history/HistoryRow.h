@@ -11,6 +11,14 @@ namespace mervosk::history {
 /// Verdicts of the link check that count as a link.
 inline constexpr const char* kLinkVerdictFound = "有链接";
 inline constexpr const char* kLinkVerdictNofollow = "nofollow";
+/// The verdict of a page that could not be checked: it says nothing about a link.
+inline constexpr const char* kLinkVerdictUnchecked = "无法检查";
+
+/// Whose failure a row "失败" is, as column rows.cause keeps it. Only "template" says anything about the template.
+inline constexpr const char* kCauseTemplate = "template";
+inline constexpr const char* kCauseProxy = "proxy";
+inline constexpr const char* kCauseSetup = "setup";
+inline constexpr const char* kCauseStop = "stop";
 
 /// One template's outcome as the history keeps it. Crosses threads by value.
 struct HistoryRow {
@@ -22,6 +30,7 @@ struct HistoryRow {
     std::string reason;                       ///< why a request failed; empty on success
     std::optional<std::string> linkVerdict;   ///< none when the page was not checked
     std::optional<bool> noindex;              ///< none when the page was not checked
+    std::optional<std::string> cause;         ///< one of the kCause texts for a row "失败"; none for "成功"
 };
 
 }  // namespace mervosk::history

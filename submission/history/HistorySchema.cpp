@@ -53,6 +53,7 @@ create table if not exists rows (
     reason      text not null,
     link        text,
     noindex     integer,
+    cause       text,
     primary key (run_id, seq)
 );
 create index if not exists rows_by_template on rows (template, run_id);
@@ -75,7 +76,7 @@ create table if not exists ledger (
 
 // Step i lifts a file of version i + 1 to version i + 2; kCreateTables always makes the newest form.
 // After the steps the ledger is made again from the rows (see rebuildLedger), whatever the steps changed.
-constexpr std::array<const char*, 1> kUpgrades{
+constexpr std::array<const char*, 2> kUpgrades{
     // 1 -> 2: the run's kind and its ledger counts, and the ledger of each domain.
     R"sql(
 alter table runs add column kind text not null default 'run';
@@ -100,6 +101,19 @@ create table ledger (
     primary key (domain_key, url)
 ) without rowid;
 )sql",
+    // 2 -> 3: whose failure a row is. Older rows kept only their reason, whose words are the program's own; GLOB
+    // matches them case by case, as they were written.
+    R"sql(
+alter table rows add column cause text;
+update rows set cause = case
+    when status = '成功' then null
+    when reason glob 'all proxies left out*' or reason glob 'trusted certificates cannot be loaded*'
+         or reason glob 'TLS setup failed:*' then 'setup'
+    when reason = 'request cancelled' then 'stop'
+    when reason glob 'SOCKS5: host name too long*' then 'template'
+    when reason glob 'proxy*' or reason glob 'SOCKS5:*' then 'proxy'
+    else 'template' end;
+)sql",
 };
 static_assert(kHistorySchemaVersion == 1 + static_cast<long long>(kUpgrades.size()));
 
@@ -114,7 +128,7 @@ const std::vector<TableColumns>& expectedTables() {
                   "https", "max_redirects", "jobs",      "timeout_ms", "check_links",   "shuffle",
                   "seed",  "stopped",       "finished",  "row_count",  "success_count", "link_count",
                   "kind",  "domain_key",    "new_count", "lost_count", "found_count",   "nofollow_count"}},
-        {"rows", {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex"}},
+        {"rows", {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex", "cause"}},
         {"ledger",
          {"domain_key", "url", "template_id", "template", "state", "told_linked", "verdict", "first_linked_utc",
           "last_checked_utc", "last_run_id", "linked_count", "checked_count"}},

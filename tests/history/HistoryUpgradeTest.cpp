@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,24 +17,31 @@
 namespace mervosk::history {
 namespace {
 
-long long userVersion(const std::filesystem::path& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(db, "pragma user_version", -1, &s, nullptr);
-    const long long version = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
-    sqlite3_finalize(s);
-    sqlite3_close(db);
-    return version;
-}
-
-// A copy of a file the previous format's program wrote: three console runs over five loopback pages, two of them
-// checking (typed example.com and www.Example.com), one not.
+// A copy of a file written by the first version of the history; the checked-in file itself is never opened.
 class HistoryUpgradeTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::filesystem::copy_file(HISTORY_V1_FIXTURE, m_file);
-        ASSERT_EQ(userVersion(m_file), 1);
+    void SetUp() override { std::filesystem::copy_file(HISTORY_V1_FIXTURE, m_file); }
+
+    void execute(const std::string& sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(m_file.c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error);
+        const std::string message = error != nullptr ? error : "";
+        sqlite3_free(error);
+        sqlite3_close(db);
+        ASSERT_EQ(rc, SQLITE_OK) << message;
+    }
+    long long userVersion() {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(m_file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, "pragma user_version", -1, &statement, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        const long long version = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return version;
     }
 
     testsupport::TempFolder m_folder;
@@ -68,12 +76,12 @@ TEST_F(HistoryUpgradeTest, ReadingAnOlderFileUpgradesItInPlaceWithItsLedger) {
         EXPECT_EQ(ledger[0].firstLinkedUtc, runs[2].startedUtc);
         EXPECT_EQ(reader.ledgerChart("example.com").size(), 2u);
     }
-    EXPECT_EQ(userVersion(m_file), kHistorySchemaVersion);
+    EXPECT_EQ(userVersion(), kHistorySchemaVersion);
 }
 
 TEST_F(HistoryUpgradeTest, AWriterUpgradesTheFileAndKeepsItsLedgerGoing) {
     const std::string page = HistoryReader(m_file).rows(1).front().url;
-    EXPECT_EQ(userVersion(m_file), kHistorySchemaVersion);
+    EXPECT_EQ(userVersion(), kHistorySchemaVersion);
     {
         HistoryWriter writer(m_file, {}, quickLimits());
         HistoryRun run = runFor("Example.com");
@@ -96,6 +104,99 @@ TEST_F(HistoryUpgradeTest, AWriterUpgradesTheFileAndKeepsItsLedgerGoing) {
     EXPECT_EQ(ledger[0].state, LedgerState::Lost);
     EXPECT_EQ(ledger[0].checkedCount, 2);
 }
+
+TEST_F(HistoryUpgradeTest, AnOlderFileIsUpgradedInPlaceAndKeepsEveryRun) {
+    ASSERT_EQ(userVersion(), 1);
+    {
+        HistoryReader reader(m_file);
+        const auto runs = reader.runs();
+        ASSERT_EQ(runs.size(), 3u);
+        for (const RecordedRun& run : runs) {
+            const auto rows = reader.rows(run.id);
+            ASSERT_EQ(rows.size(), 5u);
+            for (const HistoryRow& row : rows) {
+                EXPECT_EQ(row.cause, row.status == "成功" ? std::nullopt : std::optional<std::string>(kCauseTemplate))
+                    << row.reason;
+            }
+        }
+    }
+    EXPECT_EQ(userVersion(), kHistorySchemaVersion);
+
+    // The writer goes on in the upgraded file.
+    HistoryWriter writer(m_file, {}, quickLimits());
+    const auto key = writer.beginRun(runFor("example.com"));
+    HistoryRow failed = rowOf(1, "t1", "失败");
+    failed.cause = kCauseProxy;
+    writer.addRow(key, failed);
+    writer.flush();
+    HistoryReader reader(m_file);
+    EXPECT_EQ(reader.runs().size(), 4u);
+    EXPECT_EQ(reader.rows(*writer.recordedId(key)).at(0).cause, std::optional<std::string>(kCauseProxy));
+}
+
+struct OldRowCase {
+    const char* name;
+    const char* status;
+    const char* reason;
+    std::optional<std::string> cause;
+};
+
+void PrintTo(const OldRowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OldRowCauseTest : public HistoryUpgradeTest, public testing::WithParamInterface<OldRowCase> {};
+
+// The older version kept only the reason; its words, the program's own, tell whose failure it was.
+TEST_P(OldRowCauseTest, IsToldFromItsReason) {
+    const OldRowCase& c = GetParam();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "insert into rows (run_id, seq, template_id, template, url, status, reason) "
+                                 "values (3, 6, 1, 't', 'http://t/', ?1, ?2)",
+                                 -1, &insert, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_text(insert, 1, c.status, -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, c.reason, -1, SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+
+    HistoryReader reader(m_file);
+    const auto rows = reader.rows(3);
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[5].reason, c.reason);
+    EXPECT_EQ(rows[5].cause, c.cause);
+}
+
+const std::optional<std::string> kTemplate = kCauseTemplate;
+const std::optional<std::string> kProxy = kCauseProxy;
+const std::optional<std::string> kSetup = kCauseSetup;
+const std::optional<std::string> kStop = kCauseStop;
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, OldRowCauseTest,
+    testing::Values(OldRowCase{"Success", "成功", "", std::nullopt},
+                    OldRowCase{"SiteStatus", "失败", "HTTP 404", kTemplate},
+                    OldRowCase{"SiteRefused", "失败", "connection refused", kTemplate},
+                    OldRowCase{"SiteAfterRedirects", "失败", "read timed out (redirects: http://b/)", kTemplate},
+                    OldRowCase{"StoreMessage", "失败", "模板已不在模板库中", kTemplate},
+                    OldRowCase{"ProxyRefused", "失败", "proxy refused", kProxy},
+                    OldRowCase{"ProxyNotFound", "失败", "proxy host not found: no such name", kProxy},
+                    OldRowCase{"ProxyConnectStatus", "失败", "proxy: CONNECT answered 403", kProxy},
+                    OldRowCase{"ProxyAfterRedirects", "失败", "proxy timed out (redirects: http://b/)", kProxy},
+                    OldRowCase{"Socks5Reply", "失败", "SOCKS5: host unreachable", kProxy},
+                    OldRowCase{"Socks5HostTooLongIsTheSites", "失败", "SOCKS5: host name too long", kTemplate},
+                    OldRowCase{"ProxiesLeftOut", "失败", "all proxies left out", kSetup},
+                    OldRowCase{"TrustUnloadable", "失败", "trusted certificates cannot be loaded from /x.pem: bad",
+                               kSetup},
+                    OldRowCase{"TlsSetup", "失败", "TLS setup failed: out of memory", kSetup},
+                    OldRowCase{"Stopped", "失败", "request cancelled", kStop},
+                    // Only the program's own words, as it wrote them.
+                    OldRowCase{"OtherCase", "失败", "Proxy refused", kTemplate}),
+    [](const testing::TestParamInfo<OldRowCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace mervosk::history

@@ -17,6 +17,7 @@
 #include "tests/submission/TemplateDb.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
+#include "tests/support/proxy/ProxyProcess.h"
 
 namespace mervosk::history {
 namespace {
@@ -104,6 +105,29 @@ TEST_F(RunHistoryTest, EveryRowOfARunIsKeptWithItsTemplateAndVerdict) {
         EXPECT_EQ(rows[i].linkVerdict, shown[i].status == "成功" ? std::optional<std::string>("有链接") : std::nullopt);
     }
     EXPECT_TRUE(warnings.warnings().empty());
+}
+
+// Only "template" says anything about the template: a dead proxy is refused three times, then left out.
+TEST_F(RunHistoryTest, EveryFailedRowIsKeptWithWhoseFailureItIs) {
+    run({});
+    run({.proxies = {"http://127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort())}});
+    HistoryReader reader(historyFile());
+    const auto runs = reader.runs();
+    ASSERT_EQ(runs.size(), 2u);
+    std::vector<std::optional<std::string>> direct;
+    std::vector<std::optional<std::string>> proxied;
+    for (const HistoryRow& row : reader.rows(runs[1].id)) {
+        direct.push_back(row.cause);
+    }
+    for (const HistoryRow& row : reader.rows(runs[0].id)) {
+        proxied.push_back(row.cause);
+    }
+    const std::optional<std::string> none;
+    const std::optional<std::string> own = kCauseTemplate;
+    const std::optional<std::string> proxy = kCauseProxy;
+    const std::optional<std::string> setup = kCauseSetup;
+    EXPECT_EQ(direct, (std::vector<std::optional<std::string>>{none, own, none, own, own, none}));
+    EXPECT_EQ(proxied, (std::vector<std::optional<std::string>>{proxy, proxy, proxy, setup, setup, setup}));
 }
 
 TEST_F(RunHistoryTest, WithTheHistoryOffNothingIsWritten) {

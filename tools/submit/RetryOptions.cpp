@@ -49,6 +49,13 @@ void takeRecordedSettings(SubmitOptions& options, const history::RecordedRun& re
     }
 }
 
+std::string retryProxyNotice(std::size_t proxies) {
+    if (proxies == 0) {
+        return "代理不记入历史记录：本次重新提交不经过代理，直接连接各网站；要经过代理，请加 --proxy 或 --proxy-file";
+    }
+    return "代理不记入历史记录：本次重新提交经过命令行给出的 " + std::to_string(proxies) + " 个代理";
+}
+
 std::vector<history::HistoryRow> prepareRetry(SubmitOptions& options, const std::filesystem::path& historyFile) {
     const std::int64_t id = *options.retry;
     history::HistoryReader reader(historyFile);

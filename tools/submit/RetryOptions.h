@@ -2,8 +2,10 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "submission/history/HistoryRow.h"
@@ -23,6 +25,10 @@ public:
 /// Fills in what the command line left out from the run being retried: its domain, its store and its
 /// settings (https, redirects, jobs, time limit, link check). Whatever the command line gave stays.
 void takeRecordedSettings(SubmitOptions& options, const history::RecordedRun& recorded);
+
+/// What a retry says before it starts: the history keeps no proxy, so the retry goes through the `proxies` of its
+/// own command line, or straight to the sites without them.
+std::string retryProxyNotice(std::size_t proxies);
 
 /// For --retry: the failed rows of run `*options.retry` of `historyFile`, in their run order, with `options`
 /// completed from that run. Throws RetryRefused, history::HistoryError.

@@ -124,6 +124,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (options.retry) {
+        std::fprintf(stderr, "%s\n", tools::retryProxyNotice(options.run.proxies.size()).c_str());
+    }
     const bool recorded = options.history && historyFile.has_value();
     if (options.history && !historyFile) {
         warn(*locationFailure);

@@ -122,7 +122,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         refuseFor(line.history.has_value(), "--history", "prune");
     }
     if (command == "export") {
-        refuseFor(line.force, "--force", "import");
+        refuseFor(line.force, "--force", "import 和 prune");
         refuseFor(line.append, "--append", "import");
         refuseFor(line.unique, "--unique", "import");
         if (words.size() != 2) {
@@ -142,7 +142,6 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         line.textFile = words[1];
         line.database = words[2];
     } else if (command == "prune") {
-        refuseFor(line.force, "--force", "import");
         refuseFor(line.append, "--append", "import");
         refuseFor(line.unique, "--unique", "import");
         refuseFor(line.json, "--json", "export");

@@ -16,7 +16,7 @@ struct CommandLine {
     Command command = Command::Help;
     std::filesystem::path textFile;  ///< import only
     std::filesystem::path database;
-    bool force = false;    ///< import only
+    bool force = false;    ///< import: overwrite; prune: may remove every template
     bool append = false;   ///< import only
     bool unique = false;   ///< import only
     bool json = false;     ///< export only

@@ -2,11 +2,11 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/templates/PruneTemplates.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/db/DatabaseFormat.h"
@@ -16,6 +16,7 @@
 #include "submission/history/HistoryLocation.h"
 #include "submission/history/HistoryReader.h"
 #include "tools/templates/BackupBeside.h"
+#include "tools/templates/RefusedInput.h"
 #include "tools/templates/TemplateFileWriter.h"
 #include "tools/templates/TemporaryBeside.h"
 #include "tools/templates/ToolError.h"
@@ -60,6 +61,7 @@ Walk readWalk(const std::filesystem::path& database) {
             throw db::DbError::noSuchColumn(database, "seo_url", "p_url");
         }
         Walk templates;
+        templates.reserve(walk.rowCount());
         for (std::size_t row = 0; row < walk.rowCount(); ++row) {
             const db::ValueView url = walk.at(row, *urlColumn);
             templates.push_back(url.isNull() ? std::nullopt : std::optional<std::string>(url.toText()));
@@ -99,6 +101,51 @@ void checkReadBack(const std::filesystem::path& copy, const std::filesystem::pat
     }
 }
 
+// What the history says of the store's templates.
+struct Judgement {
+    std::vector<std::string> removedLines;  // in run order, a template given twice twice
+    std::vector<std::string> removedTexts;  // a text given twice twice
+    Walk kept;
+    std::size_t tooFewRuns = 0;
+    history::SetAsideRows setAside;
+
+    bool emptiesStore() const {
+        return !removedLines.empty() &&
+               std::none_of(kept.begin(), kept.end(), [](const auto& text) { return text.has_value(); });
+    }
+};
+
+Judgement judge(const Walk& walk, history::TemplateRecords& records, std::size_t runs) {
+    Judgement judgement;
+    for (const auto& text : walk) {
+        const auto found = text ? records.find(*text) : records.end();
+        if (found != records.end()) {
+            // A text the store holds twice has its rows told once.
+            judgement.setAside += std::exchange(found->second.setAside, {});
+        }
+        if (found != records.end() && found->second.neverWorked(runs)) {
+            judgement.removedLines.push_back(oneLine(*text));
+            judgement.removedTexts.push_back(*text);
+            continue;
+        }
+        if (text && (found == records.end() || found->second.runs < static_cast<std::int64_t>(runs))) {
+            ++judgement.tooFewRuns;
+        }
+        judgement.kept.push_back(text);
+    }
+    return judgement;
+}
+
+std::string setAsideLine(const history::SetAsideRows& rows, bool noLink) {
+    std::string line = "不计入 " + std::to_string(rows.total()) + " 行历史记录（不是模板本身的问题）：经代理失败 " +
+                       std::to_string(rows.proxy) + " 行，运行设置出错 " + std::to_string(rows.setup) +
+                       " 行，运行被停止 " + std::to_string(rows.stop) + " 行";
+    if (noLink) {
+        line += "，页面无法检查 " + std::to_string(rows.unchecked) + " 行";
+    }
+    return line;
+}
+
 }  // namespace
 
 void pruneTemplates(const CommandLine& line, std::FILE* out, std::FILE* err) {
@@ -108,27 +155,21 @@ void pruneTemplates(const CommandLine& line, std::FILE* out, std::FILE* err) {
     const auto historyFile = line.history ? *line.history : history::defaultHistoryFile();
     history::HistoryReader reader(historyFile);
     const auto basis = line.noLink ? history::TemplateRecord::Basis::Link : history::TemplateRecord::Basis::Success;
-    const auto records = reader.templateRecords(line.runs, basis);
+    history::TemplateRecords records = reader.templateRecords(line.runs, basis);
+    const Judgement judgement = judge(walk, records, line.runs);
 
-    std::vector<std::string> removedTexts;
-    std::unordered_set<std::string> removedSet;
-    Walk kept;
-    std::size_t removedRows = 0;
-    std::size_t tooFewRuns = 0;
-    for (const auto& text : walk) {
-        const auto found = text ? records.find(*text) : records.end();
-        if (text && found != records.end() && found->second.neverWorked(line.runs)) {
-            ++removedRows;
-            if (removedSet.insert(*text).second) {
-                removedTexts.push_back(*text);
-            }
-            std::fprintf(out, "%s\n", oneLine(*text).c_str());
-            continue;
-        }
-        if (text && (found == records.end() || found->second.runs < static_cast<std::int64_t>(line.runs))) {
-            ++tooFewRuns;
-        }
-        kept.push_back(text);
+    const std::string runs = std::to_string(line.runs);
+    const std::string rule =
+        line.noLink ? "最近 " + runs + " 次检查链接的运行都没有链接" : "最近 " + runs + " 次运行都失败";
+    const std::size_t removedRows = judgement.removedLines.size();
+    // Every template failing at once is far more often the network or the setup than every site.
+    if (judgement.emptiesStore() && !line.force && !line.dryRun) {
+        throw RefusedInput("prune 会删除 " + db::pathText(line.database) + " 中全部 " + std::to_string(removedRows) +
+                           " 条模板（" + rule + "），未作改动。所有模板都失败，往往是网络或设置的问题，" +
+                           "而不是模板的问题；可先用 --dry-run 查看。确要删除全部模板，请加 --force");
+    }
+    for (const std::string& text : judgement.removedLines) {
+        std::fprintf(out, "%s\n", text.c_str());
     }
     if (std::fflush(out) != 0) {
         throw ToolError("无法写入标准输出");
@@ -142,22 +183,25 @@ void pruneTemplates(const CommandLine& line, std::FILE* out, std::FILE* err) {
     } else {
         std::filesystem::path backup;
         replaceThroughTemporary(line.database, [&](const std::filesystem::path& copy) {
-            writePrunedCopy(copy, line.database, removedTexts, line.database);
+            writePrunedCopy(copy, line.database, judgement.removedTexts, line.database);
             std::error_code ec;
             std::filesystem::permissions(copy, std::filesystem::status(line.database, ec).permissions(), ec);
-            checkReadBack(copy, line.database, kept);
+            checkReadBack(copy, line.database, judgement.kept);
             // The backup is whole before the store is replaced; a failure leaves the store as it was.
             backup = keepBackup(line.database);
         });
         outcome = "；原数据库保存为 " + db::pathText(backup);
     }
-    const std::string runs = std::to_string(line.runs);
-    const std::string rule =
-        line.noLink ? "最近 " + runs + " 次检查链接的运行都没有链接" : "最近 " + runs + " 次运行都失败";
+    if (line.dryRun) {
+        std::fprintf(err, "%s\n", setAsideLine(judgement.setAside, line.noLink).c_str());
+        if (judgement.emptiesStore() && !line.force) {
+            std::fprintf(err, "这将删除全部模板：不加 --force 时 prune 不会执行\n");
+        }
+    }
     const std::string few = line.noLink ? "检查不足 " + runs + " 次" : "运行不足 " + runs + " 次";
     const std::string summary = std::string(line.dryRun ? "将删除 " : "删除 ") + std::to_string(removedRows) + " 条（" +
-                                rule + "）；保留 " + std::to_string(kept.size()) + " 条，其中 " +
-                                std::to_string(tooFewRuns) + " 条" + few + outcome;
+                                rule + "）；保留 " + std::to_string(judgement.kept.size()) + " 条，其中 " +
+                                std::to_string(judgement.tooFewRuns) + " 条" + few + outcome;
     std::fprintf(err, "%s\n", summary.c_str());
 }
 

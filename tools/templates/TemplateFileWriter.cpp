@@ -67,10 +67,14 @@ public:
         }
     }
 
+    // One pass over the table whatever its indexes: the texts go into a temporary table with a key, and each
+    // row is looked up there. The key has no type, so a text matches only a text, byte for byte.
     void deleteAll(const std::vector<std::string>& templates) {
+        exec("create temp table pruned (p_url primary key)");
         sqlite3_stmt* raw = nullptr;
-        check(sqlite3_prepare_v2(m_db.get(), "delete from seo_url where p_url = ?1 collate binary", -1, &raw, nullptr));
-        const std::unique_ptr<sqlite3_stmt, StatementFinalizer> remove(raw);
+        check(
+            sqlite3_prepare_v2(m_db.get(), "insert or ignore into temp.pruned (p_url) values (?1)", -1, &raw, nullptr));
+        const std::unique_ptr<sqlite3_stmt, StatementFinalizer> insert(raw);
         for (const std::string& text : templates) {
             check(sqlite3_bind_text(raw, 1, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
             if (sqlite3_step(raw) != SQLITE_DONE) {
@@ -78,6 +82,8 @@ public:
             }
             check(sqlite3_reset(raw));
         }
+        exec("delete from main.seo_url where p_url collate binary in (select p_url from temp.pruned)");
+        exec("drop table temp.pruned");
     }
 
     void close() {

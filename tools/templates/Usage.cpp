@@ -42,15 +42,20 @@ std::string usageText() {
         导入 N 条；跳过重复 M 条；其中 K 条不含占位符
         （加 --append 时后面还有：数据库现有 T 条）
 
-  mervosk-templates prune [--runs N] [--no-link] [--dry-run] [--history FILE] DB
+  mervosk-templates prune [--runs N] [--no-link] [--dry-run] [--force] [--history FILE] DB
       删除 SQLite 数据库 DB 中从来不成功的模板：在历史记录中最近 N 次（默认 3 次）
       运行里每次都失败的模板。被删除的模板逐行输出到标准输出。
       - 模板按其文本（p_url）对应历史记录：用 import 重建的数据库照样适用。
       - 历史记录中不足 N 次运行的模板保留。所有运行都算在内，不论其设置：
         未开启 https 时，https 网址的模板每次都失败，请在开启 https 的运行之后再删除。
+      - 只算模板本身的失败：因代理失败、因运行的设置失败（证书无法加载、代理全部停用）
+        或因停止提交而中断的记录不计入，往前再找该模板的运行。
       - --no-link：改按链接检查判断：在最近 N 次检查链接的运行里每次都没有得到链接
         （结果不是“有链接”或 nofollow）的模板删除；检查不足 N 次的保留。
-      - --dry-run：只列出将删除的模板，不改动数据库。
+        “无法检查”的页面不计入。
+      - --dry-run：只列出将删除的模板，不改动数据库；另在标准错误输出上给出不计入的记录
+        行数及原因。
+      - 会删除全部模板时拒绝执行（退出码 2，数据库不变），除非给出 --force。
       - --history FILE：读取 FILE 而不是用户的历史记录文件
         （$XDG_DATA_HOME/Mervosk/history.sqlite，默认 ~/.local/share/Mervosk/history.sqlite）。
       - 与 import --append 一样，先在同一文件夹中写好新文件再替换 DB；原文件保存为 DB.bak
@@ -67,7 +72,7 @@ std::string usageText() {
   --placeholder TEXT   文件中代表域名的标记（import 换成 @#$@#$；export 写成 TEXT）
   --unique             import 时跳过重复的模板
   --append             import 时加到已有的 SQLite 数据库中原有模板的后面
-  -f, --force          import 时允许覆盖已有的（非 Access）文件
+  -f, --force          import 时允许覆盖已有的（非 Access）文件；prune 时允许删除全部模板
   --runs N             prune 依据每个模板最近的 N 次运行（1 到 1000，默认 3）
   --no-link            prune 依据链接检查，而不是提交是否成功
   --dry-run            prune 只列出，不删除
@@ -81,7 +86,8 @@ std::string usageText() {
   mervosk-templates export --json --placeholder '[DOMAIN]' db1.mdb > list.json
   mervosk-templates prune --dry-run db1.mdb
 
-退出码：0 成功；1 出错；2 命令行用法错误，或模板文件须改正（JSON 有误、标记不对）。
+退出码：0 成功；1 出错；2 命令行用法错误，或模板文件须改正（JSON 有误、标记不对），
+或 prune 未加 --force 却会删除全部模板。
 )";
 }
 

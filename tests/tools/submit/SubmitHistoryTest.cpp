@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -14,6 +15,8 @@
 #include "tests/submission/TemplateDb.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/process/ToolRun.h"
+#include "tests/support/proxy/FakeProxy.h"
+#include "tests/support/proxy/ProxyProcess.h"
 #include "tests/tools/submit/SubmitToolFixture.h"
 
 namespace mervosk::submission {
@@ -192,6 +195,84 @@ TEST_F(SubmitHistoryTest, ARetrySubmitsExactlyTheFailedTemplatesAndShowsTheOneGo
     const ToolResult other = runSubmit({"--retry", "3", "e.org"});
     EXPECT_EQ(other.out, "1\t" + server.url("/bad1?d=e.org") + "\t失败\tHTTP 404\n");
 }
+
+// A dead proxy is the user's trouble, not the templates': after three runs through it, prune keeps every one.
+TEST_F(SubmitHistoryTest, RunsThroughADeadProxyNeverPruneTheStore) {
+    const std::string dead = "http://127.0.0.1:" + std::to_string(testsupport::freeLoopbackPort());
+    for (int run = 0; run < 3; ++run) {
+        const ToolResult result = submit({"--proxy", dead, "d.com"});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.find("成功"), std::string::npos) << result.out;
+    }
+    const auto prune = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> arguments{"prune", "--history", historyFile().string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back(db().string());
+        return testsupport::runTool(MERVOSK_TEMPLATES_PATH, arguments, m_dir.path());
+    };
+    const ToolResult dryRun = prune({"--dry-run"});
+    EXPECT_EQ(dryRun.exitCode, 0) << dryRun.err;
+    EXPECT_EQ(dryRun.out, "");
+    // Three refusals leave the proxy out; the rest of each run fails as every proxy left out.
+    EXPECT_NE(dryRun.err.find("不计入 15 行历史记录（不是模板本身的问题）：经代理失败 9 行，运行设置出错 6 行"),
+              std::string::npos)
+        << dryRun.err;
+    const ToolResult result = prune({});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("删除 0 条（最近 3 次运行都失败）；保留 5 条，其中 5 条运行不足 3 次"), std::string::npos)
+        << result.err;
+}
+
+struct RetryProxyCase {
+    const char* name;
+    std::string option;  ///< "--proxy", "--proxy-file" or empty
+    const char* notice;  ///< what stderr says
+};
+
+void PrintTo(const RetryProxyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SubmitRetryProxyTest : public SubmitHistoryTest, public testing::WithParamInterface<RetryProxyCase> {};
+
+// The history keeps no proxy: a run made through one is retried through those of the retry's own command line.
+TEST_P(SubmitRetryProxyTest, ARetryTakesTheProxiesOfItsOwnCommandLineAndSaysSo) {
+    const RetryProxyCase& c = GetParam();
+    testsupport::FakeProxy proxy(testsupport::FakeProxy::Kind::Http, server.port());
+    const ToolResult first = submit({"--proxy", proxy.url(), "d.com"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    std::size_t failed = 0;
+    for (const std::string& line : outputLines(first.out)) {
+        failed += line.find("\t失败\t") != std::string::npos ? 1 : 0;
+    }
+    ASSERT_GT(failed, 0u);
+    const std::size_t asked = proxy.asks().size();
+    ASSERT_GT(asked, 0u);
+    std::vector<std::string> args{"--retry", "1"};
+    if (c.option == "--proxy") {
+        args.insert(args.end(), {"--proxy", proxy.url()});
+    } else if (c.option == "--proxy-file") {
+        const auto file = m_dir.path() / "proxies.txt";
+        std::ofstream(file) << "# rented\n" << proxy.url() << "\n";
+        args.insert(args.end(), {"--proxy-file", file.string()});
+    }
+    const ToolResult retry = runSubmit(args);
+    ASSERT_EQ(retry.exitCode, 0) << retry.err;
+    EXPECT_EQ(outputLines(retry.out).size(), failed);
+    EXPECT_NE(retry.err.find(c.notice), std::string::npos) << retry.err;
+    EXPECT_EQ(proxy.asks().size() > asked, !c.option.empty()) << proxy.asks().size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitRetryProxyTest,
+    testing::Values(
+        RetryProxyCase{"NoneGivenGoesDirect", "",
+                       "代理不记入历史记录：本次重新提交不经过代理，直接连接各网站；要经过代理，请加 --proxy 或 "
+                       "--proxy-file\n"},
+        RetryProxyCase{"ProxyOption", "--proxy", "代理不记入历史记录：本次重新提交经过命令行给出的 1 个代理\n"},
+        RetryProxyCase{"ProxyFile", "--proxy-file", "代理不记入历史记录：本次重新提交经过命令行给出的 1 个代理\n"}),
+    [](const testing::TestParamInfo<RetryProxyCase>& p) { return std::string(p.param.name); });
 
 struct RetryRefusal {
     const char* name;

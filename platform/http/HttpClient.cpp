@@ -95,6 +95,7 @@ public:
     std::shared_ptr<const Cancellation> cancellation;
     std::shared_ptr<ProxyList> proxies;  // null: straight to the sites
     std::int64_t contentLength = -1;
+    std::string lastAddress;
 
     void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress,
                  const HeadSink* headSink = nullptr);
@@ -129,6 +130,7 @@ private:
 void HttpClient::Impl::perform(std::string_view method, std::string_view url, const BodySink* sink,
                                const WorkProgress* progress, const HeadSink* headSink) {
     contentLength = -1;
+    lastAddress = std::string(url);
     if (cancellation && cancellation->isCancelled()) {
         m_connection.close();
         throw RequestCancelled();
@@ -185,6 +187,7 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
             throw withChain({.kind = FailureKind::RedirectLoop}, chain);
         }
         visited.push_back(key);
+        lastAddress = text::gbkToReadableUtf8(next);
         contentLength = -1;
     }
 }
@@ -415,6 +418,10 @@ void HttpClient::get(std::string_view url, const HeadSink& head, const BodySink&
 
 void HttpClient::head(std::string_view url) {
     m_impl->perform("HEAD", url, nullptr, nullptr);
+}
+
+const std::string& HttpClient::lastAddress() const {
+    return m_impl->lastAddress;
 }
 
 std::int64_t HttpClient::contentLength() const {

@@ -36,12 +36,13 @@ HistoryFile::HistoryFile(const std::filesystem::path& file, std::chrono::millise
     prepareHistorySchema(m_connection, file);
     m_insertRun.emplace(m_connection, R"sql(
         insert into runs (started_utc, domain, store, front_end, https, max_redirects, jobs, timeout_ms,
-                          check_links, shuffle, seed)
-        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11))sql");
+                          check_links, shuffle, seed, check_robots)
+        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12))sql");
     // A row given twice under one number keeps the later one rather than losing the batch.
     m_insertRow.emplace(m_connection, R"sql(
-        insert or replace into rows (run_id, seq, template_id, template, url, status, reason, link, noindex)
-        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9))sql");
+        insert or replace into rows (run_id, seq, template_id, template, url, status, reason, link, noindex, robots,
+                                     canonical)
+        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11))sql");
     m_endRun.emplace(m_connection, R"sql(
         update runs set ended_utc = ?2, stopped = ?3, finished = ?4, row_count = ?5, success_count = ?6,
                         link_count = ?7
@@ -75,6 +76,7 @@ std::int64_t HistoryFile::insertRun(const HistoryRun& run, const std::string& st
     s.bindInteger(10, run.shuffle ? 1 : 0);
     // As decimal text: a seed may be larger than SQLite's integers, and is copied into --seed as it is.
     s.bindOptionalText(11, run.seed ? std::optional<std::string>(std::to_string(*run.seed)) : std::nullopt);
+    s.bindInteger(12, run.checkRobots ? 1 : 0);
     s.step();
     return m_connection.lastInsertId();
 }
@@ -91,6 +93,8 @@ void HistoryFile::insertRow(std::int64_t runId, const HistoryRow& row) {
     s.bindText(7, row.reason);
     s.bindOptionalText(8, row.linkVerdict);
     s.bindOptionalInteger(9, row.noindex ? std::optional<std::int64_t>(*row.noindex ? 1 : 0) : std::nullopt);
+    s.bindOptionalInteger(10, row.robots ? std::optional<std::int64_t>(*row.robots ? 1 : 0) : std::nullopt);
+    s.bindOptionalText(11, row.canonical);
     s.step();
 }
 

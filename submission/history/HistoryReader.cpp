@@ -48,7 +48,8 @@ constexpr const char* kRunColumns = R"sql(
            coalesce(r.success_count, (select count(*) from rows w where w.run_id = r.id and w.status = ?1)),
            case when r.ended_utc is null and r.check_links = 1
                 then (select count(*) from rows w where w.run_id = r.id and w.link in (?2, ?3))
-                else r.link_count end
+                else r.link_count end,
+           r.check_robots
     from runs r)sql";
 
 void bindCountTexts(db::SqliteWriteStatement& statement) {
@@ -77,6 +78,7 @@ RecordedRun runOf(const db::SqliteWriteStatement& s) {
     run.rows = s.integer(15);
     run.successes = s.integer(16);
     run.links = s.optionalInteger(17);
+    run.run.checkRobots = s.integer(18) != 0;
     return run;
 }
 
@@ -94,13 +96,18 @@ std::vector<HistoryRow> rowsOf(db::SqliteWriteStatement& s) {
         if (const auto noindex = s.optionalInteger(7)) {
             row.noindex = *noindex != 0;
         }
+        if (const auto robots = s.optionalInteger(8)) {
+            row.robots = *robots != 0;
+        }
+        row.canonical = s.optionalText(9);
         rows.push_back(std::move(row));
     }
     return rows;
 }
 
 constexpr const char* kRowColumns =
-    "select seq, template_id, template, url, status, reason, link, noindex from rows where run_id = ?1";
+    "select seq, template_id, template, url, status, reason, link, noindex, robots, canonical from rows where run_id = "
+    "?1";
 
 }  // namespace
 

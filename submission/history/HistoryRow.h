@@ -22,6 +22,8 @@ struct HistoryRow {
     std::string reason;                       ///< why a request failed; empty on success
     std::optional<std::string> linkVerdict;   ///< none when the page was not checked
     std::optional<bool> noindex;              ///< none when the page was not checked
+    std::optional<bool> robots;               ///< robots.txt disallows the page; none unless it was read
+    std::optional<std::string> canonical;     ///< the page's canonical address, when another page
 };
 
 }  // namespace mervosk::history

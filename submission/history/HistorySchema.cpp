@@ -33,7 +33,8 @@ create table if not exists runs (
     finished      integer not null default 0,
     row_count     integer,
     success_count integer,
-    link_count    integer
+    link_count    integer,
+    check_robots  integer not null default 0
 );
 create index if not exists runs_by_start on runs (started_utc);
 create table if not exists rows (
@@ -46,13 +47,22 @@ create table if not exists rows (
     reason      text not null,
     link        text,
     noindex     integer,
+    robots      integer,
+    canonical   text,
     primary key (run_id, seq)
 );
 create index if not exists rows_by_template on rows (template, run_id);
 )sql";
 
 // Step i lifts a file of version i + 1 to version i + 2; kCreateTables always makes the newest form.
-constexpr std::array<const char*, 0> kUpgrades{};
+constexpr std::array<const char*, 1> kUpgrades{
+    // 1 -> 2: the robots.txt and canonical flags of a row, and whether the run read robots.txt.
+    R"sql(
+    alter table runs add column check_robots integer not null default 0;
+    alter table rows add column robots integer;
+    alter table rows add column canonical text;
+    )sql",
+};
 static_assert(kHistorySchemaVersion == 1 + static_cast<long long>(kUpgrades.size()));
 
 struct TableColumns {
@@ -65,8 +75,10 @@ const std::vector<TableColumns>& expectedTables() {
         {"runs",
          {"id", "started_utc", "ended_utc", "domain", "store", "front_end", "https", "max_redirects", "jobs",
           "timeout_ms", "check_links", "shuffle", "seed", "stopped", "finished", "row_count", "success_count",
-          "link_count"}},
-        {"rows", {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex"}},
+          "link_count", "check_robots"}},
+        {"rows",
+         {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex", "robots",
+          "canonical"}},
     };
     return tables;
 }

@@ -31,6 +31,7 @@ std::shared_ptr<HistoryRecorder> prepareRun(submission::RunSetup& setup, const R
     run.jobs = setup.settings.jobs;
     run.timeoutMs = setup.settings.timeoutMs;
     run.checkLinks = setup.settings.checkLinks;
+    run.checkRobots = setup.settings.checkLinks && setup.settings.checkRobots;
     run.shuffle = shuffled;
     run.seed = seed;
     auto recorder = std::make_shared<HistoryRecorder>(recording.writer, std::move(run));

@@ -19,9 +19,10 @@ std::string runTabLine(const history::RecordedRun& run);
 /// One run as a JSON object on one line, its keys the columns of the table runs.
 std::string runJsonLine(const history::RecordedRun& run);
 
-/// One row as mervosk-submit prints it: seq, url, status, reason; with `checked`, verdict and noindex follow.
+/// One row as mervosk-submit prints it: seq, url, status, reason; with `checked`, verdict and flags follow.
 std::string rowTabLine(const history::HistoryRow& row, bool checked);
-/// One row as mervosk-submit --json prints it; with `checked`, "link" and "noindex" follow.
-std::string rowJsonLine(const history::HistoryRow& row, bool checked);
+/// One row as mervosk-submit --json prints it; with `checked`, "link", "noindex", "robots" (with `robotsChecked`)
+/// and "canonical" follow.
+std::string rowJsonLine(const history::HistoryRow& row, bool checked, bool robotsChecked = false);
 
 }  // namespace mervosk::tools

@@ -46,6 +46,9 @@ void takeRecordedSettings(SubmitOptions& options, const history::RecordedRun& re
     if (!given.checkLinks) {
         options.run.checkLinks = run.checkLinks;
     }
+    if (!given.checkRobots) {
+        options.run.checkRobots = run.checkRobots;
+    }
 }
 
 std::vector<history::HistoryRow> prepareRetry(SubmitOptions& options, const std::filesystem::path& historyFile) {

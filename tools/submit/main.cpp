@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
             options.dbFile ? std::filesystem::path(*options.dbFile) : submission::TemplateStore::defaultFile());
         store->setWarningSink([](const std::string& warning) { std::fprintf(stderr, "%s\n", warning.c_str()); });
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
-                                                                isatty(STDERR_FILENO) == 1, options.run.checkLinks);
+                                                                isatty(STDERR_FILENO) == 1, options.run.checkLinks,
+                                                                options.run.checkLinks && options.run.checkRobots);
         auto handle = std::make_shared<submission::RunHandle>();
         std::shared_ptr<history::HistoryWriter> writer;
         std::optional<tools::InterruptWatch> interrupts;

@@ -282,6 +282,10 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
                 const auto verdict = linkOf(*e);
                 return verdict ? verdictTooltip(*verdict) : QVariant();
             }
+            // The cell may show the address elided.
+            if (index.column() == UrlColumn && role == Qt::ToolTipRole) {
+                return text(*e, 0, e->urlSize);
+            }
             return {};
         case Qt::BackgroundRole:
             if (m_background != nullptr) {

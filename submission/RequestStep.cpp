@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/http/BodyCallbacks.h"
+#include "submission/linkcheck/AddressHost.h"
 #include "submission/linkcheck/PageCheck.h"
 
 namespace mervosk::submission {
@@ -57,7 +58,20 @@ private:
     std::uint64_t m_bytes = 0;
 };
 
+// A page the redirections took back to the domain itself links to it, but is no backlink.
+void markOwnSite(const LinkDomain& domain, const std::string& finalAddress, LinkVerdict& verdict) {
+    const std::optional<std::string> host = hostOfLink(finalAddress);
+    if (host && domain.matchesHost(*host)) {
+        verdict.kind = LinkVerdict::Kind::OwnSite;
+        verdict.linkHref.clear();
+        verdict.linkRel.clear();
+        verdict.failure.clear();
+    }
+}
+
 }  // namespace
+
+RequestStep::RequestStep(bool checkRobots) : m_robots(checkRobots ? std::make_shared<RobotsCache>() : nullptr) {}
 
 void RequestStep::request(http::HttpClient& client, PendingRow& pending) const {
     ResultRow& row = pending.row;
@@ -74,7 +88,14 @@ void RequestStep::request(http::HttpClient& client, PendingRow& pending) const {
     client.get(
         row.url, [&](const http::ResponseHead& head) { page.begin(head); },
         [&](std::string_view piece) { page.feed(piece); }, http::WorkProgress{});
-    row.link = page.finish();
+    LinkVerdict verdict = page.finish();
+    // Read before the robots.txt request replaces it.
+    const std::string finalAddress = client.lastAddress();
+    markOwnSite(*pending.linkDomain, finalAddress, verdict);
+    if (m_robots) {
+        verdict.robotsDisallowed = !m_robots->allows(client, finalAddress);
+    }
+    row.link = std::move(verdict);
 }
 
 }  // namespace mervosk::submission

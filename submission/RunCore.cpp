@@ -24,7 +24,10 @@ void RunCore::tellObservers(const Call& call) {
 }
 
 RunCore::RunCore(const RunSetup& setup)
-    : m_setup(setup), m_trust(RunTrust::of(setup)), m_proxies(RunProxies::of(setup)) {
+    : m_setup(setup),
+      m_requestStep(setup.settings.checkLinks && setup.settings.checkRobots),
+      m_trust(RunTrust::of(setup)),
+      m_proxies(RunProxies::of(setup)) {
     tellObservers([](RunObserver& observer) { observer.runStarted(); });
 }
 

@@ -67,7 +67,7 @@ private:
     void tellObservers(const Call& call);
 
     const RunSetup& m_setup;
-    const RequestStep m_requestStep{};
+    const RequestStep m_requestStep;
     const RunTrust m_trust;
     const RunProxies m_proxies;
     // Set before any row is formed; rows reach report() only after that.

@@ -52,6 +52,9 @@ struct RunSettings {
     int timeoutMs = ruleOf(RunNumber::timeoutMs).fallback;        ///< limit for connecting and every wait
     /// Each 成功 page, as its body arrives, is checked for a link to the domain; nothing else changes.
     bool checkLinks = false;
+    /// With `checkLinks`: each checked page's final address is judged by its host's robots.txt, read once per
+    /// origin and run through the run's own clients. Without `checkLinks` it does nothing.
+    bool checkRobots = false;
     /// Each run walks the templates in a new random order.
     bool shuffle = false;
     /// The proxies requests go through, each new connection through the next (see http::ProxyList), every one as

@@ -35,7 +35,7 @@ void writeResultsCsv(const ResultListModel& model, const QString& file) {
     QByteArray text("\xEF\xBB\xBF");
     const bool linkColumns = model.hasLinkColumn();
     text += QStringLiteral("序号,网址,状态,原因").toUtf8();
-    text += linkColumns ? QStringLiteral(",外链,noindex\r\n").toUtf8() : QByteArray("\r\n");
+    text += linkColumns ? QStringLiteral(",外链,noindex,robots,canonical\r\n").toUtf8() : QByteArray("\r\n");
     for (int row = 0; row < model.rowCount(); ++row) {
         const bool success = model.succeeded(row);
         QStringList fields{cell(model, row, ResultListModel::SequenceColumn), model.url(row),
@@ -44,7 +44,9 @@ void writeResultsCsv(const ResultListModel& model, const QString& file) {
         if (linkColumns) {
             const auto verdict = model.link(row);
             fields << (verdict ? verdictWord(verdict->kind) : QString())
-                   << (verdict && verdict->noindex ? QStringLiteral("noindex") : QString());
+                   << (verdict && verdict->noindex ? QStringLiteral("noindex") : QString())
+                   << (verdict && verdict->robotsDisallowed ? QStringLiteral("robots") : QString())
+                   << (verdict && verdict->canonical ? QString::fromStdString(*verdict->canonical) : QString());
         }
         QStringList escaped;
         for (const QString& field : fields) {

@@ -69,20 +69,23 @@ void unpackFailureTexts(std::string_view packed, http::Failure& failure) {
 
 // Most verdicts name no link and no fault: nothing to keep for them.
 std::string packLinkTexts(const submission::LinkVerdict& verdict) {
-    if (verdict.linkHref.empty() && verdict.linkRel.empty() && verdict.failure.empty()) {
+    if (verdict.linkHref.empty() && verdict.linkRel.empty() && verdict.failure.empty() && !verdict.canonical) {
         return {};
     }
     std::string out;
     for (const std::string* text : {&verdict.linkHref, &verdict.linkRel, &verdict.failure}) {
         appendText(out, *text);
     }
+    if (verdict.canonical) {
+        appendText(out, *verdict.canonical);
+    }
     return out;
 }
 
-// The length of the verdict's three texts at the start of `details`.
-std::size_t linkTextsSize(std::string_view details) {
+// The length of the verdict's texts (three, or four with the canonical address) at the start of `details`.
+std::size_t linkTextsSize(std::string_view details, bool canonical) {
     const std::size_t whole = details.size();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < (canonical ? 4 : 3); ++i) {
         takeText(details);
     }
     return whole - details.size();
@@ -135,6 +138,7 @@ void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows)
         if (details.size() > maxPiece) {
             details.clear();  // likewise for the verdict: its word stays, its texts go
         }
+        const bool canonical = !details.empty() && row.link->canonical.has_value();
         const bool linkTexts = !details.empty();
         details += failureTexts;
         Entry entry{0,
@@ -148,6 +152,8 @@ void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows)
                     row.status == submission::kStatusSuccess,
                     static_cast<std::uint8_t>(row.link ? 1 + static_cast<int>(row.link->kind) : 0),
                     row.link && row.link->noindex,
+                    row.link && row.link->robotsDisallowed,
+                    canonical,
                     linkTexts};
         storeTexts(entry, url, reason, details);
         if (!row.notice.empty()) {
@@ -197,7 +203,7 @@ http::Failure ResultListModel::failureOf(const Entry& entry) const {
     http::Failure failure{.kind = entry.kind, .status = entry.status};
     std::string_view texts = details(entry);
     if (entry.linkTexts) {
-        texts.remove_prefix(linkTextsSize(texts));
+        texts.remove_prefix(linkTextsSize(texts, entry.canonical));
     }
     unpackFailureTexts(texts, failure);
     return failure;
@@ -210,11 +216,15 @@ std::optional<submission::LinkVerdict> ResultListModel::linkOf(const Entry& entr
     submission::LinkVerdict verdict;
     verdict.kind = static_cast<submission::LinkVerdict::Kind>(entry.link - 1);
     verdict.noindex = entry.noindex;
+    verdict.robotsDisallowed = entry.robots;
     if (entry.linkTexts) {
         std::string_view texts = details(entry);
         verdict.linkHref = takeText(texts);
         verdict.linkRel = takeText(texts);
         verdict.failure = takeText(texts);
+        if (entry.canonical) {
+            verdict.canonical = takeText(texts);
+        }
     }
     return verdict;
 }
@@ -271,6 +281,10 @@ QVariant ResultListModel::data(const QModelIndex& index, int role) const {
             if (index.column() == LinkColumn) {
                 const auto verdict = linkOf(*e);
                 return verdict ? verdictTooltip(*verdict) : QVariant();
+            }
+            // The cell may show the address elided.
+            if (index.column() == UrlColumn && role == Qt::ToolTipRole) {
+                return text(*e, 0, e->urlSize);
             }
             return {};
         case Qt::BackgroundRole:

@@ -72,8 +72,10 @@ private:
         http::FailureKind kind;
         bool success;
         std::uint8_t link;  ///< 0: no verdict; else 1 + the verdict's kind
-        bool noindex;
-        bool linkTexts;
+        bool noindex : 1;
+        bool robots : 1;
+        bool canonical : 1;  ///< the verdict's texts end with the canonical address
+        bool linkTexts : 1;
     };
 
     QString text(const Entry& entry, std::uint32_t from, std::uint32_t size) const;

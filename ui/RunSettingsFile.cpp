@@ -177,6 +177,7 @@ submission::RunSettings RunSettingsFile::load(const submission::RunSettings& def
     settings.timeoutMs = reader.number(QStringLiteral("timeoutMs"), RunNumber::timeoutMs, defaults.timeoutMs);
     settings.caFile = reader.caFile(defaults.caFile);
     settings.checkLinks = reader.flag(QStringLiteral("checkLinks"), defaults.checkLinks);
+    settings.checkRobots = reader.flag(QStringLiteral("checkRobots"), defaults.checkRobots);
     settings.shuffle = reader.flag(QStringLiteral("shuffle"), defaults.shuffle);
     settings.proxies = reader.proxies(defaults.proxies);
     return settings;
@@ -217,6 +218,7 @@ void RunSettingsFile::save(const submission::RunSettings& settings) const {
     file.setValue(QStringLiteral("jobs"), settings.jobs);
     file.setValue(QStringLiteral("timeoutMs"), settings.timeoutMs);
     file.setValue(QStringLiteral("checkLinks"), settings.checkLinks);
+    file.setValue(QStringLiteral("checkRobots"), settings.checkRobots);
     file.setValue(QStringLiteral("shuffle"), settings.shuffle);
     if (settings.proxies.empty()) {
         file.remove(QStringLiteral("proxies"));

@@ -58,7 +58,7 @@ constexpr qint64 kFlushIntervalMs = 30;
 // The GUI thread waits no longer for the history: another program may hold its lock for minutes.
 constexpr std::chrono::milliseconds kHistoryFlushWait{100};
 constexpr std::chrono::milliseconds kHistoryReadWait{200};
-// Wide enough for "有链接（noindex）"; the list scrolls sideways for it.
+// Wide enough for "有链接（noindex）"; 网址 yields the room, so that the column is seen without scrolling.
 constexpr int kLinkColumnWidth = 110;
 const QColor kSkyBlue(166, 202, 240);
 
@@ -216,6 +216,8 @@ void TFrm_Main::buildDomainGroup() {
 
     lbl2 = fixedLabel(QStringLiteral("例如:") + m_pages.homeHost(), grp1, QRect(76, 49, 114, 13), simSun12());
     lbl2->setObjectName(QStringLiteral("lbl2"));
+    // The example host is read, not guessed: the box grows to its text where the font needs more room.
+    lbl2->resize(std::max(114, lbl2->sizeHint().width()), std::max(13, lbl2->sizeHint().height()));
 
     lbl5 = new LinkLabel(m_pages.home(), m_pages.home(), grp1);
     lbl5->setObjectName(QStringLiteral("lbl5"));
@@ -246,8 +248,11 @@ void TFrm_Main::buildResultList() {
     lv1->setColumnWidth(ResultListModel::SequenceColumn, 45);
     lv1->setColumnWidth(ResultListModel::UrlColumn, 350);
     lv1->setColumnWidth(ResultListModel::StatusColumn, 50);
-    connect(m_results, &QAbstractItemModel::columnsInserted, this,
-            [this] { lv1->setColumnWidth(ResultListModel::LinkColumn, kLinkColumnWidth); });
+    lv1->setYieldingColumn(ResultListModel::UrlColumn);
+    connect(m_results, &QAbstractItemModel::columnsInserted, this, [this] {
+        lv1->setColumnWidth(ResultListModel::LinkColumn, kLinkColumnWidth);
+        lv1->fitColumns();
+    });
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lv1, &ResultListView::doubleClickedAnywhere, this, [this] { lv1DblClick(); });
     connect(lv1, &QWidget::customContextMenuRequested, this,
@@ -275,7 +280,11 @@ void TFrm_Main::FormShow() {
     wb1->load(QUrl(m_pages.announcement()));
     const QRect panel = stat1->panelRect(1);
     lbl5->setParent(stat1);
-    lbl5->setGeometry(panel.left(), panel.top() + 2, 150, 13);
+    // Within its own panel, so that it never paints over the progress text; the whole address in its tooltip.
+    lbl5->setGeometry(panel.left(), panel.top() + 2, panel.width(), 13);
+    lbl5->setText(lbl5->fontMetrics().elidedText(m_pages.home(), Qt::ElideRight, panel.width()));
+    lbl5->setToolTip(m_pages.home());
+    lbl5->setAccessibleName(m_pages.home());
     lbl5->show();
 }
 

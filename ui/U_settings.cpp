@@ -90,11 +90,24 @@ TFrm_settings::TFrm_settings(QWidget* parent)
     chk2 = new QCheckBox(QStringLiteral("检查页面中的外链"), this);
     chk2->setObjectName(QStringLiteral("chk2"));
     chk2->setFont(simSun12());
-    chk2->setGeometry(14, 132, 272, 20);
+    chk2->setGeometry(14, 132, 140, 20);
     chk2->setAccessibleName(chk2->text());
     const QString checkMeaning = QStringLiteral("对每个成功的页面，查看其中是否有指向所填域名的链接");
     chk2->setToolTip(checkMeaning);
     chk2->setAccessibleDescription(checkMeaning);
+
+    chk4 = new QCheckBox(QStringLiteral("检查 robots.txt"), this);
+    chk4->setObjectName(QStringLiteral("chk4"));
+    chk4->setFont(simSun12());
+    chk4->setGeometry(156, 132, 130, 20);
+    chk4->setAccessibleName(chk4->text());
+    const QString robotsMeaning =
+        QStringLiteral("检查外链时，再按每个网站的 robots.txt 看搜索引擎能否抓取该页（每个网站只读一次）");
+    chk4->setToolTip(robotsMeaning);
+    chk4->setAccessibleDescription(robotsMeaning);
+    // It judges the checked pages only.
+    connect(chk2, &QCheckBox::toggled, chk4, &QWidget::setEnabled);
+    chk4->setEnabled(false);
 
     chk3 = new QCheckBox(QStringLiteral("打乱顺序"), this);
     chk3->setObjectName(QStringLiteral("chk3"));
@@ -153,7 +166,8 @@ TFrm_settings::TFrm_settings(QWidget* parent)
     QWidget::setTabOrder(se1, se2);
     QWidget::setTabOrder(se2, se3);
     QWidget::setTabOrder(se3, chk2);
-    QWidget::setTabOrder(chk2, chk3);
+    QWidget::setTabOrder(chk2, chk4);
+    QWidget::setTabOrder(chk4, chk3);
     QWidget::setTabOrder(chk3, mem1);
     QWidget::setTabOrder(mem1, btn4);
     QWidget::setTabOrder(btn4, btn1);
@@ -179,6 +193,7 @@ submission::RunSettings TFrm_settings::values() const {
     settings.jobs = se2->value();
     settings.timeoutMs = se3->value();
     settings.checkLinks = chk2->isChecked();
+    settings.checkRobots = chk4->isChecked();
     settings.shuffle = chk3->isChecked();
     settings.proxies.clear();
     for (submission::ProxyLine& line : submission::proxyLineTexts(mem1->toPlainText().toStdString())) {
@@ -193,6 +208,8 @@ void TFrm_settings::fill(const submission::RunSettings& settings) {
     se2->setValue(settings.jobs);
     se3->setValue(settings.timeoutMs);
     chk2->setChecked(settings.checkLinks);
+    chk4->setChecked(settings.checkRobots);
+    chk4->setEnabled(settings.checkLinks);
     chk3->setChecked(settings.shuffle);
     QStringList lines;
     for (const std::string& proxy : settings.proxies) {

@@ -50,6 +50,7 @@ public:
     QSpinBox* se3 = nullptr;    ///< wait limit in ms
     QCheckBox* chk2 = nullptr;  ///< check each 成功 page for a link to the domain
     QCheckBox* chk3 = nullptr;  ///< a new random order for each run
+    QCheckBox* chk4 = nullptr;  ///< judge each checked page by its host's robots.txt
     QLabel* lbl4 = nullptr;
     QPlainTextEdit* mem1 = nullptr;  ///< the proxies, one a line
     QPushButton* btn4 = nullptr;     ///< 测试代理

@@ -40,6 +40,8 @@ QString meaning(const submission::LinkVerdict& verdict) {
         case Kind::Unchecked:
             return verdict.failure.empty() ? QStringLiteral("无法检查页面")
                                            : QStringLiteral("无法检查页面：") + utf8(verdict.failure);
+        case Kind::OwnSite:
+            return QStringLiteral("到达的页面就在该域名上（经重定向回到本站），不是外链");
     }
     return {};
 }
@@ -52,16 +54,32 @@ QString verdictWord(submission::LinkVerdict::Kind kind) {
 }
 
 QString verdictCellText(const submission::LinkVerdict& verdict) {
-    const QString text = verdictWord(verdict.kind);
-    return verdict.noindex ? text + QStringLiteral("（noindex）") : text;
+    QString text = verdictWord(verdict.kind);
+    if (verdict.noindex) {
+        text += QStringLiteral("（noindex）");
+    }
+    if (verdict.robotsDisallowed) {
+        text += QStringLiteral("（robots.txt 禁止）");
+    }
+    if (verdict.canonical) {
+        text += QStringLiteral("（规范网址指向别处）");
+    }
+    return text;
 }
 
 QString verdictTooltip(const submission::LinkVerdict& verdict) {
-    const QString sentence = meaning(verdict);
-    if (!verdict.noindex) {
-        return sentence;
+    QString sentence = meaning(verdict);
+    if (verdict.noindex) {
+        sentence += QStringLiteral("\n页面要求搜索引擎不收录（noindex），其中的链接作用很小");
     }
-    return sentence + QStringLiteral("\n页面要求搜索引擎不收录（noindex），其中的链接作用很小");
+    if (verdict.robotsDisallowed) {
+        sentence += QStringLiteral("\n网站的 robots.txt 禁止搜索引擎抓取这个页面，其中的链接可能不被发现");
+    }
+    if (verdict.canonical) {
+        sentence += QStringLiteral("\n页面的规范网址指向别处：") + utf8(*verdict.canonical) +
+                    QStringLiteral("，搜索引擎可能只收录那个网址");
+    }
+    return sentence;
 }
 
 }  // namespace mervosk::ui

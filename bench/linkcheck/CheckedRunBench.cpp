@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/http/ChildProcess.h"
@@ -93,17 +94,17 @@ fs::path storeOf(const fs::path& folder, const std::string& name, const std::vec
     return db;
 }
 
-std::shared_ptr<CountingWindow> run(const fs::path& db, bool checkLinks) {
+std::shared_ptr<CountingWindow> run(const fs::path& db, bool checkLinks, bool checkRobots = false) {
     auto window = std::make_shared<CountingWindow>();
     submission::SubmitRun({std::make_shared<submission::TemplateStore>(db), window,
                            std::make_shared<submission::RunHandle>(),
-                           submission::RunSettings{.checkLinks = checkLinks}});
+                           submission::RunSettings{.checkLinks = checkLinks, .checkRobots = checkRobots}});
     return window;
 }
 
-double secondsOf(const fs::path& db, bool checkLinks, int pages, bool& right) {
+double secondsOf(const fs::path& db, bool checkLinks, int pages, bool& right, bool checkRobots = false) {
     const auto started = std::chrono::steady_clock::now();
-    const std::shared_ptr<CountingWindow> window = run(db, checkLinks);
+    const std::shared_ptr<CountingWindow> window = run(db, checkLinks, checkRobots);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     right = right && window->rows() == pages && window->wrong() == 0;
     return seconds;
@@ -143,6 +144,70 @@ bool compareCheckedRuns(const fs::path& folder, int pages) {
         std::printf("  WRONG ROW: a page failed or got another verdict\n");
     }
     return right;
+}
+
+bool compareRobotsRuns(const fs::path& folder, int pages, int origins) {
+    constexpr double kGoalExtraShare = 0.05;
+    PageWriter writer("example.com", 3);
+    auto bodies = std::make_shared<std::vector<std::string>>();
+    for (std::size_t i = 0; i < kDistinctPages; ++i) {
+        bodies->push_back(writer.page(kPageBytes, kMentions[i % 4]));
+    }
+    std::vector<std::unique_ptr<PageServer>> servers;
+    for (int i = 0; i < origins; ++i) {
+        servers.push_back(std::make_unique<PageServer>(bodies));
+    }
+    // The pages of an origin one after another, as a list of templates on many sites mostly has them.
+    std::vector<std::string> templates;
+    const int perOrigin = std::max(1, pages / origins);
+    for (int i = 0; i < pages; ++i) {
+        const PageServer& server = *servers[static_cast<std::size_t>(std::min(i / perOrigin, origins - 1))];
+        templates.push_back("http://127.0.0.1:" + std::to_string(server.port()) + "/page/" + std::to_string(i) +
+                            "?site=@#$@#$");
+    }
+    const fs::path db = storeOf(folder, "origins", templates);
+    const auto counts = [&servers] {
+        std::uint64_t requests = 0;
+        std::uint64_t robots = 0;
+        for (const auto& server : servers) {
+            requests += server->requests();
+            robots += server->robotsReads();
+        }
+        return std::pair{requests, robots};
+    };
+    bool right = true;
+    double checked = 1e9;
+    double robots = 1e9;
+    std::uint64_t checkedRequests = 0;
+    std::uint64_t robotsRequests = 0;
+    std::uint64_t robotsReads = 0;
+    for (int i = 0; i < 3; ++i) {
+        auto before = counts();
+        checked = std::min(checked, secondsOf(db, true, pages, right));
+        auto after = counts();
+        checkedRequests = after.first - before.first;
+        before = after;
+        robots = std::min(robots, secondsOf(db, true, pages, right, true));
+        after = counts();
+        robotsRequests = after.first - before.first;
+        robotsReads = after.second - before.second;
+    }
+    const bool once = robotsReads <= static_cast<std::uint64_t>(origins) &&
+                      robotsRequests - checkedRequests <= static_cast<std::uint64_t>(origins);
+    const double extra = (robots - checked) / checked;
+    std::printf(
+        "Checked runs over %d pages on %d origins, one job, best of three: without robots.txt %.3f s (%llu "
+        "requests), with --check-robots %.3f s (%llu requests, %llu of them robots.txt)\n",
+        pages, origins, checked, static_cast<unsigned long long>(checkedRequests), robots,
+        static_cast<unsigned long long>(robotsRequests), static_cast<unsigned long long>(robotsReads));
+    std::printf("  robots.txt reads per origin: %.2f  %s (goal <= 1)\n", static_cast<double>(robotsReads) / origins,
+                once ? "met" : "MISSED");
+    std::printf("  the robots.txt check's extra wall time: %.1f %%  %s (goal <= %.0f %%)\n", extra * 100,
+                extra <= kGoalExtraShare ? "met" : "MISSED", kGoalExtraShare * 100);
+    if (!right) {
+        std::printf("  WRONG ROW: a page failed or got another verdict\n");
+    }
+    return right && once;
 }
 
 int measureRunMemory(const fs::path& db) {

@@ -180,10 +180,11 @@ int main(int argc, char** argv) {
             std::filesystem::temp_directory_path() / ("mervosk-bench-linkcheck-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         const bool ran = bench::compareCheckedRuns(folder, pages);
+        const bool robotsRan = bench::compareRobotsRuns(folder, pages, pages / 10);
         const bool ranMeasured = bench::compareRunMemory(folder);
         std::filesystem::remove_all(folder);
         // A missed goal is a figure to read; only a wrong verdict or a failed measurement fails the run.
-        return timed && measured && ran && ranMeasured ? 0 : 1;
+        return timed && measured && ran && robotsRan && ranMeasured ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -35,7 +35,7 @@ bool sendAll(int socket, std::string_view bytes) {
 
 class PageServer::Impl {
 public:
-    explicit Impl(std::vector<std::string> pages) : m_pages(std::move(pages)) {
+    explicit Impl(std::shared_ptr<const std::vector<std::string>> pages) : m_pages(std::move(pages)) {
         m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -67,6 +67,8 @@ public:
     }
 
     std::uint16_t port() const { return m_port; }
+    std::uint64_t requests() const { return m_requests; }
+    std::uint64_t robotsReads() const { return m_robotsReads; }
 
 private:
     void acceptAll() {
@@ -108,6 +110,13 @@ private:
     }
 
     bool answer(int socket, const std::string& target) {
+        ++m_requests;
+        if (target == "/robots.txt") {
+            ++m_robotsReads;
+            const std::string rules = "User-agent: *\nDisallow: /private/\n";
+            return sendAll(socket, "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                       std::to_string(rules.size()) + "\r\n\r\n" + rules);
+        }
         if (target.starts_with("/stream/")) {
             const std::uint64_t bytes = std::strtoull(target.c_str() + 8, nullptr, 10);
             if (!sendAll(socket,
@@ -122,13 +131,15 @@ private:
             return false;  // the end of the body is the close
         }
         const std::size_t number = target.starts_with("/page/") ? std::strtoull(target.c_str() + 6, nullptr, 10) : 0;
-        const std::string& page = m_pages[number % m_pages.size()];
+        const std::string& page = (*m_pages)[number % m_pages->size()];
         const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
                                  std::to_string(page.size()) + "\r\n\r\n";
         return sendAll(socket, head) && sendAll(socket, page);
     }
 
-    std::vector<std::string> m_pages;
+    std::shared_ptr<const std::vector<std::string>> m_pages;
+    std::atomic<std::uint64_t> m_requests{0};
+    std::atomic<std::uint64_t> m_robotsReads{0};
     int m_listener = -1;
     std::uint16_t m_port = 0;
     std::atomic<bool> m_stopping{false};
@@ -138,12 +149,24 @@ private:
     std::vector<std::thread> m_sessions;
 };
 
-PageServer::PageServer(std::vector<std::string> pages) : m_impl(std::make_unique<Impl>(std::move(pages))) {}
+PageServer::PageServer(std::vector<std::string> pages)
+    : PageServer(std::make_shared<const std::vector<std::string>>(std::move(pages))) {}
+
+PageServer::PageServer(std::shared_ptr<const std::vector<std::string>> pages)
+    : m_impl(std::make_unique<Impl>(std::move(pages))) {}
 
 PageServer::~PageServer() = default;
 
 std::uint16_t PageServer::port() const {
     return m_impl->port();
+}
+
+std::uint64_t PageServer::requests() const {
+    return m_impl->requests();
+}
+
+std::uint64_t PageServer::robotsReads() const {
+    return m_impl->robotsReads();
 }
 
 }  // namespace mervosk::bench

@@ -92,6 +92,7 @@ public:
     std::shared_ptr<const TlsTrust> tls;  // set once https is allowed
     std::shared_ptr<const Cancellation> cancellation;
     std::int64_t contentLength = -1;
+    std::string lastAddress;
 
     void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress,
                  const HeadSink* headSink = nullptr);
@@ -135,6 +136,7 @@ private:
 void HttpClient::Impl::perform(std::string_view method, std::string_view url, const BodySink* sink,
                                const WorkProgress* progress, const HeadSink* headSink) {
     contentLength = -1;
+    lastAddress = std::string(url);
     m_lastStatus = 0;
     if (cancellation && cancellation->isCancelled()) {
         disconnect();
@@ -193,6 +195,7 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
             throw withChain({.kind = FailureKind::RedirectLoop}, chain);
         }
         visited.push_back(key);
+        lastAddress = text::gbkToReadableUtf8(next);
         contentLength = -1;
     }
 }
@@ -386,6 +389,10 @@ void HttpClient::get(std::string_view url, const HeadSink& head, const BodySink&
 
 void HttpClient::head(std::string_view url) {
     m_impl->perform("HEAD", url, nullptr, nullptr);
+}
+
+const std::string& HttpClient::lastAddress() const {
+    return m_impl->lastAddress;
 }
 
 std::int64_t HttpClient::contentLength() const {

@@ -43,12 +43,13 @@ HistoryFile::HistoryFile(const std::filesystem::path& file, BusyPolicy& busy)
     m_insertRun.emplace(m_connection, R"sql(
         insert into runs (started_utc, domain, store, front_end, https, max_redirects, jobs, timeout_ms,
                           check_links, shuffle, seed, kind, domain_key, new_count, lost_count, found_count,
-                          nofollow_count)
-        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?14, ?14, ?14))sql");
+                          nofollow_count, check_robots)
+        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?14, ?14, ?14, ?15))sql");
     // A row given twice under one number keeps the later one rather than losing the batch.
     m_insertRow.emplace(m_connection, R"sql(
-        insert or replace into rows (run_id, seq, template_id, template, url, status, reason, link, noindex, cause)
-        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10))sql");
+        insert or replace into rows (run_id, seq, template_id, template, url, status, reason, link, noindex, cause,
+                                     robots, canonical)
+        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12))sql");
     m_endRun.emplace(m_connection, R"sql(
         update runs set ended_utc = ?2, stopped = ?3, finished = ?4, row_count = ?5, success_count = ?6,
                         link_count = ?7
@@ -88,6 +89,7 @@ std::int64_t HistoryFile::insertRun(const HistoryRun& run, const std::string& st
     s.bindOptionalText(13, domainKey);
     // A run that does not check has no ledger counts at all, not zero of them.
     s.bindOptionalInteger(14, run.checkLinks ? std::optional<std::int64_t>(0) : std::nullopt);
+    s.bindInteger(15, run.checkRobots ? 1 : 0);
     s.step();
     const std::int64_t id = m_connection.lastInsertId();
     m_ledger->runInserted(id, {domainKey, run.checkLinks, startedUtc});
@@ -107,6 +109,8 @@ void HistoryFile::insertRow(std::int64_t runId, const HistoryRow& row) {
     s.bindOptionalText(8, row.linkVerdict);
     s.bindOptionalInteger(9, row.noindex ? std::optional<std::int64_t>(*row.noindex ? 1 : 0) : std::nullopt);
     s.bindOptionalText(10, row.cause);
+    s.bindOptionalInteger(11, row.robots ? std::optional<std::int64_t>(*row.robots ? 1 : 0) : std::nullopt);
+    s.bindOptionalText(12, row.canonical);
     s.step();
     m_ledger->rowWritten(runId, row);
 }

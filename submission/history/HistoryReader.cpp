@@ -56,7 +56,7 @@ constexpr const char* kRunColumns = R"sql(
            case when r.ended_utc is null and r.check_links = 1
                 then (select count(*) from rows w where w.run_id = r.id and w.link in (?2, ?3))
                 else r.link_count end,
-           r.kind, r.new_count, r.lost_count
+           r.kind, r.new_count, r.lost_count, r.check_robots
     from runs r)sql";
 
 void bindCountTexts(db::SqliteWriteStatement& statement) {
@@ -90,6 +90,7 @@ RecordedRun runOf(const db::SqliteWriteStatement& s) {
         run.newCount = s.optionalInteger(19).value_or(0);
         run.lostCount = s.optionalInteger(20).value_or(0);
     }
+    run.run.checkRobots = s.integer(21) != 0;
     return run;
 }
 
@@ -108,6 +109,10 @@ std::vector<HistoryRow> rowsOf(db::SqliteWriteStatement& s) {
             row.noindex = *noindex != 0;
         }
         row.cause = s.optionalText(8);
+        if (const auto robots = s.optionalInteger(9)) {
+            row.robots = *robots != 0;
+        }
+        row.canonical = s.optionalText(10);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -192,7 +197,8 @@ void judgeRows(std::span<const RowMark> rows, std::size_t lastRuns) {
 }
 
 constexpr const char* kRowColumns =
-    "select seq, template_id, template, url, status, reason, link, noindex, cause from rows where run_id = ?1";
+    "select seq, template_id, template, url, status, reason, link, noindex, cause, robots, canonical from rows "
+    "where run_id = ?1";
 
 }  // namespace
 

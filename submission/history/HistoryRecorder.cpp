@@ -37,6 +37,8 @@ HistoryRow historyRowOf(const submission::ResultRow& row) {
     if (row.link) {
         kept.linkVerdict = std::string(submission::verdictText(row.link->kind));
         kept.noindex = row.link->noindex;
+        kept.robots = row.link->robotsDisallowed;
+        kept.canonical = row.link->canonical;
     }
     return kept;
 }
@@ -51,7 +53,10 @@ submission::ResultRow resultRowOf(const HistoryRow& row) {
     shown.templateText = row.templateText;
     if (row.linkVerdict) {
         if (const auto kind = submission::verdictKindOf(*row.linkVerdict)) {
-            shown.link = submission::LinkVerdict{.kind = *kind, .noindex = row.noindex.value_or(false)};
+            shown.link = submission::LinkVerdict{.kind = *kind,
+                                                 .noindex = row.noindex.value_or(false),
+                                                 .robotsDisallowed = row.robots.value_or(false),
+                                                 .canonical = row.canonical};
         }
     }
     return shown;
@@ -77,7 +82,11 @@ void HistoryRecorder::rowReported(const submission::ResultRow& row) {
                      row.link->kind == submission::LinkVerdict::Kind::Nofollow)) {
         ++m_links;
     }
-    m_writer->addRow(m_key.load(std::memory_order_acquire), historyRowOf(row));
+    HistoryRow kept = historyRowOf(row);
+    if (!m_run.checkRobots) {
+        kept.robots.reset();
+    }
+    m_writer->addRow(m_key.load(std::memory_order_acquire), std::move(kept));
 }
 
 void HistoryRecorder::runEnded(submission::RunEnd end, const std::string&) {

@@ -31,6 +31,8 @@ struct HistoryRow {
     std::optional<std::string> linkVerdict;   ///< none when the page was not checked
     std::optional<bool> noindex;              ///< none when the page was not checked
     std::optional<std::string> cause;         ///< one of the kCause texts for a row "失败"; none for "成功"
+    std::optional<bool> robots;               ///< robots.txt disallows the page; none unless it was read
+    std::optional<std::string> canonical;     ///< the page's canonical address, when another page
 };
 
 }  // namespace mervosk::history

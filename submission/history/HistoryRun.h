@@ -27,6 +27,7 @@ struct HistoryRun {
     int jobs = 1;
     int timeoutMs = submission::kRunReadTimeoutMs;
     bool checkLinks = false;            ///< the run looks for the link on each page
+    bool checkRobots = false;           ///< and judges each checked page by its host's robots.txt
     bool shuffle = false;               ///< the run walks its templates in a random order
     std::optional<std::uint64_t> seed;  ///< of that order
     RunKind kind = RunKind::Run;

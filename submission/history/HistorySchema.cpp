@@ -40,7 +40,8 @@ create table if not exists runs (
     new_count      integer,
     lost_count     integer,
     found_count    integer,
-    nofollow_count integer
+    nofollow_count integer,
+    check_robots   integer not null default 0
 );
 create index if not exists runs_by_start on runs (started_utc);
 create table if not exists rows (
@@ -54,6 +55,8 @@ create table if not exists rows (
     link        text,
     noindex     integer,
     cause       text,
+    robots      integer,
+    canonical   text,
     primary key (run_id, seq)
 );
 create index if not exists rows_by_template on rows (template, run_id);
@@ -76,7 +79,7 @@ create table if not exists ledger (
 
 // Step i lifts a file of version i + 1 to version i + 2; kCreateTables always makes the newest form.
 // After the steps the ledger is made again from the rows (see rebuildLedger), whatever the steps changed.
-constexpr std::array<const char*, 2> kUpgrades{
+constexpr std::array<const char*, 3> kUpgrades{
     // 1 -> 2: the run's kind and its ledger counts, and the ledger of each domain.
     R"sql(
 alter table runs add column kind text not null default 'run';
@@ -114,6 +117,12 @@ update rows set cause = case
     when reason glob 'proxy*' or reason glob 'SOCKS5:*' then 'proxy'
     else 'template' end;
 )sql",
+    // 3 -> 4: the robots.txt and canonical flags of a row, and whether the run read robots.txt.
+    R"sql(
+    alter table runs add column check_robots integer not null default 0;
+    alter table rows add column robots integer;
+    alter table rows add column canonical text;
+    )sql",
 };
 static_assert(kHistorySchemaVersion == 1 + static_cast<long long>(kUpgrades.size()));
 
@@ -124,11 +133,14 @@ struct TableColumns {
 
 const std::vector<TableColumns>& expectedTables() {
     static const std::vector<TableColumns> tables{
-        {"runs", {"id",    "started_utc",   "ended_utc", "domain",     "store",         "front_end",
-                  "https", "max_redirects", "jobs",      "timeout_ms", "check_links",   "shuffle",
-                  "seed",  "stopped",       "finished",  "row_count",  "success_count", "link_count",
-                  "kind",  "domain_key",    "new_count", "lost_count", "found_count",   "nofollow_count"}},
-        {"rows", {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex", "cause"}},
+        {"runs", {"id",          "started_utc",   "ended_utc",     "domain",         "store",
+                  "front_end",   "https",         "max_redirects", "jobs",           "timeout_ms",
+                  "check_links", "shuffle",       "seed",          "stopped",        "finished",
+                  "row_count",   "success_count", "link_count",    "kind",           "domain_key",
+                  "new_count",   "lost_count",    "found_count",   "nofollow_count", "check_robots"}},
+        {"rows",
+         {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex", "cause", "robots",
+          "canonical"}},
         {"ledger",
          {"domain_key", "url", "template_id", "template", "state", "told_linked", "verdict", "first_linked_utc",
           "last_checked_utc", "last_run_id", "linked_count", "checked_count"}},

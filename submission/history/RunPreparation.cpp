@@ -33,6 +33,7 @@ std::shared_ptr<HistoryRecorder> prepareRun(submission::RunSetup& setup, const R
     run.jobs = setup.settings.jobs;
     run.timeoutMs = setup.settings.timeoutMs;
     run.checkLinks = setup.settings.checkLinks;
+    run.checkRobots = setup.settings.checkLinks && setup.settings.checkRobots;
     run.shuffle = shuffled;
     run.seed = seed;
     run.kind = walk.kind;

@@ -16,18 +16,34 @@ std::string_view verdictText(LinkVerdict::Kind kind) {
             return "无";
         case LinkVerdict::Kind::Unchecked:
             return "无法检查";
+        case LinkVerdict::Kind::OwnSite:
+            return "本站";
     }
     return "无";
 }
 
 std::optional<LinkVerdict::Kind> verdictKindOf(std::string_view text) {
     using Kind = LinkVerdict::Kind;
-    for (const Kind kind : {Kind::Link, Kind::Nofollow, Kind::TextOnly, Kind::None, Kind::Unchecked}) {
+    for (const Kind kind : {Kind::Link, Kind::Nofollow, Kind::TextOnly, Kind::None, Kind::Unchecked, Kind::OwnSite}) {
         if (verdictText(kind) == text) {
             return kind;
         }
     }
     return std::nullopt;
+}
+
+std::vector<std::string_view> indexFlagNames(const LinkVerdict& verdict) {
+    std::vector<std::string_view> names;
+    if (verdict.noindex) {
+        names.emplace_back("noindex");
+    }
+    if (verdict.robotsDisallowed) {
+        names.emplace_back("robots");
+    }
+    if (verdict.canonical) {
+        names.emplace_back("canonical");
+    }
+    return names;
 }
 
 }  // namespace mervosk::submission

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mervosk::submission {
 
@@ -16,6 +17,7 @@ struct LinkVerdict {
         TextOnly,  ///< "仅文字": no link, but the domain stands in the visible text
         None,      ///< "无": neither
         Unchecked,  ///< "无法检查": the page could not be read; `failure` says why
+        OwnSite,    ///< "本站": the page, after the redirections followed, is on the domain itself; no backlink
     };
 
     Kind kind = Kind::None;
@@ -32,9 +34,13 @@ struct LinkVerdict {
     bool operator==(const LinkVerdict&) const = default;
 };
 
-/// The verdict as the lists show it: "有链接", "nofollow", "仅文字", "无" or "无法检查".
+/// The verdict as the lists show it: "有链接", "nofollow", "仅文字", "无", "无法检查" or "本站".
 std::string_view verdictText(LinkVerdict::Kind kind);
 /// The kind whose verdictText() is `text`; none for any other text.
 std::optional<LinkVerdict::Kind> verdictKindOf(std::string_view text);
+
+/// The flags that may keep the page out of search engines' index, in the order "noindex", "robots", "canonical":
+/// each name there when it applies.
+std::vector<std::string_view> indexFlagNames(const LinkVerdict& verdict);
 
 }  // namespace mervosk::submission

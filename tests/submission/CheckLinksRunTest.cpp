@@ -46,12 +46,15 @@ protected:
 };
 
 TEST_F(CheckLinksRunTest, EveryPageGetsItsVerdictWithOneJobOrMany) {
-    for (const int jobs : {1, 4}) {
-        const std::vector<ResultRow> rows = run({.jobs = jobs, .checkLinks = true});
+    for (const auto& [jobs, robots] : {std::pair{1, false}, {4, false}, {1, true}, {8, true}}) {
+        const std::size_t readsBefore = fixture.robotsReads();
+        const std::vector<ResultRow> rows = run({.jobs = jobs, .checkLinks = true, .checkRobots = robots});
+        // One read of the fixture server's robots.txt for the whole run, however many workers ask for it.
+        EXPECT_EQ(fixture.robotsReads() - readsBefore, robots ? 1u : 0u);
         ASSERT_EQ(rows.size(), fixture.pages().size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const LinkFixturePage& page = fixture.pages()[i];
-            SCOPED_TRACE(page.target + " with jobs " + std::to_string(jobs));
+            SCOPED_TRACE(page.target + " with jobs " + std::to_string(jobs) + (robots ? " and robots.txt" : ""));
             EXPECT_EQ(rows[i].status, page.status) << rows[i].reason;
             if (page.verdict.empty()) {
                 EXPECT_FALSE(rows[i].link.has_value());
@@ -60,6 +63,38 @@ TEST_F(CheckLinksRunTest, EveryPageGetsItsVerdictWithOneJobOrMany) {
             ASSERT_TRUE(rows[i].link.has_value());
             EXPECT_EQ(verdictText(rows[i].link->kind), page.verdict) << rows[i].link->failure;
             EXPECT_EQ(rows[i].link->noindex, page.noindex);
+            EXPECT_EQ(rows[i].link->robotsDisallowed, robots && page.robots);
+        }
+    }
+}
+
+TEST_F(CheckLinksRunTest, TheRobotsCheckNeedsThePageCheck) {
+    const std::vector<ResultRow> rows = run({.checkRobots = true});
+    EXPECT_EQ(fixture.robotsReads(), 0u);
+    for (const ResultRow& row : rows) {
+        EXPECT_FALSE(row.link.has_value()) << row.url;
+    }
+}
+
+TEST(CheckLinksRun, APageThatEndsOnTheDomainItselfIsOwnSite) {
+    testsupport::TempFolder dir;
+    ScriptedServer server;
+    const OwnSiteFixture fixture(server);
+    writeTemplateDb(dir.path() / "db1.mdb", fixture.templates());
+    for (const int jobs : {1, 4}) {
+        auto window = std::make_shared<RecordingWindow>(kOwnSiteDomain);
+        SubmitRun({std::make_shared<TemplateStore>(dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(),
+                   RunSettings{.maxRedirects = 1, .jobs = jobs, .timeoutMs = 2000, .checkLinks = true}});
+        const std::vector<ResultRow> rows = window->rows();
+        ASSERT_EQ(rows.size(), fixture.pages().size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const LinkFixturePage& page = fixture.pages()[i];
+            SCOPED_TRACE(page.url);
+            EXPECT_EQ(rows[i].status, page.status) << rows[i].reason;
+            EXPECT_EQ(rows[i].link ? std::string(verdictText(rows[i].link->kind)) : "", page.verdict);
+            if (rows[i].link && rows[i].link->kind == LinkVerdict::Kind::OwnSite) {
+                EXPECT_TRUE(rows[i].link->linkHref.empty());
+            }
         }
     }
 }

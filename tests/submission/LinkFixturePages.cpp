@@ -80,12 +80,78 @@ LinkFixture::LinkFixture(testsupport::ScriptedServer& server) : m_server(server)
         m_server.setReplyFor(one.page.target, std::move(one.script));
         m_pages.push_back(std::move(one.page));
     }
+    addRobotsOrigins();
+}
+
+void LinkFixture::addRobotsOrigins() {
+    const std::string linking = htmlReply(page("<a href=\"http://example.com/\">x</a>"));
+    m_server.setReplyFor("/robots.txt",
+                         Script::reply(htmlReply("User-agent: *\nDisallow: /robots-blocked\n\nUser-agent: otherbot\n"
+                                                 "Disallow: /\n",
+                                                 "Content-Type: text/plain\r\n")));
+    m_server.setReplyFor("/robots-blocked", Script::reply(linking));
+    m_pages.push_back({"/robots-blocked", "成功", "有链接", false, true});
+    // 4xx: no robots.txt, everything allowed; 5xx and a server that hangs up: nothing allowed.
+    const struct {
+        const char* target;
+        std::string robots;
+        bool disallowed;
+    } origins[] = {
+        {"/robots-missing", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n", false},
+        {"/robots-server-error", "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n", true},
+        {"/robots-hangs-up", "", true},
+    };
+    for (const auto& origin : origins) {
+        auto& server = *m_origins.emplace_back(std::make_unique<testsupport::ScriptedServer>());
+        server.setReplyFor("/robots.txt", origin.robots.empty() ? Script().close() : Script::reply(origin.robots));
+        server.setReplyFor(origin.target, Script::reply(linking));
+        m_pages.push_back({origin.target, "成功", "有链接", false, origin.disallowed, server.url(origin.target)});
+    }
+}
+
+std::size_t LinkFixture::robotsReads() const {
+    std::size_t reads = 0;
+    for (const testsupport::ScriptedServer::Request& request : m_server.requests()) {
+        reads += request.bytes.rfind("GET /robots.txt ", 0) == 0 ? 1 : 0;
+    }
+    return reads;
 }
 
 std::vector<std::optional<std::string>> LinkFixture::templates() const {
     std::vector<std::optional<std::string>> list;
     for (const LinkFixturePage& one : m_pages) {
-        list.push_back(m_server.url(one.target));
+        list.push_back(one.url.empty() ? m_server.url(one.target) : one.url);
+    }
+    return list;
+}
+
+OwnSiteFixture::OwnSiteFixture(testsupport::ScriptedServer& server) {
+    const std::string port = std::to_string(server.port());
+    const std::string own = "http://localhost:" + port;
+    const std::string other = "http://" + server.address() + ":" + port;
+    const std::string home = htmlReply(page("<a href=\"http://localhost/\">home</a> <a href=\"/about\">about</a>"));
+    server.setReplyFor("/home", Script::reply(home));
+    server.setReplyFor("/go?url=home",
+                       Script::reply("HTTP/1.1 302 Found\r\nLocation: " + own + "/home\r\nContent-Length: 0\r\n\r\n"));
+    server.setReplyFor("/elsewhere", Script::reply(htmlReply(page("<a href=\"http://localhost:8080/\">x</a>"))));
+    server.setReplyFor(
+        "/away", Script::reply("HTTP/1.1 302 Found\r\nLocation: " + other + "/elsewhere\r\nContent-Length: 0\r\n\r\n"));
+    server.setReplyFor("/own-missing", Script::reply("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+    m_pages = {
+        // A redirector that only sends the visitor home: the home page links to itself, but is no backlink.
+        {"/go?url=home", "成功", "本站", false, false, other + "/go?url=home"},
+        {"/home", "成功", "本站", false, false, own + "/home"},
+        {"/elsewhere", "成功", "有链接", false, false, other + "/elsewhere"},
+        // What counts is where the redirections end, not where they start.
+        {"/away", "成功", "有链接", false, false, own + "/away"},
+        {"/own-missing", "失败", "", false, false, own + "/own-missing"},
+    };
+}
+
+std::vector<std::optional<std::string>> OwnSiteFixture::templates() const {
+    std::vector<std::optional<std::string>> list;
+    for (const LinkFixturePage& one : m_pages) {
+        list.push_back(one.url);
     }
     return list;
 }

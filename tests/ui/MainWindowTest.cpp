@@ -138,7 +138,10 @@ private slots:
     void exampleNamesTheHomeHost() {
         auto window = makeWindow();
         QCOMPARE(window->lbl2->text(), QStringLiteral("例如:") + m_fixture->homeHost);
-        QCOMPARE(window->lbl2->geometry(), QRect(76, 49, 114, 13));
+        QCOMPARE(window->lbl2->pos(), QPoint(76, 49));
+        // At least the given box, and as much as its text needs.
+        QVERIFY(window->lbl2->width() >= 114 && window->lbl2->width() >= window->lbl2->sizeHint().width());
+        QVERIFY(window->lbl2->height() >= 13 && window->lbl2->height() >= window->lbl2->sizeHint().height());
     }
 
     void statusBarHasThreePanels() {
@@ -158,7 +161,8 @@ private slots:
         auto window = makeWindow();
         QCOMPARE(window->lbl5->parentWidget(), static_cast<QWidget*>(window->stat1));
         const QRect panel = window->stat1->panelRect(1);
-        QCOMPARE(window->lbl5->geometry(), QRect(panel.left(), panel.top() + 2, 150, 13));
+        // Inside its own panel: it never paints over the progress text.
+        QCOMPARE(window->lbl5->geometry(), QRect(panel.left(), panel.top() + 2, panel.width(), 13));
         QCOMPARE(window->lbl5->text(), QStringLiteral("http://") + m_fixture->homeHost);
         QVERIFY(window->lbl5->isVisible());
         // The colour of the role the label really paints with.

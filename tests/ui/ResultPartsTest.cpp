@@ -149,6 +149,15 @@ LinkVerdict verdict(LinkVerdict::Kind kind, bool noindex = false, const std::str
     return made;
 }
 
+// A verdict with the robots.txt and canonical flags.
+LinkVerdict flagged(LinkVerdict::Kind kind, bool robots, const std::optional<std::string>& canonical,
+                    bool noindex = false) {
+    LinkVerdict made = verdict(kind, noindex);
+    made.robotsDisallowed = robots;
+    made.canonical = canonical;
+    return made;
+}
+
 // A 成功 row of a run that checks links.
 ResultRow checkedRow(int sequence, const std::string& url, LinkVerdict verdict) {
     return {sequence, url, "成功", "", {}, std::move(verdict)};
@@ -363,6 +372,21 @@ private slots:
                                    << "无法检查页面：不支持的内容编码 gzip";
         QTest::addRow("unchecked without a reason") << verdict(LinkVerdict::Kind::Unchecked) << "无法检查"
                                                     << "无法检查页面";
+        QTest::addRow("own site") << verdict(LinkVerdict::Kind::OwnSite) << "本站"
+                                  << "到达的页面就在该域名上（经重定向回到本站），不是外链";
+        const QString robots = QStringLiteral("\n网站的 robots.txt 禁止搜索引擎抓取这个页面，其中的链接可能不被发现");
+        QTest::addRow("robots.txt disallows")
+            << flagged(LinkVerdict::Kind::None, true, std::nullopt) << "无（robots.txt 禁止）"
+            << "页面中既没有指向该域名的链接，也没有提到该域名" + robots;
+        QTest::addRow("canonical elsewhere")
+            << flagged(LinkVerdict::Kind::TextOnly, false, "http://a/b") << "仅文字（规范网址指向别处）"
+            << "页面中没有指向该域名的链接，域名只以文字出现\n页面的规范网址指向别处：http://a/"
+               "b，搜索引擎可能只收录那个网址";
+        QTest::addRow("all three flags in their order")
+            << flagged(LinkVerdict::Kind::Nofollow, true, "http://a/", true)
+            << "nofollow（noindex）（robots.txt 禁止）（规范网址指向别处）"
+            << "页面中指向该域名的链接都标有 nofollow、ugc 或 sponsored，或页面要求不跟随链接" + noindex + robots +
+                   "\n页面的规范网址指向别处：http://a/，搜索引擎可能只收录那个网址";
     }
 
     // Through the model, so that the verdict's texts come back from its packed storage.
@@ -430,13 +454,15 @@ private slots:
         model.appendRows({checkedRow(1, "http://b/", verdict(LinkVerdict::Kind::Link, true, "http://x/")),
                           {2, "http://c/", "失败", "HTTP 404", {.kind = FailureKind::HttpStatus, .status = 404}},
                           checkedRow(3, "http://d/?a=1,2", verdict(LinkVerdict::Kind::Nofollow)),
-                          checkedRow(4, "http://e/", verdict(LinkVerdict::Kind::Unchecked, false, "", "", "x"))});
-        QCOMPARE(csvText(model), QStringLiteral("序号,网址,状态,原因,外链,noindex\r\n"
-                                                "1,http://a/,成功,,,\r\n"
-                                                "1,http://b/,成功,,有链接,noindex\r\n"
-                                                "2,http://c/,失败,服务器回应状态 404,,\r\n"
-                                                "3,\"http://d/?a=1,2\",成功,,nofollow,\r\n"
-                                                "4,http://e/,成功,,无法检查,\r\n"));
+                          checkedRow(4, "http://e/", verdict(LinkVerdict::Kind::Unchecked, false, "", "", "x")),
+                          checkedRow(5, "http://f/", flagged(LinkVerdict::Kind::OwnSite, true, "http://f/a,b"))});
+        QCOMPARE(csvText(model), QStringLiteral("序号,网址,状态,原因,外链,noindex,robots,canonical\r\n"
+                                                "1,http://a/,成功,,,,,\r\n"
+                                                "1,http://b/,成功,,有链接,noindex,,\r\n"
+                                                "2,http://c/,失败,服务器回应状态 404,,,,\r\n"
+                                                "3,\"http://d/?a=1,2\",成功,,nofollow,,,\r\n"
+                                                "4,http://e/,成功,,无法检查,,,\r\n"
+                                                "5,http://f/,成功,,本站,,robots,\"http://f/a,b\"\r\n"));
     }
 
     void linkedUrlsAreTheRowsThatLink() {

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -435,6 +436,15 @@ private slots:
         QVERIFY(!settings.chk2->geometry().intersects(settings.se3->geometry()));
         QVERIFY(!settings.chk2->geometry().intersects(settings.btn1->geometry()));
         QVERIFY(settings.rect().contains(settings.btn3->geometry()));
+        // "检查 robots.txt" beside it, usable only with the page check.
+        QCOMPARE(settings.chk4->text(), QStringLiteral("检查 robots.txt"));
+        QCOMPARE(accessibleName(settings.chk4), settings.chk4->text());
+        QVERIFY(!settings.chk4->isChecked());
+        QVERIFY(!settings.chk4->isEnabled());
+        QVERIFY(settings.rect().contains(settings.chk4->geometry()));
+        QVERIFY(!settings.chk4->geometry().intersects(settings.chk2->geometry()));
+        QVERIFY(settings.chk4->width() >= settings.chk4->sizeHint().width());
+        QVERIFY(settings.chk2->width() >= settings.chk2->sizeHint().width());
         // Tab goes from the wait limit to the check boxes, the proxies, then to the buttons.
         QApplication::setActiveWindow(&settings);
         QVERIFY(QTest::qWaitForWindowActive(&settings));
@@ -443,7 +453,12 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), settings.chk2);
         QTest::keyClick(settings.chk2, Qt::Key_Space);
         QVERIFY(settings.chk2->isChecked());
+        QVERIFY(settings.chk4->isEnabled());
         QTest::keyClick(settings.chk2, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), settings.chk4);
+        QTest::keyClick(settings.chk4, Qt::Key_Space);
+        QVERIFY(settings.chk4->isChecked());
+        QTest::keyClick(settings.chk4, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), settings.chk3);
         QTest::keyClick(settings.chk3, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), settings.mem1);
@@ -453,14 +468,18 @@ private slots:
         QTRY_COMPARE(QApplication::focusWidget(), settings.btn1);
         RunSettings expected = window->controller().runSettings();
         expected.checkLinks = true;
+        expected.checkRobots = true;
         QTest::mouseClick(settings.btn2, Qt::LeftButton);
         QCOMPARE(window->controller().runSettings(), expected);
         QCOMPARE(load(settingsPath()), expected);
 
         window->openSettings();
         QVERIFY(settings.chk2->isChecked());
+        QVERIFY(settings.chk4->isChecked());
         QTest::mouseClick(settings.btn1, Qt::LeftButton);
         QVERIFY(!settings.chk2->isChecked());
+        QVERIFY(!settings.chk4->isChecked());
+        QVERIFY(!settings.chk4->isEnabled());
         QTest::mouseClick(settings.btn3, Qt::LeftButton);
         QVERIFY(window->controller().runSettings().checkLinks);
         QCOMPARE(makeWindow()->controller().runSettings().checkLinks, true);  // kept across starts
@@ -471,7 +490,7 @@ private slots:
         const LinkFixture fixture{server};
         useTemplates(fixture.templates());
         std::filesystem::create_directories(m_settings.parent_path());
-        writeFile(m_settings, "[submit]\nmaxRedirects=1\ntimeoutMs=2000\ncheckLinks=true\n");
+        writeFile(m_settings, "[submit]\nmaxRedirects=1\ntimeoutMs=2000\ncheckLinks=true\ncheckRobots=true\n");
         BoxRecorder boxes;
         auto window = makeWindow();
         submit(*window, QString::fromUtf8(mervosk::submission::kLinkFixtureDomain));
@@ -480,20 +499,33 @@ private slots:
         QCOMPARE(window->results().headerData(3, Qt::Horizontal).toString(), QStringLiteral("外链"));
         QCOMPARE(window->lv1->horizontalHeader()->count(), 4);
         QCOMPARE(window->lv1->horizontalHeader()->sectionSize(3), 110);
+        // 外链 is seen whole at the window's size, rows enough for a scroll bar or not: 网址 yields the room.
+        const QHeaderView* header = window->lv1->horizontalHeader();
+        QVERIFY(header->sectionViewportPosition(3) >= 0);
+        QVERIFY2(header->sectionViewportPosition(3) + header->sectionSize(3) <= window->lv1->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(header->sectionViewportPosition(3))
+                                .arg(header->sectionSize(3))
+                                .arg(window->lv1->viewport()->width())));
+        QVERIFY(!window->lv1->horizontalScrollBar()->isVisible());
+        QCOMPARE(cell(*window, 0, 1, Qt::ToolTipRole), window->results().url(0));
         const std::vector<LinkFixturePage>& pages = fixture.pages();
         QCOMPARE(window->results().rowCount(), static_cast<int>(pages.size()));
         const QStringList lines = csvLines(window->results(), m_fixture->folder() / "links.csv");
-        QCOMPARE(lines.value(0), QStringLiteral("序号,网址,状态,原因,外链,noindex"));
+        QCOMPARE(lines.value(0), QStringLiteral("序号,网址,状态,原因,外链,noindex,robots,canonical"));
         QCOMPARE(lines.size(), static_cast<qsizetype>(pages.size() + 1));
         QStringList linked;
         for (int row = 0; row < static_cast<int>(pages.size()); ++row) {
             const LinkFixturePage& page = pages[static_cast<std::size_t>(row)];
             const QString verdict = QString::fromStdString(page.verdict);
             const QString noindex = page.noindex ? QStringLiteral("noindex") : QString();
+            const QString robots = page.robots ? QStringLiteral("robots") : QString();
             QCOMPARE(cell(*window, row, 2), QString::fromStdString(page.status));
-            QCOMPARE(cell(*window, row, 3), page.noindex ? verdict + QStringLiteral("（noindex）") : verdict);
+            QCOMPARE(cell(*window, row, 3), verdict + (page.noindex ? QStringLiteral("（noindex）") : QString()) +
+                                                (page.robots ? QStringLiteral("（robots.txt 禁止）") : QString()));
             QCOMPARE(cell(*window, row, 3, Qt::ToolTipRole).isEmpty(), verdict.isEmpty());
-            QVERIFY2(lines.value(row + 1).endsWith(QLatin1Char(',') + verdict + QLatin1Char(',') + noindex),
+            QVERIFY2(lines.value(row + 1).endsWith(QLatin1Char(',') + verdict + QLatin1Char(',') + noindex +
+                                                   QLatin1Char(',') + robots + QLatin1Char(',')),
                      qPrintable(lines.value(row + 1)));
             if (page.verdict == "有链接") {
                 linked << window->results().url(row);

@@ -47,7 +47,9 @@ void showRun(const std::filesystem::path& file, std::int64_t id, bool json, std:
         throw unknownRun(id);
     }
     for (const history::HistoryRow& row : reader.rows(id)) {
-        writeLine(json ? rowJsonLine(row, run->run.checkLinks) : rowTabLine(row, run->run.checkLinks), out);
+        writeLine(
+            json ? rowJsonLine(row, run->run.checkLinks, run->run.checkRobots) : rowTabLine(row, run->run.checkLinks),
+            out);
     }
     finishOutput(out);
 }

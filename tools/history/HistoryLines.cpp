@@ -29,6 +29,22 @@ std::string textOrNull(const std::optional<std::string>& value) {
     return value ? jsonString(*value) : "null";
 }
 
+// "noindex,robots,canonical": those of the row's flags that apply.
+std::string flagsOf(const history::HistoryRow& row) {
+    std::string flags;
+    const auto add = [&flags](const char* name) { flags.append(flags.empty() ? "" : ",").append(name); };
+    if (row.noindex.value_or(false)) {
+        add("noindex");
+    }
+    if (row.robots.value_or(false)) {
+        add("robots");
+    }
+    if (row.canonical) {
+        add("canonical");
+    }
+    return flags;
+}
+
 }  // namespace
 
 std::string runStateText(const history::RecordedRun& run) {
@@ -58,10 +74,10 @@ std::string runJsonLine(const history::RecordedRun& run) {
            ", \"front_end\": " + (r.frontEnd == history::FrontEnd::Console ? "\"console\"" : "\"window\"") +
            ", \"https\": " + boolean(r.https) + ", \"max_redirects\": " + std::to_string(r.maxRedirects) +
            ", \"jobs\": " + std::to_string(r.jobs) + ", \"timeout_ms\": " + std::to_string(r.timeoutMs) +
-           ", \"check_links\": " + boolean(r.checkLinks) + ", \"shuffle\": " + boolean(r.shuffle) +
-           ", \"seed\": " + textOrNull(seed) + ", \"stopped\": " + boolean(run.stopped) +
-           ", \"finished\": " + boolean(run.finished) + ", \"row_count\": " + std::to_string(run.rows) +
-           ", \"success_count\": " + std::to_string(run.successes) +
+           ", \"check_links\": " + boolean(r.checkLinks) + ", \"check_robots\": " + boolean(r.checkRobots) +
+           ", \"shuffle\": " + boolean(r.shuffle) + ", \"seed\": " + textOrNull(seed) +
+           ", \"stopped\": " + boolean(run.stopped) + ", \"finished\": " + boolean(run.finished) +
+           ", \"row_count\": " + std::to_string(run.rows) + ", \"success_count\": " + std::to_string(run.successes) +
            ", \"link_count\": " + (r.checkLinks ? numberOrNull(run.links) : "null") +
            ", \"kind\": " + jsonString(std::string(history::runKindName(r.kind))) +
            ", \"new_count\": " + numberOrNull(run.newCount) + ", \"lost_count\": " + numberOrNull(run.lostCount) + "}";
@@ -87,17 +103,21 @@ std::string rowTabLine(const history::HistoryRow& row, bool checked) {
     std::string line =
         std::to_string(row.sequence) + '\t' + oneLine(row.url) + '\t' + row.status + '\t' + oneLine(row.reason);
     if (checked) {
-        line += '\t' + oneLine(row.linkVerdict.value_or("")) + '\t' + (row.noindex.value_or(false) ? "noindex" : "");
+        line += '\t' + oneLine(row.linkVerdict.value_or("")) + '\t' + flagsOf(row);
     }
     return line;
 }
 
-std::string rowJsonLine(const history::HistoryRow& row, bool checked) {
+std::string rowJsonLine(const history::HistoryRow& row, bool checked, bool robotsChecked) {
     std::string line = "{\"seq\": " + std::to_string(row.sequence) + ", \"url\": " + jsonString(row.url) +
                        ", \"status\": " + jsonString(row.status) + ", \"detail\": " + jsonString(row.reason);
     if (checked) {
         line += ", \"link\": " + jsonString(row.linkVerdict.value_or("")) +
                 ", \"noindex\": " + boolean(row.noindex.value_or(false));
+        if (robotsChecked) {
+            line += ", \"robots\": " + boolean(row.robots.value_or(false));
+        }
+        line += ", \"canonical\": " + textOrNull(row.canonical);
     }
     return line + "}";
 }

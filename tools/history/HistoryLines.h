@@ -28,9 +28,10 @@ std::string ledgerTabLine(const history::LedgerEntry& entry);
 /// last_checked_utc, linked_count, checked_count.
 std::string ledgerJsonLine(const history::LedgerEntry& entry);
 
-/// One row as mervosk-submit prints it: seq, url, status, reason; with `checked`, verdict and noindex follow.
+/// One row as mervosk-submit prints it: seq, url, status, reason; with `checked`, verdict and flags follow.
 std::string rowTabLine(const history::HistoryRow& row, bool checked);
-/// One row as mervosk-submit --json prints it; with `checked`, "link" and "noindex" follow.
-std::string rowJsonLine(const history::HistoryRow& row, bool checked);
+/// One row as mervosk-submit --json prints it; with `checked`, "link", "noindex", "robots" (with `robotsChecked`)
+/// and "canonical" follow.
+std::string rowJsonLine(const history::HistoryRow& row, bool checked, bool robotsChecked = false);
 
 }  // namespace mervosk::tools

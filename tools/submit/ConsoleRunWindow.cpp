@@ -10,13 +10,14 @@
 namespace mervosk::tools {
 
 ConsoleRunWindow::ConsoleRunWindow(std::string domain, bool json, std::FILE* out, std::FILE* err, bool showProgress,
-                                   bool checkLinks)
+                                   bool checkLinks, bool checkRobots)
     : m_domain(std::move(domain)),
       m_json(json),
       m_out(out),
       m_err(err),
       m_showProgress(showProgress),
-      m_checkLinks(checkLinks) {}
+      m_checkLinks(checkLinks),
+      m_checkRobots(checkRobots) {}
 
 namespace {
 
@@ -36,23 +37,37 @@ bool noindexOf(const submission::ResultRow& row) {
     return row.link && row.link->noindex;
 }
 
+std::string flagsOf(const submission::ResultRow& row) {
+    std::string flags;
+    if (row.link) {
+        for (const std::string_view name : submission::indexFlagNames(*row.link)) {
+            flags.append(flags.empty() ? "" : ",").append(name);
+        }
+    }
+    return flags;
+}
+
 }  // namespace
 
 std::string ConsoleRunWindow::tabLine(const submission::ResultRow& row, bool checkLinks) {
     std::string line = std::to_string(row.sequence) + '\t' + oneLine(row.url) + '\t' + row.status + '\t' +
                        oneLine(detailOf(row, checkLinks));
     if (checkLinks) {
-        line += '\t' + verdictOf(row) + '\t' + (noindexOf(row) ? "noindex" : "");
+        line += '\t' + verdictOf(row) + '\t' + flagsOf(row);
     }
     return line;
 }
 
-std::string ConsoleRunWindow::jsonLine(const submission::ResultRow& row, bool checkLinks) {
+std::string ConsoleRunWindow::jsonLine(const submission::ResultRow& row, bool checkLinks, bool checkRobots) {
     std::string line = "{\"seq\": " + std::to_string(row.sequence) + ", \"url\": " + jsonString(row.url) +
                        ", \"status\": " + jsonString(row.status) +
                        ", \"detail\": " + jsonString(detailOf(row, checkLinks));
     if (checkLinks) {
         line += ", \"link\": " + jsonString(verdictOf(row)) + ", \"noindex\": " + (noindexOf(row) ? "true" : "false");
+        if (checkRobots) {
+            line += std::string(", \"robots\": ") + (row.link && row.link->robotsDisallowed ? "true" : "false");
+        }
+        line += ", \"canonical\": " + (row.link && row.link->canonical ? jsonString(*row.link->canonical) : "null");
     }
     return line + "}";
 }
@@ -63,9 +78,15 @@ std::string ConsoleRunWindow::verdictSummary() const {
     std::string summary = "成功 " + std::to_string(m_successes) + " 条：有链接 " + count(Kind::Link) +
                           " 条，nofollow " + count(Kind::Nofollow) + " 条，仅文字 " + count(Kind::TextOnly) +
                           " 条，无 " + count(Kind::None) + " 条";
+    if (m_verdicts[static_cast<std::size_t>(Kind::OwnSite)] > 0) {
+        summary += "，本站 " + count(Kind::OwnSite) + " 条";
+    }
     // Otherwise the four would not add up to the successes.
     if (m_verdicts[static_cast<std::size_t>(Kind::Unchecked)] > 0) {
         summary += "，无法检查 " + count(Kind::Unchecked) + " 条";
+    }
+    if (m_flagged > 0) {
+        summary += "，可能不被收录 " + std::to_string(m_flagged) + " 条";
     }
     return summary;
 }
@@ -81,9 +102,12 @@ void ConsoleRunWindow::AddResultRow(const submission::ResultRow& row) {
         ++m_successes;
         if (row.link) {
             ++m_verdicts[static_cast<std::size_t>(row.link->kind)];
+            if (!submission::indexFlagNames(*row.link).empty()) {
+                ++m_flagged;
+            }
         }
     }
-    const std::string line = (m_json ? jsonLine(row, m_checkLinks) : tabLine(row, m_checkLinks)) + '\n';
+    const std::string line = (m_json ? jsonLine(row, m_checkLinks, m_checkRobots) : tabLine(row, m_checkLinks)) + '\n';
     std::fwrite(line.data(), 1, line.size(), m_out);
     std::fflush(m_out);
 }

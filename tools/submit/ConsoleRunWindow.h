@@ -18,7 +18,7 @@ namespace mervosk::tools {
 class ConsoleRunWindow : public submission::RunWindow {
 public:
     ConsoleRunWindow(std::string domain, bool json, std::FILE* out, std::FILE* err, bool showProgress,
-                     bool checkLinks = false);
+                     bool checkLinks = false, bool checkRobots = false);
 
     std::string domainText() override { return m_domain; }
     void AddResultRow(const submission::ResultRow& row) override;
@@ -34,12 +34,14 @@ public:
 
     bool storeFailed() const { return m_storeFailed; }
 
-    /// One TAB-separated result line, without the line end; with `checkLinks`, the verdict and "noindex"
-    /// follow (each empty where it does not apply).
+    /// One TAB-separated result line, without the line end; with `checkLinks`, the verdict and the index flags
+    /// ("noindex,robots,canonical", those that apply) follow (each empty where it does not apply).
     static std::string tabLine(const submission::ResultRow& row, bool checkLinks = false);
-    /// One JSON object, without the line end; with `checkLinks`, "link" and "noindex" follow.
-    static std::string jsonLine(const submission::ResultRow& row, bool checkLinks = false);
-    /// "成功 N 条：有链接 L 条，nofollow F 条，仅文字 T 条，无 X 条" for the rows shown so far.
+    /// One JSON object, without the line end; with `checkLinks`, "link", "noindex", "robots" (only with
+    /// `checkRobots`) and "canonical" (the other address, or null) follow.
+    static std::string jsonLine(const submission::ResultRow& row, bool checkLinks = false, bool checkRobots = false);
+    /// "成功 N 条：有链接 L 条，nofollow F 条，仅文字 T 条，无 X 条" for the rows shown so far, then "，本站 S 条",
+    /// "，无法检查 U 条" and "，可能不被收录 I 条", each only when its count is not 0.
     std::string verdictSummary() const;
 
 private:
@@ -52,8 +54,10 @@ private:
     std::FILE* m_err;
     bool m_showProgress;
     bool m_checkLinks;
+    bool m_checkRobots;
     std::int64_t m_successes = 0;
-    std::array<std::int64_t, 5> m_verdicts{};  // by LinkVerdict::Kind
+    std::array<std::int64_t, 6> m_verdicts{};  // by LinkVerdict::Kind
+    std::int64_t m_flagged = 0;                // 成功 rows with an index flag
     std::mutex m_lock;                         // the run and the history's thread share `err`
     bool m_progressPending = false;
     bool m_storeFailed = false;

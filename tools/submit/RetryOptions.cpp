@@ -47,6 +47,9 @@ void takeRecordedSettings(SubmitOptions& options, const history::RecordedRun& re
     if (!given.checkLinks) {
         options.run.checkLinks = run.checkLinks;
     }
+    if (!given.checkRobots) {
+        options.run.checkRobots = run.checkRobots;
+    }
 }
 
 std::string retryProxyNotice(std::size_t proxies) {

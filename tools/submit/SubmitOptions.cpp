@@ -72,11 +72,13 @@ const std::string kProxyFileRefusal = "--proxy-file 需要一个参数：代理�
 }  // namespace
 
 const char* const kCaFileNeedsHttps = "--ca-file 只与 --https 一起使用";
+const char* const kCheckRobotsNeedsCheckLinks = "--check-robots 只与 --check-links 一起使用";
 
 const char* const kSubmitUsage =
     "用法：\n"
     "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--jobs N]\n"
-    "                [--max-redirects N] [--https [--ca-file FILE]] [--check-links]\n"
+    "                [--max-redirects N] [--https [--ca-file FILE]]\n"
+    "                [--check-links [--check-robots]]\n"
     "                [--shuffle [--seed N]] [--no-history]\n"
     "                [--proxy URL]... [--proxy-file FILE] DOMAIN\n"
     "      把 DOMAIN 填入模板库中每个链接模板的占位符 @#$@#$ 处，按 id 从大到小的顺序，\n"
@@ -116,8 +118,13 @@ const char* const kSubmitUsage =
     "  --check-links\n"
     "              检查每个成功网页中是否有指向 DOMAIN 的链接（读取页面时顺带检查，不多发请求）。\n"
     "              “成功”只说明网站回答了 200，不说明页面链接到你的网站。每行多出两列：\n"
-    "              判定（失败的行为空）和 noindex（页面要求不被收录时为 noindex，否则为空）；\n"
-    "              --json 时多出 \"link\": \"有链接\"（失败为 \"\"）和 \"noindex\": true|false。判定依次取：\n"
+    "              判定（失败的行为空）和可能妨碍收录的标记，按 noindex、robots、canonical 的顺序\n"
+    "              以逗号分隔（如 noindex,robots，没有时为空）：noindex 页面要求不被收录；robots\n"
+    "              robots.txt 禁止抓取该页（需 --check-robots）；canonical 页面的规范网址指向别处；\n"
+    "              --json 时多出 \"link\": \"有链接\"（失败为 \"\"）、\"noindex\": true|false、\n"
+    "              \"canonical\": 规范网址或 null，加 --check-robots 时还有 \"robots\": true|false。\n"
+    "              判定依次取：\n"
+    "                本站      重定向之后到达的页面就在该域名上（不是外链）\n"
     "                有链接    有指向该域名的 <a href> 或 <area href>，不带 rel nofollow、ugc、sponsored，\n"
     "                          页面也没有声明 nofollow\n"
     "                nofollow  有指向该域名的链接，但都带上述 rel，或页面声明了 nofollow\n"
@@ -128,7 +135,15 @@ const char* const kSubmitUsage =
     "              域名比较不分大小写，忽略 www. 前缀、协议和端口；子域名、相似域名不算。\n"
     "              完成提示之后，标准错误输出再写一行：\n"
     "              成功 N 条：有链接 L 条，nofollow F 条，仅文字 T 条，无 X 条\n"
+    "              （有本站、无法检查或带标记的行时，再加“，本站 S 条”“，无法检查 U 条”\n"
+    "              “，可能不被收录 I 条”）\n"
     "              例：mervosk-submit --check-links --max-redirects 3 example.com\n"
+    "  --check-robots\n"
+    "              与 --check-links 一起使用：按每个成功网页最终地址所在网站的 robots.txt\n"
+    "              （RFC 9309；有 googlebot 的组时按它，否则按 * 的组；最长的规则优先）判断\n"
+    "              搜索引擎能否抓取该页。每个网站（协议、主机、端口）在一次运行中只读一次\n"
+    "              robots.txt，经同样的连接设置和代理；4xx 表示全部允许，5xx 或连不上表示全部禁止\n"
+    "              例：mervosk-submit --check-links --check-robots example.com\n"
     "  --shuffle   按随机顺序处理模板：每个模板各一次，每种顺序的机会均等，每次运行都不同；\n"
     "              序号按处理顺序从 1 编起。历史记录保存所用的种子（mervosk-history list --json\n"
     "              中的 seed），以便重复同样的顺序\n"
@@ -140,7 +155,8 @@ const char* const kSubmitUsage =
     "  --retry RUN 只重新提交历史记录中运行 RUN（mervosk-history list 列出的编号）失败的模板：\n"
     "              按它们在运行 RUN 中的顺序，序号从 1 编起；模板库中已没有的模板仍占一行，\n"
     "              状态为 失败，原因为“模板已不在模板库中”。域名、模板库和设置（--https、\n"
-    "              --max-redirects、--jobs、--timeout、--check-links）取自运行 RUN；命令行上给出的\n"
+    "              --max-redirects、--jobs、--timeout、--check-links、--check-robots）取自运行 RUN；\n"
+    "              命令行上给出的\n"
     "              DOMAIN、--db 和这些选项优先。运行 RUN 没有失败的模板时，只说明这一点，\n"
     "              不发送任何请求。不能与 --shuffle 一起使用。代理不记入历史记录：重新提交经过命令行\n"
     "              上的 --proxy、--proxy-file 给出的代理，没有给出时直接连接，并在标准错误输出上说明\n"
@@ -232,6 +248,9 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
         } else if (!optionsEnded && arg == "--check-links") {
             options.run.checkLinks = true;
             options.given.checkLinks = true;
+        } else if (!optionsEnded && arg == "--check-robots") {
+            options.run.checkRobots = true;
+            options.given.checkRobots = true;
         } else if (!optionsEnded && arg == "--https") {
             options.run.https = true;
             options.given.https = true;
@@ -303,6 +322,9 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     }
     if (!options.run.caFile.empty() && !options.run.https && !options.retry && !options.recheck) {
         throw UsageError(kCaFileNeedsHttps);
+    }
+    if (options.run.checkRobots && !options.run.checkLinks && !options.retry) {
+        throw UsageError(kCheckRobotsNeedsCheckLinks);
     }
     if (options.seed && !options.run.shuffle) {
         throw UsageError("--seed 只与 --shuffle 一起使用");

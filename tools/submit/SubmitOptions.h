@@ -26,6 +26,7 @@ struct GivenSettings {
     bool jobs = false;
     bool timeoutMs = false;
     bool checkLinks = false;
+    bool checkRobots = false;
 };
 
 struct SubmitOptions {

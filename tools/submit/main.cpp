@@ -141,7 +141,8 @@ int main(int argc, char** argv) {
             store->setWarningSink([](const std::string& warning) { std::fprintf(stderr, "%s\n", warning.c_str()); });
         }
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
-                                                                isatty(STDERR_FILENO) == 1, options.run.checkLinks);
+                                                                isatty(STDERR_FILENO) == 1, options.run.checkLinks,
+                                                                options.run.checkLinks && options.run.checkRobots);
         auto handle = std::make_shared<submission::RunHandle>();
         std::shared_ptr<history::HistoryWriter> writer;
         std::optional<tools::InterruptWatch> interrupts;
@@ -164,9 +165,8 @@ int main(int argc, char** argv) {
             tally = history::prepareRecheck(setup, *recheckPlan);
             kind = history::RunKind::Recheck;
         }
-        const auto recorder =
-            history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed},
-                                {kind, storeFile});
+        const auto recorder = history::prepareRun(
+            setup, {writer, history::FrontEnd::Console, options.domain, options.seed}, {kind, storeFile});
         if (recorded) {
             // Ctrl-C stops the run at once, as always, and its rows reach the file before the program ends, a
             // second after the signal at the latest whatever holds the file.

@@ -3,7 +3,9 @@
 #include "ui/widgets/ResultListView.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace mervosk::ui {
 namespace {
@@ -13,6 +15,8 @@ class HiddenSelectionDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    int middleElidedColumn = -1;  // an address keeps its start and its end in view
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
@@ -21,8 +25,14 @@ protected:
             option->state &= ~QStyle::State_Selected;
         }
         option->state &= ~QStyle::State_HasFocus;
+        if (index.column() == middleElidedColumn) {
+            option->textElideMode = Qt::ElideMiddle;
+        }
     }
 };
+
+// The narrowest the yielding column becomes.
+constexpr int kYieldingMinimum = 60;
 
 }  // namespace
 
@@ -68,6 +78,36 @@ void ResultListView::focusInEvent(QFocusEvent* event) {
 void ResultListView::focusOutEvent(QFocusEvent* event) {
     QTableView::focusOutEvent(event);
     viewport()->update();
+}
+
+void ResultListView::setYieldingColumn(int column) {
+    m_yieldingColumn = column;
+    m_yieldingWidth = columnWidth(column);
+    if (auto* delegate = dynamic_cast<HiddenSelectionDelegate*>(itemDelegate())) {
+        delegate->middleElidedColumn = column;
+    }
+    fitColumns();
+}
+
+void ResultListView::fitColumns() {
+    if (m_yieldingColumn < 0 || model() == nullptr || m_yieldingColumn >= model()->columnCount()) {
+        return;
+    }
+    int others = 0;
+    for (int column = 0; column < model()->columnCount(); ++column) {
+        if (column != m_yieldingColumn && !isColumnHidden(column)) {
+            others += columnWidth(column);
+        }
+    }
+    // A vertical scroll bar that may yet appear takes its room now, so that the columns do not jump.
+    const int scrollBar = verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int room = viewport()->width() - scrollBar - others;
+    setColumnWidth(m_yieldingColumn, std::clamp(room, kYieldingMinimum, std::max(m_yieldingWidth, kYieldingMinimum)));
+}
+
+void ResultListView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fitColumns();
 }
 
 }  // namespace mervosk::ui

@@ -17,14 +17,25 @@ public:
     /// The selected row's position, or -1.
     int selectedPosition() const;
 
+    /// The column that narrows, its text elided in the middle, when the columns are wider than the list: the others
+    /// then stay in view without scrolling sideways. It never grows past the width it had when set.
+    void setYieldingColumn(int column);
+    /// Narrows the yielding column as far as the columns now need (down to a small minimum).
+    void fitColumns();
+
 signals:
     /// A double-click anywhere in the list, after the selection has followed the click.
     void doubleClickedAnywhere();
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    int m_yieldingColumn = -1;
+    int m_yieldingWidth = 0;  // the width it takes when there is room
 };
 
 }  // namespace mervosk::ui

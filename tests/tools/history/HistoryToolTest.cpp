@@ -124,6 +124,7 @@ TEST_F(HistoryToolTest, ListJsonHasTheColumnsOfTheTableRuns) {
                                      {"jobs", 1},
                                      {"timeout_ms", 5000},
                                      {"check_links", true},
+                                     {"check_robots", false},
                                      {"shuffle", true},
                                      {"seed", "18446744073709551615"},
                                      {"stopped", false},
@@ -157,8 +158,12 @@ TEST_F(HistoryToolTest, ShowGivesTheLinesMervoskSubmitPrinted) {
         std::vector<std::string> submitOptions;
         std::vector<std::string> showOptions;
     };
-    const std::vector<Form> forms{
-        {{"--check-links"}, {}}, {{"--check-links", "--json"}, {"--json"}}, {{}, {}}, {{"--json"}, {"--json"}}};
+    const std::vector<Form> forms{{{"--check-links"}, {}},
+                                  {{"--check-links", "--json"}, {"--json"}},
+                                  {{}, {}},
+                                  {{"--json"}, {"--json"}},
+                                  {{"--check-links", "--check-robots"}, {}},
+                                  {{"--check-links", "--check-robots", "--json"}, {"--json"}}};
     for (std::size_t i = 0; i < forms.size(); ++i) {
         std::vector<std::string> args = forms[i].submitOptions;
         args.insert(args.end(), {"--db", db.string(), "--max-redirects", redirects, submission::kLinkFixtureDomain});

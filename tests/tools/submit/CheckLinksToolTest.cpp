@@ -44,25 +44,40 @@ protected:
     }
 
     // The summary the fixture's pages give.
-    std::string summary() const {
+    std::string summary(bool robots = false) const {
         int successes = 0;
+        int flagged = 0;
         std::map<std::string, int> counts;
         for (const LinkFixturePage& page : fixture.pages()) {
             successes += page.status == "成功" ? 1 : 0;
+            flagged += page.noindex || (robots && page.robots) ? 1 : 0;
             ++counts[page.verdict];
         }
         return "成功 " + std::to_string(successes) + " 条：有链接 " + std::to_string(counts["有链接"]) +
                " 条，nofollow " + std::to_string(counts["nofollow"]) + " 条，仅文字 " +
-               std::to_string(counts["仅文字"]) + " 条，无 " + std::to_string(counts["无"]) + " 条\n";
+               std::to_string(counts["仅文字"]) + " 条，无 " + std::to_string(counts["无"]) + " 条" +
+               (flagged > 0 ? "，可能不被收录 " + std::to_string(flagged) + " 条" : "") + "\n";
+    }
+
+    static std::string flags(const LinkFixturePage& page, bool robots) {
+        std::string text = page.noindex ? "noindex" : "";
+        if (robots && page.robots) {
+            text += text.empty() ? "robots" : ",robots";
+        }
+        return text;
     }
 
     testsupport::ScriptedServer server;
     LinkFixture fixture{server};
 };
 
-TEST_F(CheckLinksToolTest, TabLinesGetTheVerdictAndNoindexAndStderrTheSummary) {
-    for (const char* jobs : {"1", "4"}) {
-        const ToolResult result = run({"--check-links", "--jobs", jobs});
+TEST_F(CheckLinksToolTest, TabLinesGetTheVerdictAndTheFlagsAndStderrTheSummary) {
+    for (const auto& [jobs, robots] : {std::pair{"1", false}, {"4", false}, {"4", true}}) {
+        std::vector<std::string> options{"--check-links", "--jobs", jobs};
+        if (robots) {
+            options.push_back("--check-robots");
+        }
+        const ToolResult result = run(options);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         const std::vector<std::string> lines = outputLines(result.out);
         ASSERT_EQ(lines.size(), fixture.pages().size());
@@ -74,25 +89,62 @@ TEST_F(CheckLinksToolTest, TabLinesGetTheVerdictAndNoindexAndStderrTheSummary) {
             EXPECT_EQ(columns[0], std::to_string(i + 1));
             EXPECT_EQ(columns[2], page.status);
             EXPECT_EQ(columns[4], page.verdict);
-            EXPECT_EQ(columns[5], page.noindex ? "noindex" : "");
+            EXPECT_EQ(columns[5], flags(page, robots));
         }
-        EXPECT_EQ(result.err, kNotice + summary());
+        EXPECT_EQ(result.err, kNotice + summary(robots));
     }
 }
 
-TEST_F(CheckLinksToolTest, JsonLinesGetLinkAndNoindex) {
-    const ToolResult result = run({"--check-links", "--json"});
+TEST_F(CheckLinksToolTest, JsonLinesGetLinkAndTheFlags) {
+    for (const bool robots : {false, true}) {
+        std::vector<std::string> options{"--check-links", "--json"};
+        if (robots) {
+            options.push_back("--check-robots");
+        }
+        const ToolResult result = run(options);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const std::vector<std::string> lines = outputLines(result.out);
+        ASSERT_EQ(lines.size(), fixture.pages().size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const LinkFixturePage& page = fixture.pages()[i];
+            SCOPED_TRACE(page.target + (robots ? " with --check-robots" : ""));
+            const auto row = nlohmann::json::parse(lines[i]);
+            EXPECT_EQ(row.at("link").get<std::string>(), page.verdict);
+            EXPECT_EQ(row.at("noindex").get<bool>(), page.noindex);
+            EXPECT_EQ(row.at("status").get<std::string>(), page.status);
+            // "robots" only where robots.txt was read; "canonical" always, null for none.
+            EXPECT_EQ(row.contains("robots"), robots);
+            if (robots) {
+                EXPECT_EQ(row.at("robots").get<bool>(), page.robots);
+            }
+            EXPECT_TRUE(row.at("canonical").is_null());
+        }
+        EXPECT_EQ(result.err, kNotice + summary(robots));
+    }
+}
+
+TEST_F(CheckLinksToolTest, ThePageOnTheDomainItselfIsOwnSiteAndCountedApart) {
+    testsupport::ScriptedServer ownServer;
+    const OwnSiteFixture own(ownServer);
+    writeTemplateDb(db(), own.templates());
+    const ToolResult result =
+        submit({"--check-links", "--json", "--max-redirects", "1", "--timeout", "2000", kOwnSiteDomain});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = outputLines(result.out);
-    ASSERT_EQ(lines.size(), fixture.pages().size());
+    ASSERT_EQ(lines.size(), own.pages().size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const LinkFixturePage& page = fixture.pages()[i];
-        const auto row = nlohmann::json::parse(lines[i]);
-        EXPECT_EQ(row.at("link").get<std::string>(), page.verdict) << page.target;
-        EXPECT_EQ(row.at("noindex").get<bool>(), page.noindex) << page.target;
-        EXPECT_EQ(row.at("status").get<std::string>(), page.status) << page.target;
+        EXPECT_EQ(nlohmann::json::parse(lines[i]).at("link").get<std::string>(), own.pages()[i].verdict)
+            << own.pages()[i].url;
     }
-    EXPECT_EQ(result.err, kNotice + summary());
+    EXPECT_EQ(result.err,
+              kNotice + std::string("成功 4 条：有链接 2 条，nofollow 0 条，仅文字 0 条，无 0 条，本站 2 条\n"));
+}
+
+TEST_F(CheckLinksToolTest, RobotsCheckWithoutThePageCheckIsRefused) {
+    const ToolResult result = submit({"--check-robots", kLinkFixtureDomain});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_NE(result.err.find("--check-robots 只与 --check-links 一起使用"), std::string::npos) << result.err;
+    EXPECT_EQ(fixture.robotsReads(), 0u);
 }
 
 TEST_F(CheckLinksToolTest, WithoutTheOptionTheOutputStaysAsItWas) {

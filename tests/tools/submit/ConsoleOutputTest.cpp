@@ -84,7 +84,7 @@ TEST(ConsoleLines, AnUncheckedPageSaysWhyInTheDetailAndCountsApart) {
     EXPECT_EQ(ConsoleRunWindow::tabLine(row, true), "3\thttp://a.test/\t成功\t页面经过压缩\t无法检查\t");
     EXPECT_EQ(ConsoleRunWindow::jsonLine(row, true),
               "{\"seq\": 3, \"url\": \"http://a.test/\", \"status\": \"成功\", \"detail\": \"页面经过压缩\", "
-              "\"link\": \"无法检查\", \"noindex\": false}");
+              "\"link\": \"无法检查\", \"noindex\": false, \"canonical\": null}");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     ConsoleRunWindow window("d", false, out, err, false, true);
@@ -92,10 +92,59 @@ TEST(ConsoleLines, AnUncheckedPageSaysWhyInTheDetailAndCountsApart) {
     row.link = submission::LinkVerdict{.kind = submission::LinkVerdict::Kind::Link, .noindex = true};
     window.AddResultRow(row);
     window.AddResultRow({5, "http://b.test/", "失败", "HTTP 404"});
-    EXPECT_EQ(window.verdictSummary(), "成功 2 条：有链接 1 条，nofollow 0 条，仅文字 0 条，无 0 条，无法检查 1 条");
+    EXPECT_EQ(window.verdictSummary(),
+              "成功 2 条：有链接 1 条，nofollow 0 条，仅文字 0 条，无 0 条，无法检查 1 条，可能不被收录 1 条");
+    row.link = submission::LinkVerdict{.kind = submission::LinkVerdict::Kind::OwnSite};
+    window.AddResultRow(row);
+    EXPECT_EQ(window.verdictSummary(),
+              "成功 3 条：有链接 1 条，nofollow 0 条，仅文字 0 条，无 0 条，本站 1 条，"
+              "无法检查 1 条，可能不被收录 1 条");
     std::fclose(out);
     std::fclose(err);
 }
+
+struct FlagsCase {
+    const char* name;
+    bool noindex;
+    bool robots;
+    std::optional<std::string> canonical;
+    const char* tabFlags;
+    const char* jsonTail;  ///< what follows "link" with --check-robots
+};
+
+void PrintTo(const FlagsCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ConsoleFlagsTest : public testing::TestWithParam<FlagsCase> {};
+
+TEST_P(ConsoleFlagsTest, ListsTheFlagsInTheirOrder) {
+    const FlagsCase& c = GetParam();
+    submission::ResultRow row{2, "http://a.test/", "成功", ""};
+    row.link = submission::LinkVerdict{.kind = submission::LinkVerdict::Kind::Link,
+                                       .noindex = c.noindex,
+                                       .robotsDisallowed = c.robots,
+                                       .canonical = c.canonical};
+    EXPECT_EQ(ConsoleRunWindow::tabLine(row, true), std::string("2\thttp://a.test/\t成功\t\t有链接\t") + c.tabFlags);
+    EXPECT_EQ(ConsoleRunWindow::jsonLine(row, true, true),
+              std::string("{\"seq\": 2, \"url\": \"http://a.test/\", \"status\": \"成功\", \"detail\": \"\", "
+                          "\"link\": \"有链接\", ") +
+                  c.jsonTail + "}");
+    // Without the robots.txt check there is no "robots" at all.
+    EXPECT_EQ(ConsoleRunWindow::jsonLine(row, true).find("\"robots\""), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConsoleFlagsTest,
+    testing::Values(
+        FlagsCase{"None", false, false, std::nullopt, "", "\"noindex\": false, \"robots\": false, \"canonical\": null"},
+        FlagsCase{"NoindexAndRobots", true, true, std::nullopt, "noindex,robots",
+                  "\"noindex\": true, \"robots\": true, \"canonical\": null"},
+        FlagsCase{"CanonicalAlone", false, false, "http://a.test/other?x=\"1\"", "canonical",
+                  "\"noindex\": false, \"robots\": false, \"canonical\": \"http://a.test/other?x=\\\"1\\\"\""},
+        FlagsCase{"AllThree", true, true, "http://b.test/", "noindex,robots,canonical",
+                  "\"noindex\": true, \"robots\": true, \"canonical\": \"http://b.test/\""}),
+    [](const testing::TestParamInfo<FlagsCase>& p) { return std::string(p.param.name); });
 
 struct OptionsCase {
     const char* name;

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/RobotsCache.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/http/HttpError.h"
+#include "platform/http/RequestCancelled.h"
+#include "platform/text/AsciiCase.h"
+#include "submission/linkcheck/RobotsTxtParser.h"
+
+namespace mervosk::submission {
+namespace {
+
+// RFC 9309 asks crawlers to follow at least five.
+constexpr int kRobotsRedirects = 5;
+
+struct AddressOrigin {
+    std::string key;       // "http://host:80", lower case
+    std::string robots;    // the robots.txt address
+    std::string pathPart;  // path and query, "/" for none
+};
+
+std::optional<AddressOrigin> originOf(std::string_view address) {
+    const std::size_t schemeEnd = address.find("://");
+    if (schemeEnd == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string scheme = text::asciiLower(address.substr(0, schemeEnd));
+    if (scheme != "http" && scheme != "https") {
+        return std::nullopt;
+    }
+    std::string_view rest = address.substr(schemeEnd + 3);
+    const std::size_t authorityEnd = rest.find_first_of("/\\?#");
+    std::string_view authority = rest.substr(0, authorityEnd);
+    rest = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+        authority.remove_prefix(at + 1);
+    }
+    if (authority.empty()) {
+        return std::nullopt;
+    }
+    std::string host(authority);
+    std::string port = scheme == "https" ? "443" : "80";
+    if (const std::size_t colon = authority.rfind(':');
+        colon != std::string_view::npos && authority.find(']', colon) == std::string_view::npos) {
+        host = std::string(authority.substr(0, colon));
+        if (colon + 1 < authority.size()) {
+            port = std::string(authority.substr(colon + 1));
+        }
+    }
+    std::string path(rest.substr(0, rest.find('#')));
+    std::replace(path.begin(), path.end(), '\\', '/');
+    if (path.empty() || path.front() != '/') {
+        path.insert(0, "/");
+    }
+    AddressOrigin origin;
+    origin.key = scheme + "://" + text::asciiLower(host) + ":" + port;
+    origin.robots = scheme + "://" + std::string(authority) + "/robots.txt";
+    origin.pathPart = std::move(path);
+    return origin;
+}
+
+// Thrown by the body's sink once the part that counts is in.
+struct EnoughRead {};
+
+bool isRedirectFailure(http::FailureKind kind) {
+    using http::FailureKind;
+    return kind == FailureKind::RedirectNotFollowed || kind == FailureKind::RedirectLimit ||
+           kind == FailureKind::RedirectLoop || kind == FailureKind::RedirectHttpsNotEnabled ||
+           kind == FailureKind::RedirectSchemeNotAllowed;
+}
+
+}  // namespace
+
+RobotsRules readRobotsTxt(http::HttpClient& client, const std::string& robotsAddress) {
+    const int runRedirects = client.maxRedirects();
+    client.setMaxRedirects(std::max(runRedirects, kRobotsRedirects));
+    struct Restore {
+        http::HttpClient& client;
+        int redirects;
+        ~Restore() { client.setMaxRedirects(redirects); }
+    } restore{client, runRedirects};
+    std::string body;
+    try {
+        client.get(
+            robotsAddress,
+            [&](std::string_view piece) {
+                body.append(piece.substr(0, kRobotsTxtLimit - body.size()));
+                if (body.size() >= kRobotsTxtLimit) {
+                    throw EnoughRead{};
+                }
+            },
+            http::WorkProgress{});
+    } catch (const EnoughRead&) {
+        // The rest is not read: the connection closes, the next request opens another.
+        client.disconnect();
+    } catch (const http::HttpError& e) {
+        const http::Failure& failure = e.failure();
+        if (failure.kind == http::FailureKind::HttpStatus && failure.status >= 400 && failure.status <= 499) {
+            return RobotsRules::allowingAll();
+        }
+        if (failure.kind == http::FailureKind::HttpStatus && failure.status >= 500) {
+            return RobotsRules::disallowingAll();
+        }
+        if (isRedirectFailure(failure.kind) ||
+            (failure.kind == http::FailureKind::HttpStatus && failure.status >= 300 && failure.status <= 399)) {
+            return RobotsRules::allowingAll();
+        }
+        // Not reached, or no answer that can be read: the host is taken to allow nothing.
+        return RobotsRules::disallowingAll();
+    }
+    return RobotsRules::fromText(body);
+}
+
+bool RobotsCache::allows(http::HttpClient& client, std::string_view address) {
+    const std::optional<AddressOrigin> origin = originOf(address);
+    if (!origin) {
+        return true;
+    }
+    for (;;) {
+        bool mine = false;
+        const std::shared_ptr<Entry> entry = claim(origin->key, mine);
+        if (mine) {
+            try {
+                settle(origin->key, entry, readRobotsTxt(client, origin->robots));
+            } catch (...) {
+                settle(origin->key, entry, std::nullopt);
+                throw;
+            }
+        }
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_settled.wait(guard, [&] { return entry->ready || entry->abandoned; });
+        if (entry->ready) {
+            return entry->rules->allows(origin->pathPart);
+        }
+    }
+}
+
+std::int64_t RobotsCache::reads() const {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return m_reads;
+}
+
+std::shared_ptr<RobotsCache::Entry> RobotsCache::claim(const std::string& origin, bool& mine) {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    std::shared_ptr<Entry>& slot = m_origins[origin];
+    if (!slot) {
+        slot = std::make_shared<Entry>();
+        mine = true;
+        ++m_reads;
+    }
+    return slot;
+}
+
+void RobotsCache::settle(const std::string& origin, const std::shared_ptr<Entry>& entry,
+                         std::optional<RobotsRules> rules) {
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (rules) {
+            entry->rules = std::move(rules);
+            entry->ready = true;
+        } else {
+            entry->abandoned = true;
+            m_origins.erase(origin);
+        }
+    }
+    m_settled.notify_all();
+}
+
+}  // namespace mervosk::submission

@@ -23,6 +23,10 @@ public:
     virtual void onText(std::string_view text) = 0;
     /// The text before and after do not run together (an element such as <p>, <td> or <br> stands between).
     virtual void onTextBreak() = 0;
+    /// A <base> with an href attribute.
+    virtual void onBase(std::string_view /*href*/) {}
+    /// A <link> with an href attribute; `rel` is empty when there is none.
+    virtual void onHeadLink(std::string_view /*href*/, std::string_view /*rel*/) {}
 };
 
 }  // namespace mervosk::html

@@ -60,6 +60,7 @@ TEST_F(CheckLinksRunTest, EveryPageGetsItsVerdictWithOneJobOrMany) {
             ASSERT_TRUE(rows[i].link.has_value());
             EXPECT_EQ(verdictText(rows[i].link->kind), page.verdict) << rows[i].link->failure;
             EXPECT_EQ(rows[i].link->noindex, page.noindex);
+            EXPECT_EQ(rows[i].link->canonical, page.canonical);
         }
     }
 }
@@ -102,6 +103,7 @@ TEST_F(CheckLinksRunTest, ADomainWithNoHostLeavesEveryPageUnchecked) {
 TEST(CheckLinksRun, ACompressedPageStaysASuccessThatCannotBeChecked) {
     testsupport::TempFolder dir;
     ScriptedServer server;
+    // gzip data that ends before it is whole.
     server.setReplyFor("/gz",
                        Script::reply("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n\x1f\x8b"
                                      "\x08\x01"));

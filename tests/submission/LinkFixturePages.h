@@ -16,6 +16,7 @@ struct LinkFixturePage {
     std::string status;   ///< "成功" or "失败"
     std::string verdict;  ///< as the lists show it; empty for a 失败 row
     bool noindex = false;
+    std::optional<std::string> canonical = {};  ///< the other address the page names as its own
 };
 
 /// The domain the fixture's pages are checked for.

@@ -53,7 +53,8 @@ protected:
         }
         return "成功 " + std::to_string(successes) + " 条：有链接 " + std::to_string(counts["有链接"]) +
                " 条，nofollow " + std::to_string(counts["nofollow"]) + " 条，仅文字 " +
-               std::to_string(counts["仅文字"]) + " 条，无 " + std::to_string(counts["无"]) + " 条\n";
+               std::to_string(counts["仅文字"]) + " 条，无 " + std::to_string(counts["无"]) + " 条" +
+               (counts["无法检查"] > 0 ? "，无法检查 " + std::to_string(counts["无法检查"]) + " 条" : "") + "\n";
     }
 
     testsupport::ScriptedServer server;

@@ -95,8 +95,7 @@ bool holdsTables(db::SqliteWriteConnection& connection) {
 
 namespace {
 
-HistorySchemaState checkSchemaInOneSnapshot(db::SqliteWriteConnection& connection,
-                                            const std::filesystem::path& file) {
+HistorySchemaState checkSchemaInOneSnapshot(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
     const long long version = connection.queryNumber("pragma user_version");
     if (version > kHistorySchemaVersion) {
         throw HistoryError::newerFormat(file, version);

@@ -203,7 +203,10 @@ bool LinkAddress::samePageAs(const LinkAddress& other) const {
            port == other.port && pathOf(*this) == pathOf(other) && queryOf(*this) == queryOf(other);
 }
 
-std::optional<LinkAddress> resolveLink(std::string_view href, const std::optional<LinkAddress>& base) {
+std::optional<LinkAddress> resolveLink(std::string_view href, const std::optional<LinkAddress>& base, bool* fromBase) {
+    if (fromBase) {
+        *fromBase = false;
+    }
     // Browsers drop C0 controls and spaces around an address and tabs and line breaks within it.
     while (!href.empty() && static_cast<unsigned char>(href.front()) <= 0x20) {
         href.remove_prefix(1);
@@ -232,6 +235,9 @@ std::optional<LinkAddress> resolveLink(std::string_view href, const std::optiona
             }
             // Only the page's own scheme without "//" stays on the page.
             if (base && base->scheme == scheme && !rest.starts_with("//")) {
+                if (fromBase) {
+                    *fromBase = true;
+                }
                 return relativeTo(*base, rest);
             }
             return fromAuthority(std::move(scheme), skipSlashes(rest));
@@ -242,6 +248,9 @@ std::optional<LinkAddress> resolveLink(std::string_view href, const std::optiona
     }
     if (!base) {
         return std::nullopt;
+    }
+    if (fromBase) {
+        *fromBase = true;
     }
     return relativeTo(*base, ref);
 }

@@ -29,6 +29,8 @@ struct LinkAddress {
 /// ("http:page.html"), a path, a query or a fragment stay on the base. Blanks around and line breaks within
 /// are dropped, a backslash counts as a slash; "//host/" without base is taken as http. Nothing when it leads
 /// nowhere over http or https (mailto:, javascript:, ftp:…, no host, a bad port, a path without base).
-std::optional<LinkAddress> resolveLink(std::string_view href, const std::optional<LinkAddress>& base);
+/// `fromBase`, when given, is told whether the host is the base's (a path, query or fragment only).
+std::optional<LinkAddress> resolveLink(std::string_view href, const std::optional<LinkAddress>& base,
+                                       bool* fromBase = nullptr);
 
 }  // namespace mervosk::submission

@@ -143,6 +143,9 @@ void PageCheck::onLink(std::string_view href, std::string_view rel) {
     if (m_creditedLink) {
         return;  // nothing a later link says changes the verdict
     }
+    if (!m_baseSeen) {
+        keepForBase(href, rel);
+    }
     // Most links lead elsewhere; only those resolved against the domain need no name of it.
     if (!m_baseOnDomain && !m_domain.mayBeIn(href)) {
         return;
@@ -157,6 +160,25 @@ void PageCheck::onLink(std::string_view href, std::string_view rel) {
     }
     if (!relWithholdsCredit(rel)) {
         m_creditedLink = std::move(link);
+    }
+}
+
+// A <base> later in the page is the base of the links before it too; of those that take the base's host, the
+// first and the first credited are all a verdict needs.
+void PageCheck::keepForBase(std::string_view href, std::string_view rel) {
+    if (m_firstRelative && (m_creditedRelative || relWithholdsCredit(rel))) {
+        return;
+    }
+    bool fromBase = false;
+    if (!resolveLink(href, m_base, &fromBase) || !fromBase) {
+        return;
+    }
+    FoundLink link{std::string(href), std::string(rel)};
+    if (!m_firstRelative) {
+        m_firstRelative = link;
+    }
+    if (!m_creditedRelative && !relWithholdsCredit(rel)) {
+        m_creditedRelative = std::move(link);
     }
 }
 
@@ -175,9 +197,20 @@ void PageCheck::onBase(std::string_view href) {
     }
     m_baseSeen = true;
     if (std::optional<LinkAddress> base = resolveLink(href, m_pageAddress)) {
+        const bool wasOnDomain = m_baseOnDomain;
         m_base = std::move(base);
         m_baseOnDomain = m_domain.matchesHost(m_base->host);
+        if (m_baseOnDomain && !wasOnDomain) {
+            if (!m_firstLink) {
+                m_firstLink = m_firstRelative;
+            }
+            if (!m_creditedLink) {
+                m_creditedLink = m_creditedRelative;
+            }
+        }
     }
+    m_firstRelative.reset();
+    m_creditedRelative.reset();
 }
 
 void PageCheck::onHeadLink(std::string_view href, std::string_view rel) {

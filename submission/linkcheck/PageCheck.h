@@ -74,6 +74,7 @@ private:
     void onBase(std::string_view href) override;
     void onHeadLink(std::string_view href, std::string_view rel) override;
     void takeCanonical(std::string_view href);
+    void keepForBase(std::string_view href, std::string_view rel);
 
     void stop(std::string reason) noexcept;
     void failWithCurrentException() noexcept;
@@ -96,6 +97,9 @@ private:
     };
     std::optional<FoundLink> m_firstLink;     // the first to the domain
     std::optional<FoundLink> m_creditedLink;  // the first to the domain whose rel withholds nothing
+    // Before the <base>: the first link that takes the base's host, and the first such that is credited.
+    std::optional<FoundLink> m_firstRelative;
+    std::optional<FoundLink> m_creditedRelative;
     std::optional<std::string> m_failure;
     std::string m_encoding;
     bool m_finished = false;

@@ -272,6 +272,11 @@ TEST(PageCheck, BaseAndPageAddressResolveRelativeLinks) {
              Case{"BaseThatLeadsNowhereLeavesThePage", "http://other.test/",
                   "<base href=\"mailto:x\"><a href=\"http:example.com/\">x</a>", Kind::None},
              Case{"OtherSchemeWithoutSlashes", "http://other.test/", "<a href=\"https:example.com\">x</a>", Kind::Link},
+             Case{"BaseAfterTheLinkCountsForIt", "http://other.test/",
+                  "<a href=\"x\" rel=nofollow>x</a><a href=\"y\">y</a><base href=\"http://example.com/\">", Kind::Link},
+             Case{"SecondBaseCountsForNothing", "http://other.test/",
+                  "<a href=\"x\">x</a><base href=\"http://other.test/\"><base href=\"http://example.com/\">",
+                  Kind::None},
          }) {
         http::ResponseHead head;
         head.contentType = "text/html";

@@ -71,8 +71,13 @@ PageCheck::PageCheck(LinkDomain domain, const http::ResponseHead& head, const ht
         std::make_unique<html::HtmlScanner>(listener, head.contentType.value_or(""), kindOf(head.contentType), limits);
     if (coding) {
         m_inflater = std::make_unique<BodyInflater>(*coding, decodedLimit, [this](std::string_view decoded) {
-            if (m_scanner) {
+            if (!m_scanner) {
+                return;
+            }
+            try {
                 m_scanner->feed(decoded);
+            } catch (...) {
+                failWithCurrentException();  // the inflater goes on, for the limit
             }
         });
     }
@@ -81,16 +86,19 @@ PageCheck::PageCheck(LinkDomain domain, const http::ResponseHead& head, const ht
 PageCheck::~PageCheck() = default;
 
 void PageCheck::feed(std::string_view piece) noexcept {
-    if (!m_scanner) {
-        return;
-    }
     try {
         if (!m_inflater) {
-            m_scanner->feed(piece);
+            if (m_scanner) {
+                m_scanner->feed(piece);
+            }
+            return;
+        }
+        // Decoded on after the scan has stopped, so that the limit on the decoded bytes still holds.
+        if (m_inflater->state() != BodyInflater::State::Reading) {
             return;
         }
         m_inflater->feed(piece);
-        if (m_inflater->state() == BodyInflater::State::Corrupt) {
+        if (m_inflater->state() == BodyInflater::State::Corrupt && !m_failure) {
             stop("页面的压缩数据有误（" + std::string(m_inflater->codingName()) + "），无法检查");
         }
     } catch (...) {

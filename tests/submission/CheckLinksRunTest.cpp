@@ -119,5 +119,27 @@ TEST(CheckLinksRun, ACompressedPageStaysASuccessThatCannotBeChecked) {
     EXPECT_NE(row.link->failure.find("gzip"), std::string::npos);
 }
 
+// Decoded, a compressed body is held to the limit of a body nobody keeps, 1 GB: a small bomb stops there.
+TEST(CheckLinksRun, CompressedBodyPastTheLimitOnceDecodedFails) {
+    testsupport::TempFolder dir;
+    ScriptedServer server;
+    const std::string member = compressed(std::string(16 * 1024 * 1024, ' '), Wrapper::Gzip);
+    std::string bomb;
+    for (int i = 0; i < 66; ++i) {  // 1056 MB decoded
+        bomb += member;
+    }
+    ASSERT_LT(bomb.size(), 2u * 1024 * 1024);
+    server.setReplyFor("/bomb", Script::reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: "
+                                              "gzip\r\nContent-Length: " +
+                                              std::to_string(bomb.size()) + "\r\n\r\n" + bomb));
+    writeTemplateDb(dir.path() / "db1.mdb", {server.url("/bomb")});
+    auto window = std::make_shared<RecordingWindow>("example.com");
+    SubmitRun({std::make_shared<TemplateStore>(dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(),
+               RunSettings{.checkLinks = true}});
+    ASSERT_EQ(window->rows().size(), 1u);
+    EXPECT_EQ(window->rows()[0].status, kStatusFailure);
+    EXPECT_EQ(window->rows()[0].failure.kind, http::FailureKind::ResponseTooLarge) << window->rows()[0].reason;
+}
+
 }  // namespace
 }  // namespace mervosk::submission

@@ -25,8 +25,10 @@ const std::string kGbkBody =
     "<html><head><meta charset=\"gbk\"></head><body>\xd3\xd1\xc7\xe9\xc1\xb4\xbd\xd3 "
     "<a href=\"http://www.example.com/\">\xd5\xbe\xb5\xe3</a></body></html>";
 
-// `body` compressed by zlib: with the gzip wrapper, the zlib wrapper or none.
-enum class Wrapper { Gzip = 16 + 15, Zlib = 15, Raw = -15 };
+const std::string kLinkPage = page("<a href=\"http://example.com/\">x</a>");
+
+}  // namespace
+
 std::string compressed(const std::string& body, Wrapper wrapper) {
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, static_cast<int>(wrapper), 8, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -42,10 +44,6 @@ std::string compressed(const std::string& body, Wrapper wrapper) {
     deflateEnd(&z);
     return out;
 }
-
-const std::string kLinkPage = page("<a href=\"http://example.com/\">x</a>");
-
-}  // namespace
 
 LinkFixture::LinkFixture(testsupport::ScriptedServer& server) : m_server(server) {
     struct Served {

@@ -415,7 +415,7 @@ void Html5Rewriter::inTag(char c, std::string& out) {
     }
     if (c == '>') {
         pass(">");
-        tagEnded(out);
+        tagEnded();
         return;
     }
     if (m_unquotedValue) {
@@ -448,7 +448,7 @@ void Html5Rewriter::inTag(char c, std::string& out) {
     pass(std::string_view(&c, 1));
 }
 
-void Html5Rewriter::tagEnded(std::string& out) {
+void Html5Rewriter::tagEnded() {
     m_state = State::Data;
     const bool dropped = m_dropTag;
     m_dropTag = false;
@@ -479,7 +479,6 @@ void Html5Rewriter::tagEnded(std::string& out) {
             return;
     }
     m_endName = m_name;
-    (void)out;
 }
 
 void Html5Rewriter::comment(char c) {
@@ -490,11 +489,11 @@ void Html5Rewriter::comment(char c) {
         return;
     }
     m_commentTail += c;
-    if (m_commentTail.size() > 3) {
-        m_commentTail.erase(0, m_commentTail.size() - 3);
+    if (m_commentTail.size() > 4) {
+        m_commentTail.erase(0, m_commentTail.size() - 4);
     }
-    if (c == '>' && (m_commentTail == "-->" || m_commentTail == "-!>")) {
-        // "--!>" ends one as well; its tail is "-!>" after "--".
+    const std::string_view tail = m_commentTail;
+    if (c == '>' && (tail.ends_with("-->") || tail == "--!>")) {
         m_state = State::Data;
         return;
     }

@@ -49,7 +49,7 @@ private:
     void step(char c, std::string& out);
     void content(char c, std::string& out);
     void tagNameEnded(std::string& out);
-    void tagEnded(std::string& out);
+    void tagEnded();
     void inTag(char c, std::string& out);
     void comment(char c);
     void endCandidate(char c, std::string& out);

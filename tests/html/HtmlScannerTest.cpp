@@ -157,6 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
             {"http://example.com/ ", "?a&copy=1&amp=2\xC2\xAC&notx "},
             "\xE2\xAA\xA2\xCC\xB8 fj\xC2\xACit; & &x \xC2\xA9"
             "2 &nosuch; \xE2\x82\xAC\xEF\xBF\xBD\xEF\xBF\xBD"},
+        PageCase{
+            "CommentEndsAtDashDashBang", "<!-- a -!> <a href=\"http://a.test/\"> --!>c<!-- -- > d -->e", "", {}, "ce"},
         PageCase{"BaseAndHeadLinksTold",
                  "<head><base href=\"http://a.test/dir/\"><link rel=canonical href=\"/page\"><link href=x.css>"
                  "<base target=_top></head>",

@@ -101,22 +101,30 @@ TEST_F(CheckLinksRunTest, ADomainWithNoHostLeavesEveryPageUnchecked) {
 }
 
 TEST(CheckLinksRun, ACompressedPageStaysASuccessThatCannotBeChecked) {
-    testsupport::TempFolder dir;
-    ScriptedServer server;
-    // gzip data that ends before it is whole.
-    server.setReplyFor("/gz",
-                       Script::reply("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n\x1f\x8b"
-                                     "\x08\x01"));
-    writeTemplateDb(dir.path() / "db1.mdb", {server.url("/gz")});
-    auto window = std::make_shared<RecordingWindow>("example.com");
-    SubmitRun({std::make_shared<TemplateStore>(dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(),
-               RunSettings{.checkLinks = true}});
-    ASSERT_EQ(window->rows().size(), 1u);
-    const ResultRow row = window->rows()[0];
-    EXPECT_EQ(row.status, kStatusSuccess);
-    ASSERT_TRUE(row.link.has_value());
-    EXPECT_EQ(row.link->kind, LinkVerdict::Kind::Unchecked);
-    EXPECT_NE(row.link->failure.find("gzip"), std::string::npos);
+    struct Case {
+        const char* coding;
+        std::string body;
+        std::string reason;
+    };
+    // gzip data that ends before it is whole, and a coding not read.
+    for (const Case& c : {Case{"gzip", "\x1f\x8b\x08\x01", "页面的压缩数据不完整（gzip），无法检查"},
+                          Case{"br", "\x1b\x03", "页面经过压缩（Content-Encoding: br），无法检查"}}) {
+        testsupport::TempFolder dir;
+        ScriptedServer server;
+        server.setReplyFor("/page",
+                           Script::reply("HTTP/1.1 200 OK\r\nContent-Encoding: " + std::string(c.coding) +
+                                         "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body));
+        writeTemplateDb(dir.path() / "db1.mdb", {server.url("/page")});
+        auto window = std::make_shared<RecordingWindow>("example.com");
+        SubmitRun({std::make_shared<TemplateStore>(dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(),
+                   RunSettings{.checkLinks = true}});
+        ASSERT_EQ(window->rows().size(), 1u);
+        const ResultRow row = window->rows()[0];
+        EXPECT_EQ(row.status, kStatusSuccess);
+        ASSERT_TRUE(row.link.has_value());
+        EXPECT_EQ(row.link->kind, LinkVerdict::Kind::Unchecked);
+        EXPECT_EQ(row.link->failure, c.reason);
+    }
 }
 
 // Decoded, a compressed body is held to the limit of a body nobody keeps, 1 GB: a small bomb stops there.

@@ -136,7 +136,6 @@ LinkFixture::LinkFixture(testsupport::ScriptedServer& server) : m_server(server)
            htmlReply(compressed(kLinkPage, Wrapper::Zlib), "Content-Type: text/html\r\nContent-Encoding: deflate\r\n")),
         ok("/raw-deflate", "有链接", false,
            htmlReply(compressed(kLinkPage, Wrapper::Raw), "Content-Type: text/html\r\nContent-Encoding: Deflate\r\n")),
-        ok("/brotli", "无法检查", false, htmlReply("\x1b\x03", "Content-Type: text/html\r\nContent-Encoding: br\r\n")),
         // The canonical address, when it is another page's.
         {{"/canonical-other", "成功", "有链接", false, "https://www.example.com/canonical"},
          Script::reply(htmlReply("<html><head><link rel=\"canonical\" href=\"https://www.example.com/canonical#top\">"

@@ -3,6 +3,8 @@
 #include "submission/RequestStep.h"
 
 #include <cstdint>
+#include <exception>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -28,8 +30,12 @@ public:
     void begin(const http::ResponseHead& head) noexcept {
         try {
             m_check.emplace(m_domain, head);
-        } catch (...) {
+        } catch (const std::bad_alloc&) {
             m_failure = "内存不足，无法检查";
+        } catch (const std::exception& error) {
+            m_failure = std::string("无法开始检查页面：") + error.what();
+        } catch (...) {
+            m_failure = "无法开始检查页面";
         }
     }
 
@@ -41,6 +47,10 @@ public:
         }
         if (m_check) {
             m_check->feed(piece);
+            // A compressed body is held to the same limit once decoded, so a small bomb stops there too.
+            if (m_check->decodedTooLarge()) {
+                throw http::HttpError(http::FailureKind::ResponseTooLarge);
+            }
         }
     }
 

@@ -106,7 +106,8 @@ std::string iconvNameOfLabel(std::string_view label) {
     }
     for (const std::string_view prefix : {"iso-8859-", "iso8859-", "iso_8859-", "iso8859"}) {
         const std::string_view rest = std::string_view(name).substr(std::min(prefix.size(), name.size()));
-        if (name.starts_with(prefix) && allDigits(rest)) {
+        // Two digits at most: a longer number names nothing and would not fit an int.
+        if (name.starts_with(prefix) && !rest.empty() && rest.size() <= 2 && allDigits(rest)) {
             const int number = std::stoi(std::string(rest));
             if (number >= 2 && number <= 16 && number != 12) {
                 return "ISO-8859-" + std::to_string(number);

@@ -15,8 +15,9 @@ class PageDecoder;
 class PushParser;
 
 /// Scans a page as its body arrives and tells the listener its links, <meta> names, charset declarations
-/// and visible text (see HtmlListener), with libxml2's HTML parser. Memory stays bounded whatever the
-/// page's size: nothing of the page is kept but the construct being read.
+/// and visible text (see HtmlListener), with libxml2's HTML parser fed as an HTML5 parser reads the page
+/// (Html5Rewriter). Memory stays bounded whatever the page's size: nothing of the page is kept but the
+/// construct being read.
 ///
 /// The bytes are decoded by the first of: a byte-order mark; the charset of the Content-Type header; a
 /// <meta charset> or http-equiv declaration within the first 1024 bytes (which alone are held back for it);

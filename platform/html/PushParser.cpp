@@ -172,14 +172,6 @@ std::string_view unreadInput(htmlParserCtxtPtr context) {
                             static_cast<std::size_t>(context->input->end - context->input->cur));
 }
 
-std::string sizeText(std::size_t bytes) {
-    constexpr std::size_t kMegabyte = 1024 * 1024;
-    if (bytes >= kMegabyte && bytes % kMegabyte == 0) {
-        return std::to_string(bytes / kMegabyte) + " MB";
-    }
-    return std::to_string(bytes) + " 字节";
-}
-
 }  // namespace
 
 // The SAX callbacks; libxml2 hands each the parser as its user data.
@@ -204,9 +196,8 @@ struct PushParser::Sax {
     static void startElement(void* userData, const xmlChar* nameText, const xmlChar** attributes) {
         PushParser& parser = parserOf(userData);
         if (++parser.m_depth > parser.m_limits.depth && !parser.m_limitError) {
-            parser.m_limitError =
-                HtmlScanError(HtmlScanError::Kind::TooDeep,
-                              "页面中同时打开的元素超过 " + std::to_string(parser.m_limits.depth) + " 个");
+            parser.m_limitError = HtmlScanError(HtmlScanError::Kind::TooDeep, "too many elements open at once",
+                                                static_cast<std::size_t>(parser.m_limits.depth));
             xmlStopParser(contextOf(parser.m_context));
             return;
         }
@@ -218,6 +209,14 @@ struct PushParser::Sax {
                 const xmlChar* href = attribute(attributes, "href", &hasHref);
                 if (hasHref) {
                     listener.onLink(view(href), view(attribute(attributes, "rel")));
+                }
+            } else if (name == "base" || name == "link") {
+                bool hasHref = false;
+                const xmlChar* href = attribute(attributes, "href", &hasHref);
+                if (hasHref && name == "base") {
+                    listener.onBase(view(href));
+                } else if (hasHref) {
+                    listener.onHeadLink(view(href), view(attribute(attributes, "rel")));
                 }
             } else if (name == "meta") {
                 const xmlChar* metaName = attribute(attributes, "name");
@@ -257,7 +256,8 @@ struct PushParser::Sax {
     }
 };
 
-PushParser::PushParser(HtmlListener& listener, const ScanLimits& limits) : m_listener(listener), m_limits(limits) {
+PushParser::PushParser(HtmlListener& listener, const ScanLimits& limits)
+    : m_listener(listener), m_limits(limits), m_rewriter(limits.pendingBytes) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { xmlInitParser(); });
 
@@ -283,11 +283,11 @@ void PushParser::openContext() {
     htmlParserCtxtPtr context =
         htmlCreatePushParserCtxt(m_sax.get(), this, nullptr, 0, nullptr, XML_CHAR_ENCODING_UTF8);
     if (!context) {
-        throw HtmlScanError(HtmlScanError::Kind::ParserFailed, "无法启动 HTML 解析器");
+        throw HtmlScanError(HtmlScanError::Kind::ParserFailed, "libxml2 made no HTML parser");
     }
     // The text is UTF-8 already: a <meta charset> must not switch the parser to another encoding.
     htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
-                                    HTML_PARSE_IGNORE_ENC);
+                                    HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     m_context = context;
     m_depth = 0;
     m_breaks = {};  // the names of an earlier parser are gone
@@ -310,9 +310,16 @@ void PushParser::feed(std::string_view utf8) {
     if (m_broken) {
         return;
     }
-    m_pending.append(utf8);
-    while (m_pending.size() - m_pendingStart >= m_limits.blockBytes) {
-        const std::string_view window = std::string_view(m_pending).substr(m_pendingStart, m_limits.blockBytes);
+    try {
+        m_rewriter.rewrite(utf8, m_pending);
+    } catch (...) {
+        m_broken = true;
+        throw;
+    }
+    // While libxml2 waits for the end of a long construct, it gets blocks as large as what it holds: it reads
+    // that from the start each time, so equal blocks would cost the square of the construct's length.
+    for (std::size_t block = blockSize(); m_pending.size() - m_pendingStart >= block; block = blockSize()) {
+        const std::string_view window = std::string_view(m_pending).substr(m_pendingStart, block);
         const std::size_t cut = cutPoint(window);
         parseBlock(window.substr(0, cut), false);
         m_pendingStart += cut;
@@ -322,6 +329,14 @@ void PushParser::feed(std::string_view utf8) {
 }
 
 void PushParser::finish() {
+    if (!m_broken) {
+        try {
+            m_rewriter.finish(m_pending);
+        } catch (...) {
+            m_broken = true;
+            throw;
+        }
+    }
     feed({});
     if (!m_broken) {
         // Blocks end before a '<', so a tag the page ends inside of is among the text left.
@@ -329,6 +344,12 @@ void PushParser::finish() {
         parseBlock(std::string_view(m_pending).substr(0, cut), true);
         m_pending.clear();
     }
+}
+
+std::size_t PushParser::blockSize() const {
+    htmlParserCtxtPtr context = contextOf(m_context);
+    const std::size_t held = context ? unreadInput(context).size() : 0;
+    return std::max(m_limits.blockBytes, held);
 }
 
 bool PushParser::breaks(const unsigned char* name) {
@@ -421,7 +442,7 @@ void PushParser::parseBlock(std::string_view block, bool last) {
             break;
         }
         if (++m_restarts > kMaxRestarts) {
-            fail(HtmlScanError(HtmlScanError::Kind::ParserFailed, "HTML 解析器中途停止"));
+            fail(HtmlScanError(HtmlScanError::Kind::ParserStopped, "the HTML parser stopped"));
         }
         left.assign(unread);
         block = left;
@@ -440,12 +461,12 @@ void PushParser::parseBlock(std::string_view block, bool last) {
 void PushParser::checkAfterBlock() {
     htmlParserCtxtPtr context = contextOf(m_context);
     if (context->instate == XML_PARSER_EOF || !context->input) {
-        fail(HtmlScanError(HtmlScanError::Kind::ParserFailed, "HTML 解析器中途停止"));
+        fail(HtmlScanError(HtmlScanError::Kind::ParserStopped, "the HTML parser stopped"));
     }
     xmlParserInputPtr input = context->input;
     if (static_cast<std::size_t>(input->end - input->cur) > m_limits.pendingBytes) {
-        fail(HtmlScanError(HtmlScanError::Kind::ConstructTooLong,
-                           "页面中有一段标签、注释、脚本或文字超过 " + sizeText(m_limits.pendingBytes) + " 仍未结束"));
+        fail(HtmlScanError(HtmlScanError::Kind::ConstructTooLong, "a construct of the page does not end",
+                           m_limits.pendingBytes));
     }
     if (input->cur - input->base > kShrinkAfter) {
         xmlParserInputShrink(input);
@@ -456,7 +477,7 @@ void PushParser::checkAfterBlock() {
         static_cast<double>(m_limits.cpuBase.count()) * 1e6 +
         static_cast<double>(m_limits.cpuPerMegabyte.count()) * 1e6 * (static_cast<double>(m_parsedBytes) / kMegabyte);
     if (static_cast<double>(m_cpuNanoseconds) > allowed) {
-        fail(HtmlScanError(HtmlScanError::Kind::TooSlow, "页面结构过于复杂，检查所用的时间超过限度"));
+        fail(HtmlScanError(HtmlScanError::Kind::TooSlow, "the parser used more time than the page allows"));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/html/Html5Rewriter.h"
 #include "platform/html/HtmlScanError.h"
 #include "platform/html/ScanLimits.h"
 
@@ -46,12 +47,14 @@ private:
     void closeContext();
     void parseBlock(std::string_view block, bool last);
     bool breaks(const unsigned char* name);
+    std::size_t blockSize() const;
     std::string_view repaired(std::string_view block);
     void checkAfterBlock();
     void fail(HtmlScanError error);
 
     HtmlListener& m_listener;
     ScanLimits m_limits;
+    Html5Rewriter m_rewriter;               // before libxml2 sees the text
     std::unique_ptr<_xmlSAXHandler> m_sax;  // kept for the parsers made after one gave up
     void* m_context = nullptr;              // htmlParserCtxtPtr, kept out of this header
     int m_restarts = 0;

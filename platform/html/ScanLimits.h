@@ -10,8 +10,9 @@ namespace mervosk::html {
 /// What a scan may cost before it stops with HtmlScanError; they keep a page's size from setting the memory
 /// or the time a scan takes. The defaults leave room for any page a browser would show.
 struct ScanLimits {
-    /// Input the parser may hold for one construct not yet ended (a tag, comment, script or text run).
-    std::size_t pendingBytes = 2 * 1024 * 1024;
+    /// The bytes one construct not yet ended may run (a tag, comment, script or text run): memory grows
+    /// with the construct being read, never with the page, and real pages hold constructs of tens of MB.
+    std::size_t pendingBytes = 64 * 1024 * 1024;
     /// Elements open at once.
     int depth = 10000;
     /// Processor time of the parser (on the scanning thread): this much, plus the share per MB of page.

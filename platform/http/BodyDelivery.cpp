@@ -2,20 +2,26 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/http/BodyDelivery.h"
 
+#include <utility>
+
 #include "platform/http/Outcome.h"
 
 namespace mervosk::http {
 
-BodyDelivery::BodyDelivery(const BodySink* sink, const WorkProgress* progress, const HeadSink* headSink)
+BodyDelivery::BodyDelivery(const BodySink* sink, const WorkProgress* progress, const HeadSink* headSink,
+                           std::string address)
     : m_sink(sink && *sink ? sink : nullptr),
       m_progress(progress && *progress ? progress : nullptr),
-      m_headSink(headSink && *headSink ? headSink : nullptr) {}
+      m_headSink(headSink && *headSink ? headSink : nullptr),
+      m_address(std::move(address)) {}
 
 void BodyDelivery::onHead(const ResponseHead& head) {
     m_headSeen = true;
     m_failure = failureOf(head);
     if (!m_failure && m_headSink) {
-        (*m_headSink)(head);
+        ResponseHead told = head;
+        told.address = m_address;
+        (*m_headSink)(told);
     }
 }
 

@@ -17,7 +17,8 @@ class BodyDelivery : public ResponseListener {
 public:
     /// `sink`, `progress` and `headSink` may be null (the body is then thrown away, or no progress or head
     /// is told).
-    BodyDelivery(const BodySink* sink, const WorkProgress* progress, const HeadSink* headSink = nullptr);
+    BodyDelivery(const BodySink* sink, const WorkProgress* progress, const HeadSink* headSink = nullptr,
+                 std::string address = {});
 
     void onHead(const ResponseHead& head) override;
     void onBody(std::string_view piece) override;
@@ -36,6 +37,7 @@ private:
     const BodySink* m_sink;
     const WorkProgress* m_progress;
     const HeadSink* m_headSink;
+    std::string m_address;  // told to the head sink
     bool m_headSeen = false;
     std::optional<Failure> m_failure;
     std::int64_t m_count = 0;

@@ -215,6 +215,8 @@ void HeadReader::parseFields() {
             m_head.contentEncoding = std::move(field.value);
         } else if (equalsNoCase(field.name, "x-robots-tag")) {
             m_head.robotsTags.push_back(std::move(field.value));
+        } else if (equalsNoCase(field.name, "link")) {
+            m_head.links.push_back(std::move(field.value));
         }
     }
     m_head.conflictingLengths = conflicting;

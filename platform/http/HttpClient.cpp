@@ -30,6 +30,15 @@
 namespace mervosk::http {
 namespace {
 
+// The address a response answers, for a head sink; only made when there is one.
+std::string addressOf(const UrlParts& parts, const HeadSink* headSink) {
+    if (!headSink || !*headSink) {
+        return {};
+    }
+    const std::string port = parts.portGiven ? ":" + std::to_string(parts.port) : "";
+    return text::gbkToReadableUtf8(parts.scheme + "://" + parts.host + port + parts.target);
+}
+
 // Everything that can be refused before a byte is sent, of an address already in GBK.
 UrlParts prepareGbkAddress(const std::string& gbk, bool httpsAllowed) {
     UrlParts parts = splitUrl(gbk);
@@ -146,7 +155,8 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
     UrlParts parts = prepareAddress(url, tls != nullptr);
     const bool noBody = method == "HEAD";
     if (maxRedirects <= 0) {
-        BodyDelivery delivery(sink, noBody ? nullptr : progress, noBody ? nullptr : headSink);
+        BodyDelivery delivery(sink, noBody ? nullptr : progress, noBody ? nullptr : headSink,
+                              addressOf(parts, headSink));
         performOnce(method, parts, delivery);
         if (delivery.failure()) {
             throw HttpError(*delivery.failure());
@@ -159,7 +169,8 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
     std::vector<std::string> chain;
     for (;;) {
         // Only the last hop's body reaches the caller.
-        BodyDelivery delivery(sink, noBody ? nullptr : progress, noBody ? nullptr : headSink);
+        BodyDelivery delivery(sink, noBody ? nullptr : progress, noBody ? nullptr : headSink,
+                              addressOf(parts, headSink));
         try {
             performOnce(method, parts, delivery);
         } catch (const HttpError& e) {

@@ -22,6 +22,10 @@ struct ResponseHead {
     std::optional<std::string> contentType;      ///< The last Content-Type header, when there is one.
     std::optional<std::string> contentEncoding;  ///< The last Content-Encoding header, when there is one.
     std::vector<std::string> robotsTags;         ///< Every X-Robots-Tag value, in order.
+    std::vector<std::string> links;              ///< Every Link value, in order.
+    /// The address this response answers, after the redirections followed (UTF-8, as the user reads it);
+    /// told to a head sink only, empty elsewhere.
+    std::string address;
 
     // Framing of the body.
     bool chunked = false;                     ///< Some Transfer-Encoding names "chunked": the chunks decide.

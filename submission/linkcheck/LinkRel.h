@@ -10,4 +10,7 @@ namespace mervosk::submission {
 /// "sponsored" among its words (split at blanks or commas), without regard to case.
 bool relWithholdsCredit(std::string_view rel);
 
+/// Whether a <link>'s rel (or a Link header's) names the page's canonical address: it holds "canonical".
+bool relIsCanonical(std::string_view rel);
+
 }  // namespace mervosk::submission

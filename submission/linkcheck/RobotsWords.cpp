@@ -17,7 +17,49 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
+bool isAddressedToUs(std::string_view agent) {
+    return agent.empty() || agent == "robots" || agent == "googlebot";
+}
+
+// Directives that take a value after a colon; any other word before a colon names a crawler.
+bool takesValue(std::string_view word) {
+    return word == "unavailable_after" || word == "max-snippet" || word == "max-image-preview" ||
+           word == "max-video-preview";
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 }  // namespace
+
+RobotsWords robotsWordsOfHeader(std::string_view value) {
+    RobotsWords words;
+    std::string agent;  // the crawler the directives that follow are for; empty: every crawler
+    while (!value.empty()) {
+        const std::size_t comma = value.find(',');
+        std::string_view part = trimmed(value.substr(0, comma));
+        value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+        const std::size_t colon = part.find(':');
+        if (colon != std::string_view::npos) {
+            const std::string before = text::asciiLower(trimmed(part.substr(0, colon)));
+            if (!takesValue(before)) {
+                agent = before;
+                part = part.substr(colon + 1);
+            }
+        }
+        if (isAddressedToUs(agent)) {
+            words |= robotsWordsOf(part);
+        }
+    }
+    return words;
+}
 
 RobotsWords robotsWordsOf(std::string_view value) {
     RobotsWords words;

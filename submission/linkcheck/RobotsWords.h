@@ -18,9 +18,14 @@ struct RobotsWords {
     }
 };
 
-/// The words of a <meta name="robots"> content or an X-Robots-Tag value, without regard to case, for any
-/// search engine named ("noindex, nofollow", "googlebot: noindex"); "none" means both.
+/// The words of a <meta name="robots"> content, without regard to case ("noindex, nofollow"); "none" means
+/// both.
 RobotsWords robotsWordsOf(std::string_view value);
+
+/// The words of an X-Robots-Tag value that speak to every crawler or to googlebot: a crawler's name and a
+/// colon ("otherbot: noindex, nofollow") address the directives after it to that crawler alone, up to the
+/// next name.
+RobotsWords robotsWordsOfHeader(std::string_view value);
 
 /// Whether a <meta> of this name speaks to search engines: "robots" or "googlebot", without regard to case.
 bool isRobotsMetaName(std::string_view name);

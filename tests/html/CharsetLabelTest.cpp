@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"Latin1", "ISO-8859-1", "CP1252"}, TextCase{"Ascii", "us-ascii", "CP1252"},
                     TextCase{"Windows1251", "windows-1251", "CP1251"}, TextCase{"Iso88595", "iso-8859-5", "ISO-8859-5"},
                     TextCase{"Iso885912IsNoEncoding", "iso-8859-12", ""}, TextCase{"Unknown", "x-no-such", ""},
-                    TextCase{"Empty", "", ""}),
+                    TextCase{"NumberPastAnyEncodingIsUnknown", "iso-8859-99999999999", ""}, TextCase{"Empty", "", ""}),
     caseName);
 
 class ContentTypeCharset : public testing::TestWithParam<TextCase> {};

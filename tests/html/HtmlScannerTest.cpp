@@ -20,6 +20,7 @@ struct PageCase {
     std::vector<std::string> metas = {};
     std::vector<std::string> declarations = {};
     std::string encoding = "UTF-8";
+    std::vector<std::string> heads = {};
 };
 
 void PrintTo(const PageCase& c, std::ostream* os) {
@@ -37,6 +38,7 @@ TEST_P(Scan, TellsLinksMetasAndVisibleText) {
     EXPECT_EQ(got.metas, c.metas);
     EXPECT_EQ(got.declarations, c.declarations);
     EXPECT_EQ(encoding, c.encoding);
+    EXPECT_EQ(got.heads, c.heads);
 }
 
 TEST_P(Scan, GivesTheSameSplitAtEveryByte) {
@@ -127,6 +129,46 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {"http://a.test/1 ", "http://a.test/2 ", "http://a.test/3 "},
                  "x|y|z"},
+        PageCase{"TextareaAndTitleHoldTextWithReferences",
+                 "<title>Go <a href=\"http://a.test/\">&period;</title><textarea><a href=\"http://b.test/\">b"
+                 "&amp;c</a></TEXTAREA\n><a href=\"http://c.test/\">c</a>",
+                 "",
+                 {"http://c.test/ "},
+                 "Go <a href=\"http://a.test/\">.|<a href=\"http://b.test/\">b&c</a>|c"},
+        PageCase{
+            "XmpAndPlaintextHoldTextAsWritten",
+            "<xmp><a href=\"http://a.test/\">&amp;</a></xmpx></xmp><plaintext><a href=\"http://b.test/\"></plaintext>",
+            "",
+            {},
+            "<a href=\"http://a.test/\">&amp;</a></xmpx>|<a href=\"http://b.test/\"></plaintext>"},
+        PageCase{
+            "InertElementsHoldNothing",
+            "<iframe><a href=\"http://a.test/\">a</a></iframe><noembed>b.test</noembed><noframes><a "
+            "href=\"http://c.test/\">c</a></noframes><template><a href=\"http://d.test/\">d</a><template></template>"
+            "<script>'</template>'</script><meta name=robots content=noindex></template><p>shown</p>",
+            "",
+            {},
+            "shown"},
+        PageCase{
+            "EveryNamedReferenceDecoded",
+            "<a href=\"http&colon;&sol;&sol;example&period;com&sol;\">&NotNestedGreaterGreater; &fjlig;</a>"
+            "<a href=\"?a&copy=1&amp=2&not;&notx\">&notit; &amp &ampx &copy2 &nosuch; &#x80;&#0;&#99999999999;</a>",
+            "",
+            {"http://example.com/ ", "?a&copy=1&amp=2\xC2\xAC&notx "},
+            "\xE2\xAA\xA2\xCC\xB8 fj\xC2\xACit; & &x \xC2\xA9"
+            "2 &nosuch; \xE2\x82\xAC\xEF\xBF\xBD\xEF\xBF\xBD"},
+        PageCase{
+            "CommentEndsAtDashDashBang", "<!-- a -!> <a href=\"http://a.test/\"> --!>c<!-- -- > d -->e", "", {}, "ce"},
+        PageCase{"BaseAndHeadLinksTold",
+                 "<head><base href=\"http://a.test/dir/\"><link rel=canonical href=\"/page\"><link href=x.css>"
+                 "<base target=_top></head>",
+                 "",
+                 {},
+                 "",
+                 {},
+                 {},
+                 "UTF-8",
+                 {"base http://a.test/dir/", "link /page canonical", "link x.css "}},
         PageCase{"PageEndsInsideATag", "<p>text</p><a href=\"http://a.test/", "", {}, "text"},
         PageCase{"PageEndsInsideAQuotedValue", "<p>text</p><a href=\"http://a.test/>more", "", {}, "text"},
         PageCase{"PageEndsAfterALessThan", "<p>a < b <", "", {}, "a < b"},

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/html/HtmlScanError.h"
 #include "platform/html/HtmlScanner.h"
@@ -58,6 +59,28 @@ TEST(ScanLimits, ConstructThatDoesNotEndIsLimited) {
     EXPECT_EQ(stopOf("<script>" + std::string(20000, 'x') + "</script>", limits), Kind::ConstructTooLong);
     // Long, but made of many constructs that end.
     EXPECT_EQ(stopOf(repeated("<p>some text</p><!-- c -->", 2000), limits), std::nullopt);
+}
+
+TEST(ScanLimits, EndlessTagNameIsRefused) {
+    ScanLimits limits;
+    limits.pendingBytes = 8192;
+    EXPECT_EQ(stopOf("<p>a</p><" + std::string(20000, 'x'), limits), Kind::ConstructTooLong);
+}
+
+// Real pages hold scripts, text runs and data: images of tens of MB; the link after them counts.
+TEST(ScanLimits, ConstructsOfTensOfMegabytesAreReadToTheirEnd) {
+    const std::string big(24 * 1024 * 1024, 'a');
+    for (const std::string& before : {"<p>" + big + "</p>", "<script>var s='" + big + "';</script>",
+                                      "<img src=\"data:image/png;base64," + big + "\">", "<!--" + big + "-->"}) {
+        ScanTranscript transcript;
+        HtmlScanner scanner(transcript, "text/html");
+        const std::string page = before + "<a href=\"http://a.test/\">x</a>";
+        for (std::size_t at = 0; at < page.size(); at += 64 * 1024) {
+            scanner.feed(std::string_view(page).substr(at, 64 * 1024));
+        }
+        scanner.finish();
+        EXPECT_EQ(transcript.links, std::vector<std::string>{"http://a.test/ "}) << before.substr(0, 20);
+    }
 }
 
 TEST(ScanLimits, ParserTimeIsLimited) {

@@ -25,6 +25,14 @@ void ScanTranscript::onCharsetDeclaration(std::string_view label) {
     declarations.emplace_back(label);
 }
 
+void ScanTranscript::onBase(std::string_view href) {
+    heads.push_back("base " + std::string(href));
+}
+
+void ScanTranscript::onHeadLink(std::string_view href, std::string_view rel) {
+    heads.push_back("link " + std::string(href) + " " + std::string(rel));
+}
+
 void ScanTranscript::onText(std::string_view piece) {
     for (const char c : piece) {
         if (isBlank(c)) {

@@ -11,12 +11,13 @@
 
 namespace mervosk::html {
 
-/// Everything a scan told, in a form that compares: links as "href rel", metas as "name=content", text
-/// with blanks run together and "|" where it breaks.
+/// Everything a scan told, in a form that compares: links as "href rel", metas as "name=content", <base> and
+/// <link> as "base href" and "link href rel", text with blanks run together and "|" where it breaks.
 struct ScanTranscript : HtmlListener {
     std::vector<std::string> links;
     std::vector<std::string> metas;
     std::vector<std::string> declarations;
+    std::vector<std::string> heads;
     std::string text;
 
     void onLink(std::string_view href, std::string_view rel) override;
@@ -24,13 +25,15 @@ struct ScanTranscript : HtmlListener {
     void onCharsetDeclaration(std::string_view label) override;
     void onText(std::string_view piece) override;
     void onTextBreak() override;
+    void onBase(std::string_view href) override;
+    void onHeadLink(std::string_view href, std::string_view rel) override;
 
     /// The text, with no break or blank at either end.
     std::string visibleText() const;
 
     bool operator==(const ScanTranscript& other) const {
         return links == other.links && metas == other.metas && declarations == other.declarations &&
-               visibleText() == other.visibleText();
+               heads == other.heads && visibleText() == other.visibleText();
     }
 };
 

@@ -63,6 +63,7 @@ TEST_F(CheckLinksRunTest, EveryPageGetsItsVerdictWithOneJobOrMany) {
             ASSERT_TRUE(rows[i].link.has_value());
             EXPECT_EQ(verdictText(rows[i].link->kind), page.verdict) << rows[i].link->failure;
             EXPECT_EQ(rows[i].link->noindex, page.noindex);
+            EXPECT_EQ(rows[i].link->canonical, page.canonical);
             EXPECT_EQ(rows[i].link->robotsDisallowed, robots && page.robots);
         }
     }
@@ -135,21 +136,52 @@ TEST_F(CheckLinksRunTest, ADomainWithNoHostLeavesEveryPageUnchecked) {
 }
 
 TEST(CheckLinksRun, ACompressedPageStaysASuccessThatCannotBeChecked) {
+    struct Case {
+        const char* coding;
+        std::string body;
+        std::string reason;
+    };
+    // gzip data that ends before it is whole, and a coding not read.
+    for (const Case& c : {Case{"gzip", "\x1f\x8b\x08\x01", "页面的压缩数据不完整（gzip），无法检查"},
+                          Case{"br", "\x1b\x03", "页面经过压缩（Content-Encoding: br），无法检查"}}) {
+        testsupport::TempFolder dir;
+        ScriptedServer server;
+        server.setReplyFor("/page",
+                           Script::reply("HTTP/1.1 200 OK\r\nContent-Encoding: " + std::string(c.coding) +
+                                         "\r\nContent-Length: " + std::to_string(c.body.size()) + "\r\n\r\n" + c.body));
+        writeTemplateDb(dir.path() / "db1.mdb", {server.url("/page")});
+        auto window = std::make_shared<RecordingWindow>("example.com");
+        SubmitRun({std::make_shared<TemplateStore>(dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(),
+                   RunSettings{.checkLinks = true}});
+        ASSERT_EQ(window->rows().size(), 1u);
+        const ResultRow row = window->rows()[0];
+        EXPECT_EQ(row.status, kStatusSuccess);
+        ASSERT_TRUE(row.link.has_value());
+        EXPECT_EQ(row.link->kind, LinkVerdict::Kind::Unchecked);
+        EXPECT_EQ(row.link->failure, c.reason);
+    }
+}
+
+// Decoded, a compressed body is held to the limit of a body nobody keeps, 1 GB: a small bomb stops there.
+TEST(CheckLinksRun, CompressedBodyPastTheLimitOnceDecodedFails) {
     testsupport::TempFolder dir;
     ScriptedServer server;
-    server.setReplyFor("/gz",
-                       Script::reply("HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\n\x1f\x8b"
-                                     "\x08\x01"));
-    writeTemplateDb(dir.path() / "db1.mdb", {server.url("/gz")});
+    const std::string member = compressed(std::string(16 * 1024 * 1024, ' '), Wrapper::Gzip);
+    std::string bomb;
+    for (int i = 0; i < 66; ++i) {  // 1056 MB decoded
+        bomb += member;
+    }
+    ASSERT_LT(bomb.size(), 2u * 1024 * 1024);
+    server.setReplyFor("/bomb", Script::reply("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Encoding: "
+                                              "gzip\r\nContent-Length: " +
+                                              std::to_string(bomb.size()) + "\r\n\r\n" + bomb));
+    writeTemplateDb(dir.path() / "db1.mdb", {server.url("/bomb")});
     auto window = std::make_shared<RecordingWindow>("example.com");
     SubmitRun({std::make_shared<TemplateStore>(dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(),
                RunSettings{.checkLinks = true}});
     ASSERT_EQ(window->rows().size(), 1u);
-    const ResultRow row = window->rows()[0];
-    EXPECT_EQ(row.status, kStatusSuccess);
-    ASSERT_TRUE(row.link.has_value());
-    EXPECT_EQ(row.link->kind, LinkVerdict::Kind::Unchecked);
-    EXPECT_NE(row.link->failure.find("gzip"), std::string::npos);
+    EXPECT_EQ(window->rows()[0].status, kStatusFailure);
+    EXPECT_EQ(window->rows()[0].failure.kind, http::FailureKind::ResponseTooLarge) << window->rows()[0].reason;
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tests/submission/LinkFixturePages.h"
 
+#include <zlib.h>
+
+#include <stdexcept>
 #include <utility>
 
 namespace mervosk::submission {
@@ -22,7 +25,25 @@ const std::string kGbkBody =
     "<html><head><meta charset=\"gbk\"></head><body>\xd3\xd1\xc7\xe9\xc1\xb4\xbd\xd3 "
     "<a href=\"http://www.example.com/\">\xd5\xbe\xb5\xe3</a></body></html>";
 
+const std::string kLinkPage = page("<a href=\"http://example.com/\">x</a>");
+
 }  // namespace
+
+std::string compressed(const std::string& body, Wrapper wrapper) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, static_cast<int>(wrapper), 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("deflateInit2");
+    }
+    std::string out(deflateBound(&z, body.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
 
 LinkFixture::LinkFixture(testsupport::ScriptedServer& server) : m_server(server) {
     struct Served {
@@ -68,6 +89,66 @@ LinkFixture::LinkFixture(testsupport::ScriptedServer& server) : m_server(server)
              .send("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\n\r\n"
                    "<p><a href=\"http://example.com/\">x</a><p><a href=\"http://exa")
              .close()},
+        // Plain text and inert content as HTML5 reads them.
+        ok("/textarea", "仅文字", false,
+           htmlReply(page("<textarea>&lt;a href=\"http://example.com/\"&gt; or <a href=\"http://example.com/\">x</a>"
+                          "</textarea>"))),
+        ok("/title-xmp", "仅文字", false,
+           htmlReply("<html><head><title><a href=\"http://example.com/\">t</a></title></head><body><xmp><a "
+                     "href=http://example.com/>x</a></xmp></body></html>")),
+        ok("/plaintext", "仅文字", false,
+           htmlReply(page("<plaintext></plaintext><a href=\"http://example.com/\">x</a>"))),
+        ok("/inert", "无", false,
+           htmlReply(page("<iframe><a href=\"http://example.com/\">a</a></iframe><noembed><a "
+                          "href=\"http://example.com/\">b</a></noembed><noframes>example.com</noframes><template><a "
+                          "href=\"http://example.com/\">c</a></template>"))),
+        // Addresses as browsers resolve them.
+        ok("/base", "有链接", false,
+           htmlReply("<html><head><base href=\"http://www.example.com/dir/\"></head><body><a href=\"../page\">x</a>"
+                     "</body></html>")),
+        ok("/other-scheme-no-slashes", "有链接", false, htmlReply(page("<a href=\"https:example.com/\">x</a>"))),
+        ok("/own-scheme-no-slashes", "无", false, htmlReply(page("<a href=\"http:example.com/\">x</a>"))),
+        ok("/named-references", "有链接", false,
+           htmlReply(page("<a href=\"http&colon;&sol;&sol;example&period;com&sol;\">x</a>"))),
+        // Constructs of the size real pages have, before the link.
+        ok("/long-paragraph", "有链接", false,
+           htmlReply(page("<p>" + std::string(6 * 1024 * 1024, 'w') + "</p><a href=\"http://example.com/\">x</a>"))),
+        ok("/long-script", "有链接", false,
+           htmlReply(page("<script>var a = '" + std::string(3 * 1024 * 1024, 's') +
+                          "';</script><a href=\"http://example.com/\">x</a>"))),
+        ok("/long-attribute", "有链接", false,
+           htmlReply(page("<img src=\"data:image/png;base64," + std::string(3 * 1024 * 1024, 'A') +
+                          "\"><a href=\"http://example.com/\">x</a>"))),
+        ok("/unknown-charset", "有链接", false,
+           htmlReply(kLinkPage, "Content-Type: text/html; charset=iso-8859-99999999999\r\n")),
+        // Robots directives for other crawlers count for nothing.
+        ok("/header-otherbot", "有链接", false,
+           htmlReply(kLinkPage, "Content-Type: text/html\r\nX-Robots-Tag: otherbot: noindex, nofollow\r\n")),
+        ok("/header-googlebot", "nofollow", true,
+           htmlReply(kLinkPage, "Content-Type: text/html\r\nX-Robots-Tag: googlebot: noindex, nofollow\r\n")),
+        ok("/meta-otherbot", "有链接", false,
+           htmlReply(
+               page("<meta name=\"otherbot\" content=\"noindex, nofollow\"><a href=\"http://example.com/\">x</a>"))),
+        // Compressed bodies sent though none was asked for.
+        ok("/gzip", "有链接", false,
+           htmlReply(compressed(kLinkPage, Wrapper::Gzip), "Content-Type: text/html\r\nContent-Encoding: gzip\r\n")),
+        ok("/deflate", "有链接", false,
+           htmlReply(compressed(kLinkPage, Wrapper::Zlib), "Content-Type: text/html\r\nContent-Encoding: deflate\r\n")),
+        ok("/raw-deflate", "有链接", false,
+           htmlReply(compressed(kLinkPage, Wrapper::Raw), "Content-Type: text/html\r\nContent-Encoding: Deflate\r\n")),
+        // The canonical address, when it is another page's.
+        {{"/canonical-other", "成功", "有链接", false, "https://www.example.com/canonical"},
+         Script::reply(htmlReply("<html><head><link rel=\"canonical\" href=\"https://www.example.com/canonical#top\">"
+                                 "</head><body><a href=\"http://example.com/\">x</a></body></html>"))},
+        {{"/canonical-self", "成功", "有链接", false},
+         Script::reply(htmlReply("<html><head><link rel=\"Canonical\" href=\"/canonical-self/#a\"></head>"
+                                 "<body><a href=\"http://example.com/\">x</a></body></html>"))},
+        {{"/canonical-header", "成功", "有链接", false, "http://example.org/a"},
+         Script::reply(
+             htmlReply(kLinkPage, "Content-Type: text/html\r\nLink: <http://example.org/a>; rel=\"canonical\"\r\n"))},
+        {{"/canonical-base", "成功", "有链接", false, "http://example.org/dir/page"},
+         Script::reply(htmlReply("<html><head><base href=\"http://example.org/dir/\"><link rel=canonical href=page>"
+                                 "</head><body><a href=\"http://example.com/\">x</a></body></html>"))},
         {{"/redirected", "成功", "有链接", false},
          Script::reply("HTTP/1.1 302 Found\r\nLocation: /landing\r\nContent-Length: 0\r\n\r\n")},
         {{"/missing", "失败", "", false},
@@ -90,7 +171,7 @@ void LinkFixture::addRobotsOrigins() {
                                                  "Disallow: /\n",
                                                  "Content-Type: text/plain\r\n")));
     m_server.setReplyFor("/robots-blocked", Script::reply(linking));
-    m_pages.push_back({"/robots-blocked", "成功", "有链接", false, true});
+    m_pages.push_back({"/robots-blocked", "成功", "有链接", false, {}, true});
     // 4xx: no robots.txt, everything allowed; 5xx and a server that hangs up: nothing allowed.
     const struct {
         const char* target;
@@ -105,7 +186,7 @@ void LinkFixture::addRobotsOrigins() {
         auto& server = *m_origins.emplace_back(std::make_unique<testsupport::ScriptedServer>());
         server.setReplyFor("/robots.txt", origin.robots.empty() ? Script().close() : Script::reply(origin.robots));
         server.setReplyFor(origin.target, Script::reply(linking));
-        m_pages.push_back({origin.target, "成功", "有链接", false, origin.disallowed, server.url(origin.target)});
+        m_pages.push_back({origin.target, "成功", "有链接", false, {}, origin.disallowed, server.url(origin.target)});
     }
 }
 
@@ -139,12 +220,12 @@ OwnSiteFixture::OwnSiteFixture(testsupport::ScriptedServer& server) {
     server.setReplyFor("/own-missing", Script::reply("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
     m_pages = {
         // A redirector that only sends the visitor home: the home page links to itself, but is no backlink.
-        {"/go?url=home", "成功", "本站", false, false, other + "/go?url=home"},
-        {"/home", "成功", "本站", false, false, own + "/home"},
-        {"/elsewhere", "成功", "有链接", false, false, other + "/elsewhere"},
+        {"/go?url=home", "成功", "本站", false, {}, false, other + "/go?url=home"},
+        {"/home", "成功", "本站", false, {}, false, own + "/home"},
+        {"/elsewhere", "成功", "有链接", false, {}, false, other + "/elsewhere"},
         // What counts is where the redirections end, not where they start.
-        {"/away", "成功", "有链接", false, false, own + "/away"},
-        {"/own-missing", "失败", "", false, false, own + "/own-missing"},
+        {"/away", "成功", "有链接", false, {}, false, own + "/away"},
+        {"/own-missing", "失败", "", false, {}, false, own + "/own-missing"},
     };
 }
 

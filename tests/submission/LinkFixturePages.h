@@ -18,9 +18,15 @@ struct LinkFixturePage {
     std::string status;   ///< "成功" or "失败"
     std::string verdict;  ///< as the lists show it; empty for a 失败 row
     bool noindex = false;
-    bool robots = false;  ///< robots.txt disallows it (shown with the robots.txt check on)
-    std::string url{};    ///< its whole address when it is on another server than the fixture's
+    std::optional<std::string> canonical = {};  ///< the other address the page names as its own
+    bool robots = false;                        ///< robots.txt disallows it (shown with the robots.txt check on)
+    std::string url{};                          ///< its whole address when it is on another server than the fixture's
 };
+
+/// How compressed() wraps its deflate data.
+enum class Wrapper { Gzip = 16 + 15, Zlib = 15, Raw = -15 };
+/// `body` compressed by zlib, as a server sends it.
+std::string compressed(const std::string& body, Wrapper wrapper);
 
 /// The domain the fixture's pages are checked for.
 inline constexpr const char* kLinkFixtureDomain = "example.com";

@@ -3,6 +3,7 @@
 #include "submission/linkcheck/PageCheck.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <optional>
 #include <string>
@@ -187,17 +188,135 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"EmptyBody", "", Kind::None}),
     [](const testing::TestParamInfo<PageCase>& p) { return std::string(p.param.name); });
 
-TEST(PageCheck, CompressedBodyCannotBeChecked) {
+TEST(PageCheck, BodyInACodingNotReadCannotBeChecked) {
     http::ResponseHead head;
     head.contentType = "text/html";
-    head.contentEncoding = "gzip";
+    head.contentEncoding = "br";
     head.robotsTags = {"noindex"};
     PageCheck page(*LinkDomain::fromTyped("example.com"), head);
-    page.feed("\x1F\x8B\x08");
+    page.feed("\x1B\x03");
     const LinkVerdict verdict = page.finish();
     EXPECT_EQ(verdictText(verdict.kind), "无法检查");
-    EXPECT_EQ(verdict.failure, "页面经过压缩（Content-Encoding: gzip），无法检查");
+    EXPECT_EQ(verdict.failure, "页面经过压缩（Content-Encoding: br），无法检查");
     EXPECT_TRUE(verdict.noindex);
+}
+
+std::string gzipped(const std::string& body) {
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, body.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    z.avail_in = static_cast<uInt>(body.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+http::ResponseHead gzipHead() {
+    http::ResponseHead head;
+    head.contentType = "text/html";
+    head.contentEncoding = " GZIP ";
+    return head;
+}
+
+TEST(PageCheck, GzipBodyIsReadAsItArrivesInAnyPieces) {
+    // Two members, as some servers send them; the link lies across their seam.
+    const std::string body =
+        gzipped("<p>" + std::string(200000, 'x') + "<a href=\"http://exa") + gzipped("mple.com/\">x</a>");
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, body.size()}) {
+        PageCheck page(*LinkDomain::fromTyped("example.com"), gzipHead());
+        for (std::size_t at = 0; at < body.size(); at += piece) {
+            page.feed(std::string_view(body).substr(at, piece));
+        }
+        const LinkVerdict verdict = page.finish();
+        EXPECT_EQ(verdict.kind, Kind::Link) << "pieces of " << piece << ": " << verdict.failure;
+        EXPECT_FALSE(page.decodedTooLarge());
+    }
+}
+
+TEST(PageCheck, CorruptCompressedBodyCannotBeChecked) {
+    PageCheck page(*LinkDomain::fromTyped("example.com"), gzipHead());
+    page.feed(
+        "\x1F\x8B\x07\x01"
+        "a method zlib does not know");
+    const LinkVerdict verdict = page.finish();
+    EXPECT_EQ(verdict.kind, Kind::Unchecked);
+    EXPECT_EQ(verdict.failure, "页面的压缩数据有误（gzip），无法检查");
+}
+
+TEST(PageCheck, CompressedBodyStopsAtTheDecodedLimit) {
+    const std::string bomb = gzipped(std::string(4 * 1024 * 1024, ' '));
+    ASSERT_LT(bomb.size(), 64u * 1024);
+    PageCheck page(*LinkDomain::fromTyped("example.com"), gzipHead(), {}, 1024 * 1024);
+    page.feed(bomb);
+    EXPECT_TRUE(page.decodedTooLarge());
+}
+
+TEST(PageCheck, BaseAndPageAddressResolveRelativeLinks) {
+    struct Case {
+        const char* name;
+        std::string address;
+        std::string body;
+        Kind kind;
+    };
+    for (const Case& c : {
+             Case{"OnTheDomainRelativeCounts", "http://www.example.com/page", "<a href=\"/x\">x</a>", Kind::Link},
+             Case{"ElsewhereRelativeDoesNot", "http://other.test/page", "<a href=\"/example.com\">x</a>", Kind::None},
+             Case{"BaseOnTheDomain", "http://other.test/",
+                  "<base href=\"//example.com/\"><base href=\"http://other.test/\"><a href=\"x\">x</a>", Kind::Link},
+             Case{"BaseElsewhere", "http://example.com/", "<base href=\"http://other.test/\"><a href=\"x\">x</a>",
+                  Kind::None},
+             Case{"BaseThatLeadsNowhereLeavesThePage", "http://other.test/",
+                  "<base href=\"mailto:x\"><a href=\"http:example.com/\">x</a>", Kind::None},
+             Case{"OtherSchemeWithoutSlashes", "http://other.test/", "<a href=\"https:example.com\">x</a>", Kind::Link},
+             Case{"BaseAfterTheLinkCountsForIt", "http://other.test/",
+                  "<a href=\"x\" rel=nofollow>x</a><a href=\"y\">y</a><base href=\"http://example.com/\">", Kind::Link},
+             Case{"SecondBaseCountsForNothing", "http://other.test/",
+                  "<a href=\"x\">x</a><base href=\"http://other.test/\"><base href=\"http://example.com/\">",
+                  Kind::None},
+         }) {
+        http::ResponseHead head;
+        head.contentType = "text/html";
+        head.address = c.address;
+        PageCheck page(*LinkDomain::fromTyped("example.com"), head);
+        page.feed(c.body);
+        EXPECT_EQ(verdictText(page.finish().kind), verdictText(c.kind)) << c.name;
+    }
+}
+
+TEST(PageCheck, CanonicalIsAnotherPagesAddressOnly) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> links;
+        std::string body;
+        std::optional<std::string> canonical;
+    };
+    for (const Case& c : {
+             Case{"None", {}, "<p>x</p>", std::nullopt},
+             Case{"ItsOwn", {}, "<link rel=canonical href=\"HTTP://Site.test/a/b/#x\">", std::nullopt},
+             Case{"ItsOwnRelative", {}, "<link rel=\"canonical\" href=\"b\">", std::nullopt},
+             Case{"Another", {}, "<link rel=\"canonical nofollow\" href=\"/a/c\">", "http://site.test/a/c"},
+             Case{"AgainstTheBase",
+                  {},
+                  "<base href=\"https://other.test/\"><link rel=canonical href=\"a/b\">",
+                  "https://other.test/a/b"},
+             Case{"TheHeaderComesFirst",
+                  {"<http://other.test/h>; rel=canonical"},
+                  "<link rel=canonical href=\"/a/c\">",
+                  "http://other.test/h"},
+             Case{"OtherRelIsNone", {}, "<link rel=alternate href=\"/a/c\">", std::nullopt},
+         }) {
+        http::ResponseHead head;
+        head.contentType = "text/html";
+        head.address = "http://site.test/a/b";
+        head.links = c.links;
+        PageCheck page(*LinkDomain::fromTyped("example.com"), head);
+        page.feed(c.body);
+        EXPECT_EQ(page.finish().canonical, c.canonical) << c.name;
+    }
 }
 
 TEST(PageCheck, ScanFaultGivesUncheckedWithTheReason) {

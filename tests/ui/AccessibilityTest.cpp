@@ -263,7 +263,8 @@ private slots:
             QAccessibleInterface* cell = table->cellAt(row, 3);
             QVERIFY(cell != nullptr);
             QCOMPARE(cell->text(QAccessible::Name),
-                     QString::fromStdString(page.verdict) + (page.noindex ? QStringLiteral("（noindex）") : QString()));
+                     QString::fromStdString(page.verdict) + (page.noindex ? QStringLiteral("（noindex）") : QString()) +
+                         (page.canonical ? QStringLiteral("（规范网址指向别处）") : QString()));
             QCOMPARE(cell->text(QAccessible::Description),
                      mervosk::testsupport::cell(*window, row, 3, Qt::ToolTipRole));
             QCOMPARE(cell->text(QAccessible::Description).isEmpty(), page.verdict.empty());

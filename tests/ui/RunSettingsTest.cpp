@@ -522,10 +522,12 @@ private slots:
             const QString robots = page.robots ? QStringLiteral("robots") : QString();
             QCOMPARE(cell(*window, row, 2), QString::fromStdString(page.status));
             QCOMPARE(cell(*window, row, 3), verdict + (page.noindex ? QStringLiteral("（noindex）") : QString()) +
-                                                (page.robots ? QStringLiteral("（robots.txt 禁止）") : QString()));
+                                                (page.robots ? QStringLiteral("（robots.txt 禁止）") : QString()) +
+                                                (page.canonical ? QStringLiteral("（规范网址指向别处）") : QString()));
             QCOMPARE(cell(*window, row, 3, Qt::ToolTipRole).isEmpty(), verdict.isEmpty());
             QVERIFY2(lines.value(row + 1).endsWith(QLatin1Char(',') + verdict + QLatin1Char(',') + noindex +
-                                                   QLatin1Char(',') + robots + QLatin1Char(',')),
+                                                   QLatin1Char(',') + robots + QLatin1Char(',') +
+                                                   QString::fromStdString(page.canonical.value_or(""))),
                      qPrintable(lines.value(row + 1)));
             if (page.verdict == "有链接") {
                 linked << window->results().url(row);

@@ -50,12 +50,13 @@ protected:
         std::map<std::string, int> counts;
         for (const LinkFixturePage& page : fixture.pages()) {
             successes += page.status == "成功" ? 1 : 0;
-            flagged += page.noindex || (robots && page.robots) ? 1 : 0;
+            flagged += page.status == "成功" && (page.noindex || (robots && page.robots) || page.canonical) ? 1 : 0;
             ++counts[page.verdict];
         }
         return "成功 " + std::to_string(successes) + " 条：有链接 " + std::to_string(counts["有链接"]) +
                " 条，nofollow " + std::to_string(counts["nofollow"]) + " 条，仅文字 " +
                std::to_string(counts["仅文字"]) + " 条，无 " + std::to_string(counts["无"]) + " 条" +
+               (counts["无法检查"] > 0 ? "，无法检查 " + std::to_string(counts["无法检查"]) + " 条" : "") +
                (flagged > 0 ? "，可能不被收录 " + std::to_string(flagged) + " 条" : "") + "\n";
     }
 
@@ -63,6 +64,9 @@ protected:
         std::string text = page.noindex ? "noindex" : "";
         if (robots && page.robots) {
             text += text.empty() ? "robots" : ",robots";
+        }
+        if (page.canonical) {
+            text += text.empty() ? "canonical" : ",canonical";
         }
         return text;
     }
@@ -117,7 +121,11 @@ TEST_F(CheckLinksToolTest, JsonLinesGetLinkAndTheFlags) {
             if (robots) {
                 EXPECT_EQ(row.at("robots").get<bool>(), page.robots);
             }
-            EXPECT_TRUE(row.at("canonical").is_null());
+            if (page.canonical) {
+                EXPECT_EQ(row.at("canonical").get<std::string>(), *page.canonical);
+            } else {
+                EXPECT_TRUE(row.at("canonical").is_null());
+            }
         }
         EXPECT_EQ(result.err, kNotice + summary(robots));
     }

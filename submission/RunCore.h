@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/http/HostCache.h"
 #include "submission/PendingRow.h"
 #include "submission/RequestStep.h"
 #include "submission/RunProxies.h"
@@ -67,6 +68,8 @@ private:
     const RequestStep m_requestStep{};
     const RunTrust m_trust;
     const RunProxies m_proxies;
+    // Each host of the run is looked up once, whichever worker asks first.
+    const std::shared_ptr<http::HostCache> m_hosts = std::make_shared<http::HostCache>();
     // Set before any row is formed; rows reach report() only after that.
     std::int64_t m_total = 0;
     std::optional<std::string> m_storeFailure;

@@ -88,7 +88,9 @@ enum class FailureKind : std::uint8_t {
     Socks5NoAcceptableMethod,  ///< proxy: it takes none of the ways to log in that we offer
     Socks5Reply,               ///< proxy, status: the reply code (RFC 1928), 1 to 255
     Socks5HostTooLong,         ///< the site's name is over the 255 bytes SOCKS5 can carry
-    ProxiesLeftOut             ///< every proxy of the run has been left out as unreachable
+    ProxiesLeftOut,            ///< every proxy of the run has been left out as unreachable
+
+    RowTimedOut  ///< the whole request, redirections included, took longer than its limit
 };
 
 /// The failures that are the proxy's, not the site's: the user changes the proxy, not the address.

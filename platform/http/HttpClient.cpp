@@ -90,6 +90,7 @@ constexpr std::uint64_t kFailedBodyLimit = 1024 * 1024;
 class HttpClient::Impl {
 public:
     int readTimeout = 0;
+    int rowTimeout = 0;
     int maxRedirects = 0;
     std::shared_ptr<const TlsTrust> tls;  // set once https is allowed
     std::shared_ptr<const Cancellation> cancellation;
@@ -99,6 +100,7 @@ public:
     void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress,
                  const HeadSink* headSink = nullptr);
     void disconnect() { m_connection.close(); }
+    void setHostCache(std::shared_ptr<HostCache> hosts) { m_connection.setHostCache(std::move(hosts)); }
     void setCancellation(std::shared_ptr<const Cancellation> raised) {
         cancellation = std::move(raised);
         m_connection.setCancellation(cancellation.get());
@@ -133,6 +135,9 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
         m_connection.close();
         throw RequestCancelled();
     }
+    m_connection.setRowDeadline(
+        rowTimeout > 0 ? std::optional(std::chrono::steady_clock::now() + std::chrono::milliseconds(rowTimeout))
+                       : std::nullopt);
     UrlParts parts = prepareAddress(url, tls != nullptr);
     const bool noBody = method == "HEAD";
     if (maxRedirects <= 0) {
@@ -378,6 +383,18 @@ void HttpClient::setReadTimeout(int milliseconds) {
 
 int HttpClient::readTimeout() const {
     return m_impl->readTimeout;
+}
+
+void HttpClient::setRowTimeout(int milliseconds) {
+    m_impl->rowTimeout = std::max(milliseconds, 0);
+}
+
+int HttpClient::rowTimeout() const {
+    return m_impl->rowTimeout;
+}
+
+void HttpClient::setHostCache(std::shared_ptr<HostCache> hosts) {
+    m_impl->setHostCache(std::move(hosts));
 }
 
 void HttpClient::allowHttps(const std::string& caFile) {

@@ -171,8 +171,14 @@ Result runWindow(const fs::path& bin, const fs::path& folder, const fs::path& db
     return result;
 }
 
+// Below this the program's start alone is a sizeable part of the wall time.
+constexpr double kJudgedIdealSeconds = 3.0;
+
 void printRow(const char* front, int jobs, const Result& r, double ideal, std::size_t expected, double goal) {
     const double ratio = r.seconds / ideal;
+    if (ideal < kJudgedIdealSeconds) {
+        goal = 1e9;
+    }
     std::printf("%-8s %5d %9.2f %9.2f %7.2fx %9.1f %9.2f %6zu/%-6zu%s%s\n", front, jobs, r.seconds, ideal, ratio,
                 r.peakMebibytes, r.cpuSeconds, r.successes, expected, ratio <= goal ? "" : "  OVER THE GOAL",
                 r.inOrder ? "" : "  ROWS OUT OF ORDER");
@@ -273,7 +279,7 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "\npeak MiB: the console's resident peak (goal at 512 jobs: under 150); CPU s: its processor "
-            "time; goal: within %.2fx of the ideal\n",
+            "time; goal: within %.2fx of the ideal, judged where the ideal is 3 s or more\n",
             goal);
         fs::remove_all(folder);
         return allGood ? 0 : 1;

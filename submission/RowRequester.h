@@ -19,9 +19,11 @@ namespace mervosk::submission {
 /// the request of each of its rows.
 class RowRequester {
 public:
-    /// `step` must outlive the requester; `hosts` is the run's (null: every connection looks its name up).
+    /// `step` must outlive the requester; `hosts` and `tlsSessions` are the run's (null: every connection looks its
+    /// name up, every TLS connection makes a full handshake).
     RowRequester(const RunSetup& setup, const RunTrust& trust, const RunProxies& proxies, const RequestStep& step,
-                 std::shared_ptr<http::HostCache> hosts = nullptr);
+                 std::shared_ptr<http::HostCache> hosts = nullptr,
+                 std::shared_ptr<http::TlsSessions> tlsSessions = nullptr);
 
     /// Requests the row through the run's RequestStep, unless it failed before; every failure goes on the row.
     /// Never throws.

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <queue>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -59,7 +60,7 @@ Size smallSize() {
     size.templates = 600;
     size.median = std::chrono::milliseconds(10);
     size.longest = std::chrono::milliseconds(200);
-    size.waitLimitMs = 400;
+    size.waitLimitMs = 1500;
     size.jobCounts = {1, 64, 512};
     size.windowJobCounts = {512};
     size.oneJobTemplates = 60;
@@ -68,6 +69,7 @@ Size smallSize() {
 
 struct Result {
     double seconds = 0;
+    double firstRowSeconds = 0;  // when the first row came out
     double cpuSeconds = 0;
     double peakMebibytes = -1;
     std::size_t successes = 0;
@@ -88,6 +90,24 @@ double idealSeconds(const Delays& delays, std::size_t count, int waitLimitMs, in
     return std::max(sum / jobs, longest);
 }
 
+// The wall time at best when the workers take the templates in run order (the newest, the last written, first),
+// each the next one as soon as it is free: what the ideal leaves out is the tail, a long wait taken up late.
+double inOrderSeconds(const Delays& delays, std::size_t count, int waitLimitMs, int jobs) {
+    std::priority_queue<double, std::vector<double>, std::greater<>> freeAt;
+    for (int i = 0; i < jobs; ++i) {
+        freeAt.push(0);
+    }
+    double end = 0;
+    for (std::size_t i = count; i-- > 0;) {
+        const double wait = delays[i] ? static_cast<double>(delays[i]->count()) / 1000.0 : waitLimitMs / 1000.0;
+        const double done = freeAt.top() + wait;
+        freeAt.pop();
+        freeAt.push(done);
+        end = std::max(end, done);
+    }
+    return end;
+}
+
 std::size_t answeredAmong(const Delays& delays, std::size_t count) {
     return static_cast<std::size_t>(std::count_if(delays.begin(), delays.begin() + static_cast<long>(count),
                                                   [](const auto& delay) { return delay.has_value(); }));
@@ -102,7 +122,9 @@ Result follow(ChildProcess& child, const Clock::time_point start, const Ended& e
         if (ended(line)) {
             break;
         }
-        ++result.rows;
+        if (++result.rows == 1) {
+            result.firstRowSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }
         if (const std::size_t at = line.find("\t失败\t"); at != std::string::npos) {
             const std::string reason = line.substr(at + std::strlen("\t失败\t"));
             ++result.failures[reason.substr(0, reason.find('\t'))];
@@ -174,14 +196,15 @@ Result runWindow(const fs::path& bin, const fs::path& folder, const fs::path& db
 // Below this the program's start alone is a sizeable part of the wall time.
 constexpr double kJudgedIdealSeconds = 3.0;
 
-void printRow(const char* front, int jobs, const Result& r, double ideal, std::size_t expected, double goal) {
+void printRow(const char* front, int jobs, const Result& r, double ideal, double inOrder, std::size_t expected,
+              double goal) {
     const double ratio = r.seconds / ideal;
     if (ideal < kJudgedIdealSeconds) {
         goal = 1e9;
     }
-    std::printf("%-8s %5d %9.2f %9.2f %7.2fx %9.1f %9.2f %6zu/%-6zu%s%s\n", front, jobs, r.seconds, ideal, ratio,
-                r.peakMebibytes, r.cpuSeconds, r.successes, expected, ratio <= goal ? "" : "  OVER THE GOAL",
-                r.inOrder ? "" : "  ROWS OUT OF ORDER");
+    std::printf("%-8s %5d %9.2f %9.2f %7.2fx %9.2f %7.2fx %9.1f %9.2f %6zu/%-6zu%s%s\n", front, jobs, r.seconds, ideal,
+                ratio, inOrder, r.seconds / inOrder, r.peakMebibytes, r.cpuSeconds, r.successes, expected,
+                ratio <= goal ? "" : "  OVER THE GOAL", r.inOrder ? "" : "  ROWS OUT OF ORDER");
     for (const auto& [reason, count] : r.failures) {
         std::printf("%-8s %5s failed %zu: %s\n", "", "", count, reason.empty() ? "(no reason)" : reason.c_str());
     }
@@ -253,26 +276,28 @@ int main(int argc, char** argv) {
             };
             const fs::path all = writeDb(size.templates, https ? "all-https" : "all-http");
             const fs::path few = writeDb(size.oneJobTemplates, https ? "few-https" : "few-http");
-            std::printf("\n%s\n%-8s %5s %9s %9s %8s %9s %9s %13s\n", https ? "https" : "http", "", "jobs", "seconds",
-                        "ideal", "ratio", "peak MiB", "CPU s", "succeeded");
-            double consoleAt512 = 0;
+            std::printf("\n%s\n%-8s %5s %9s %9s %8s %9s %8s %9s %9s %13s\n", https ? "https" : "http", "", "jobs",
+                        "seconds", "ideal", "ratio", "in order", "ratio", "peak MiB", "CPU s", "succeeded");
+            Result console;
             for (const int jobs : size.jobCounts) {
                 const std::size_t count = jobs == 1 ? size.oneJobTemplates : size.templates;
+                const double inOrder = inOrderSeconds(delays, count, size.waitLimitMs, jobs);
                 const Result r = runConsole(bin, jobs == 1 ? few : all, jobs, size.waitLimitMs, https,
                                             authority.caFile(), checkLinks);
                 const double ideal = idealSeconds(delays, count, size.waitLimitMs, jobs);
-                printRow("console", jobs, r, ideal, answeredAmong(delays, count), goal);
+                printRow("console", jobs, r, ideal, inOrder, answeredAmong(delays, count), goal);
                 allGood = allGood && r.inOrder && r.rows == count;
-                consoleAt512 = r.seconds;
+                console = r;
                 for (const int windowJobs : size.windowJobCounts) {
                     if (windowJobs != jobs) {
                         continue;
                     }
                     const Result w =
                         runWindow(bin, folder, all, jobs, size.waitLimitMs, https, authority.caFile(), checkLinks);
-                    printRow("window", jobs, w, ideal, answeredAmong(delays, count), goal);
-                    std::printf("%-8s %5d window/console %.2fx (goal: within 1.20x)\n", "", jobs,
-                                w.seconds / consoleAt512);
+                    printRow("window", jobs, w, ideal, inOrder, answeredAmong(delays, count), goal);
+                    // From the first row on: the window's own start (Qt, the announcement pane) is no part of a run.
+                    std::printf("%-8s %5d window/console from the first row %.2fx (goal: within 1.20x)\n", "", jobs,
+                                (w.seconds - w.firstRowSeconds) / (console.seconds - console.firstRowSeconds));
                     allGood = allGood && w.inOrder && w.rows == count;
                 }
             }

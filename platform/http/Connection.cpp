@@ -170,7 +170,9 @@ Connection::~Connection() {
 
 void Connection::close() noexcept {
     if (m_ssl != nullptr) {
-        // No close_notify: it could only wait on a peer we are leaving anyway.
+        // No close_notify: it could only wait on a peer we are leaving anyway. Marked as shut down all the same
+        // (nothing is sent), or OpenSSL would take the session for a broken one and never resume it.
+        SSL_set_shutdown(m_ssl, SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
         SSL_free(m_ssl);
         m_ssl = nullptr;
     }
@@ -253,6 +255,10 @@ void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chr
         throw HttpError({.kind = FailureKind::TlsSetup, .detail = tlsErrorText()});
     }
     SSL_set_verify(m_ssl, SSL_VERIFY_PEER, nullptr);
+    if (m_tlsSessions) {
+        m_tlsSlot = {m_tlsSessions.get(), host};
+        TlsSessions::attach(m_ssl, m_tlsSlot);
+    }
     const std::optional<Clock::time_point> deadline = deadlineAfter(limit);
     for (;;) {
         const int result = SSL_connect(m_ssl);
@@ -278,6 +284,10 @@ void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chr
         close();
         throw HttpError(failure);
     }
+}
+
+bool Connection::resumedTls() const {
+    return m_ssl != nullptr && SSL_session_reused(m_ssl) == 1;
 }
 
 void Connection::send(std::string_view bytes) {

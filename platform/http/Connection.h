@@ -13,6 +13,8 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "platform/http/TlsSessions.h"
+
 struct ssl_st;
 struct ssl_ctx_st;
 
@@ -47,6 +49,10 @@ public:
     void setCancellation(const Cancellation* cancellation) { m_cancellation = cancellation; }
     /// Names are looked up once through `hosts`, shared with other connections; null: each open() asks afresh.
     void setHostCache(std::shared_ptr<HostCache> hosts) { m_hosts = std::move(hosts); }
+    /// TLS sessions are resumed from `sessions` and kept there, by host name; null: every handshake is a full one.
+    void setTlsSessions(std::shared_ptr<TlsSessions> sessions) { m_tlsSessions = std::move(sessions); }
+    /// The last handshake resumed an earlier session.
+    bool resumedTls() const;
     /// Past `deadline` every wait, sending's and the lookup's included, throws HttpError(RowTimedOut), and so does
     /// every receive(); none: only the limits of each wait.
     void setRowDeadline(std::optional<std::chrono::steady_clock::time_point> deadline) { m_rowDeadline = deadline; }
@@ -76,6 +82,8 @@ private:
     ssl_st* m_ssl = nullptr;
     const Cancellation* m_cancellation = nullptr;
     std::shared_ptr<HostCache> m_hosts;
+    std::shared_ptr<TlsSessions> m_tlsSessions;
+    TlsSessions::Slot m_tlsSlot;  // tied to m_ssl
     Deadline m_rowDeadline;
     bool m_awaitingAnswer = false;  // a request went out and nothing has been read since
 };

@@ -101,6 +101,7 @@ public:
                  const HeadSink* headSink = nullptr);
     void disconnect() { m_connection.close(); }
     void setHostCache(std::shared_ptr<HostCache> hosts) { m_connection.setHostCache(std::move(hosts)); }
+    void setTlsSessions(std::shared_ptr<TlsSessions> sessions) { m_connection.setTlsSessions(std::move(sessions)); }
     void setCancellation(std::shared_ptr<const Cancellation> raised) {
         cancellation = std::move(raised);
         m_connection.setCancellation(cancellation.get());
@@ -395,6 +396,10 @@ int HttpClient::rowTimeout() const {
 
 void HttpClient::setHostCache(std::shared_ptr<HostCache> hosts) {
     m_impl->setHostCache(std::move(hosts));
+}
+
+void HttpClient::setTlsSessions(std::shared_ptr<TlsSessions> sessions) {
+    m_impl->setTlsSessions(std::move(sessions));
 }
 
 void HttpClient::allowHttps(const std::string& caFile) {

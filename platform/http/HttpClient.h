@@ -14,6 +14,7 @@ namespace mervosk::http {
 
 class Cancellation;
 class HostCache;
+class TlsSessions;
 class ProxyList;
 class TlsTrust;
 
@@ -88,6 +89,9 @@ public:
     /// Host names are looked up through `hosts`, which clients of one run share (see HostCache), each name once;
     /// it also says which resolver answers. Null, the default: every new connection looks its name up afresh.
     void setHostCache(std::shared_ptr<HostCache> hosts);
+    /// TLS sessions resumed from and kept in `sessions`, which clients of one run share (see TlsSessions). Null,
+    /// the default: every new TLS connection makes a full handshake.
+    void setTlsSessions(std::shared_ptr<TlsSessions> sessions);
 
     /// Closes the kept connection, if any; the next request connects anew.
     void disconnect();

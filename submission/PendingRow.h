@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "submission/linkcheck/LinkDomain.h"
 #include "submission/ResultRow.h"
+#include "submission/linkcheck/LinkDomain.h"
 
 namespace mervosk::submission {
 

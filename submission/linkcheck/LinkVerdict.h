@@ -19,7 +19,7 @@ struct LinkVerdict {
     };
 
     Kind kind = Kind::None;
-    bool noindex = false;    ///< the page asks to be kept out of search engines' index
+    bool noindex = false;  ///< the page asks to be kept out of search engines' index
     /// With the robots.txt check on: the host's robots.txt keeps crawlers off the page's final address.
     bool robotsDisallowed = false;
     /// The page's canonical address, when it names another page than the page itself; none otherwise.

@@ -52,6 +52,18 @@ void showRun(const std::filesystem::path& file, std::int64_t id, bool json, std:
     finishOutput(out);
 }
 
+void listLinks(const std::filesystem::path& file, const std::string& domain, std::optional<history::LedgerState> state,
+               bool json, std::FILE* out) {
+    history::HistoryReader reader(file);
+    // Streamed: a ledger may hold a hundred thousand pages.
+    reader.forEachLedgerEntry(domain, [&](const history::LedgerEntry& entry) {
+        if (!state || entry.state == *state) {
+            writeLine(json ? ledgerJsonLine(entry) : ledgerTabLine(entry), out);
+        }
+    });
+    finishOutput(out);
+}
+
 void deleteRuns(const std::filesystem::path& file, const std::vector<std::int64_t>& runs, std::FILE* err) {
     history::HistoryReader reader(file);
     for (const std::int64_t id : runs) {

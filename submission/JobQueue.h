@@ -27,7 +27,9 @@ public:
 private:
     const std::size_t m_capacity;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
+    // One for each side: a job wakes one worker, a free place the reader, not all 512 workers at once.
+    std::condition_variable m_work;
+    std::condition_variable m_room;
     // Guarded by m_mutex:
     std::deque<PendingRow> m_jobs;
     bool m_closed = false;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 
 #include "platform/http/HttpClient.h"
 #include "submission/PendingRow.h"
@@ -14,11 +15,15 @@
 namespace mervosk::submission {
 
 /// One worker's client, set up once for its run (limits, redirections, the run's certificates, its proxies and its
-/// cancellation, so that abandoning the run ends the request under way), and the request of each of its rows.
+/// cancellation, so that abandoning the run ends the request under way, and the names the run has looked up), and
+/// the request of each of its rows.
 class RowRequester {
 public:
-    /// `step` must outlive the requester.
-    RowRequester(const RunSetup& setup, const RunTrust& trust, const RunProxies& proxies, const RequestStep& step);
+    /// `step` must outlive the requester; `hosts` and `tlsSessions` are the run's (null: every connection looks its
+    /// name up, every TLS connection makes a full handshake).
+    RowRequester(const RunSetup& setup, const RunTrust& trust, const RunProxies& proxies, const RequestStep& step,
+                 std::shared_ptr<http::HostCache> hosts = nullptr,
+                 std::shared_ptr<http::TlsSessions> tlsSessions = nullptr);
 
     /// Requests the row through the run's RequestStep, unless it failed before; every failure goes on the row.
     /// Never throws.

@@ -10,6 +10,7 @@ void configureRunClient(http::HttpClient& client, const RunSettings& settings,
                         const std::shared_ptr<const http::TlsTrust>& trust,
                         const std::shared_ptr<http::ProxyList>& proxies) {
     client.setReadTimeout(settings.timeoutMs);
+    client.setRowTimeout(settings.rowTimeoutMs);
     client.setMaxRedirects(settings.maxRedirects);
     // Once is enough: allowing again would drop the kept connection.
     if (settings.https && !client.httpsAllowed()) {

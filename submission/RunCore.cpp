@@ -32,7 +32,7 @@ RunCore::RunCore(const RunSetup& setup)
 }
 
 std::unique_ptr<RowRequester> RunCore::makeRequester() const {
-    return std::make_unique<RowRequester>(m_setup, m_trust, m_proxies, m_requestStep);
+    return std::make_unique<RowRequester>(m_setup, m_trust, m_proxies, m_requestStep, m_hosts, m_tlsSessions);
 }
 
 bool RunCore::stopped() const {

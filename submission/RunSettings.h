@@ -22,14 +22,15 @@ struct SettingRule {
 };
 
 /// The whole-number settings of a run.
-enum class RunNumber { maxRedirects, jobs, timeoutMs };
+enum class RunNumber { maxRedirects, jobs, timeoutMs, rowTimeoutMs };
 
 /// Every front end takes its ranges and defaults from here: the console's options, the settings file and
 /// the settings window alike.
-inline constexpr std::array<SettingRule, 3> kRunNumberRules{{
+inline constexpr std::array<SettingRule, 4> kRunNumberRules{{
     {0, 100, 0},                                 // maxRedirects: 0 = a redirection is not followed
-    {1, 64, 1},                                  // jobs
+    {1, 512, 1},                                 // jobs
     {1, std::numeric_limits<int>::max(), 5000},  // timeoutMs
+    {0, std::numeric_limits<int>::max(), 0},     // rowTimeoutMs: 0 = no limit for a whole request
 }};
 
 constexpr const SettingRule& ruleOf(RunNumber number) {
@@ -50,6 +51,8 @@ struct RunSettings {
     int maxRedirects = ruleOf(RunNumber::maxRedirects).fallback;  ///< redirections each request follows
     int jobs = ruleOf(RunNumber::jobs).fallback;                  ///< requests under way at once
     int timeoutMs = ruleOf(RunNumber::timeoutMs).fallback;        ///< limit for connecting and every wait
+    /// Limit for one address as a whole, redirections included: a page that trickles in fails past it. 0: none.
+    int rowTimeoutMs = ruleOf(RunNumber::rowTimeoutMs).fallback;
     /// Each 成功 page, as its body arrives, is checked for a link to the domain; nothing else changes.
     bool checkLinks = false;
     /// With `checkLinks`: each checked page's final address is judged by its host's robots.txt, read once per
@@ -65,7 +68,7 @@ struct RunSettings {
 };
 
 /// A value a setting does not take. what() says why in Simplified Chinese ("无法识别", or
-/// "超出范围（1 到 64）"), for a front end to place after the name of the option or key.
+/// "超出范围（1 到 512）"), for a front end to place after the name of the option or key.
 class SettingValueError : public std::invalid_argument {
 public:
     enum class Kind { unreadable, outOfRange };
@@ -83,7 +86,7 @@ private:
 int checkedNumber(RunNumber number, std::string_view text);
 /// The same check for a value that is a number already.
 int checkedNumber(RunNumber number, long long value);
-/// "1 到 64": the setting's range as the messages write it.
+/// "1 到 512": the setting's range as the messages write it.
 std::string rangeText(RunNumber number);
 
 }  // namespace mervosk::submission

@@ -100,6 +100,8 @@ QString ownWords(const QString& reason, const Failure& f) {
             return QStringLiteral("连接被重置");
         case FailureKind::ReadTimedOut:
             return QStringLiteral("等待回应超时");
+        case FailureKind::RowTimedOut:
+            return QStringLiteral("整个请求超时");
         case FailureKind::ClosedBeforeHead:
             return QStringLiteral("回应头未完整前连接已关闭");
         case FailureKind::ClosedInsideChunkedBody:

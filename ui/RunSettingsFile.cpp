@@ -175,6 +175,8 @@ submission::RunSettings RunSettingsFile::load(const submission::RunSettings& def
         reader.number(QStringLiteral("maxRedirects"), RunNumber::maxRedirects, defaults.maxRedirects);
     settings.jobs = reader.number(QStringLiteral("jobs"), RunNumber::jobs, defaults.jobs);
     settings.timeoutMs = reader.number(QStringLiteral("timeoutMs"), RunNumber::timeoutMs, defaults.timeoutMs);
+    settings.rowTimeoutMs =
+        reader.number(QStringLiteral("rowTimeoutMs"), RunNumber::rowTimeoutMs, defaults.rowTimeoutMs);
     settings.caFile = reader.caFile(defaults.caFile);
     settings.checkLinks = reader.flag(QStringLiteral("checkLinks"), defaults.checkLinks);
     settings.checkRobots = reader.flag(QStringLiteral("checkRobots"), defaults.checkRobots);
@@ -217,6 +219,7 @@ void RunSettingsFile::save(const submission::RunSettings& settings) const {
     file.setValue(QStringLiteral("maxRedirects"), settings.maxRedirects);
     file.setValue(QStringLiteral("jobs"), settings.jobs);
     file.setValue(QStringLiteral("timeoutMs"), settings.timeoutMs);
+    file.setValue(QStringLiteral("rowTimeoutMs"), settings.rowTimeoutMs);
     file.setValue(QStringLiteral("checkLinks"), settings.checkLinks);
     file.setValue(QStringLiteral("checkRobots"), settings.checkRobots);
     file.setValue(QStringLiteral("shuffle"), settings.shuffle);

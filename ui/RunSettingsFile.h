@@ -10,8 +10,8 @@
 namespace mervosk::ui {
 
 /// The window's run settings in an INI file, group [submit]: https (true/false), maxRedirects, jobs,
-/// timeoutMs (held to the ranges of `RunSettings`), checkLinks, checkRobots and shuffle (true/false), and caFile (PEM
-/// file trusted besides the system's certificates, written by hand only).
+/// timeoutMs, rowTimeoutMs (held to the ranges of `RunSettings`), checkLinks, checkRobots and shuffle (true/false),
+/// and caFile (PEM file trusted besides the system's certificates, written by hand only).
 class RunSettingsFile {
 public:
     /// Told, once per fault, why a value was not taken (Simplified Chinese, naming the file and key, the

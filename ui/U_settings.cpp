@@ -26,8 +26,8 @@ namespace mervosk::ui {
 namespace {
 
 constexpr int kWidth = 300;
-constexpr int kHeight = 330;
-constexpr int kButtonTop = 292;
+constexpr int kHeight = 366;
+constexpr int kButtonTop = 328;
 
 // A label and the spin box it names, on one row; the label is the box's accessible name too.
 QSpinBox* labelledSpinBox(QWidget* parent, QLabel* label, int top, submission::RunNumber number, int step) {
@@ -143,6 +143,14 @@ TFrm_settings::TFrm_settings(QWidget* parent)
     lbl5->setFont(simSun12());
     lbl5->setGeometry(108, 264, 178, 16);
 
+    lbl6 = new QLabel(QStringLiteral("每个网址最长等待（毫秒，0 为不限）"), this);
+    lbl6->setObjectName(QStringLiteral("lbl6"));
+    se4 = labelledSpinBox(this, lbl6, 294, submission::RunNumber::rowTimeoutMs, 1000);
+    se4->setObjectName(QStringLiteral("se4"));
+    // The label is longer than its column: two lines beside the box.
+    lbl6->setWordWrap(true);
+    lbl6->setGeometry(14, 290, 180, 32);
+
     btn1 = button(QStringLiteral("恢复默认"), this, 14);
     btn1->setObjectName(QStringLiteral("btn1"));
     btn2 = button(QStringLiteral("确定"), this, 108);
@@ -170,7 +178,8 @@ TFrm_settings::TFrm_settings(QWidget* parent)
     QWidget::setTabOrder(chk4, chk3);
     QWidget::setTabOrder(chk3, mem1);
     QWidget::setTabOrder(mem1, btn4);
-    QWidget::setTabOrder(btn4, btn1);
+    QWidget::setTabOrder(btn4, se4);
+    QWidget::setTabOrder(se4, btn1);
     QWidget::setTabOrder(btn1, btn2);
     QWidget::setTabOrder(btn2, btn3);
 }
@@ -192,6 +201,7 @@ submission::RunSettings TFrm_settings::values() const {
     settings.maxRedirects = se1->value();
     settings.jobs = se2->value();
     settings.timeoutMs = se3->value();
+    settings.rowTimeoutMs = se4->value();
     settings.checkLinks = chk2->isChecked();
     settings.checkRobots = chk4->isChecked();
     settings.shuffle = chk3->isChecked();
@@ -207,6 +217,7 @@ void TFrm_settings::fill(const submission::RunSettings& settings) {
     se1->setValue(settings.maxRedirects);
     se2->setValue(settings.jobs);
     se3->setValue(settings.timeoutMs);
+    se4->setValue(settings.rowTimeoutMs);
     chk2->setChecked(settings.checkLinks);
     chk4->setChecked(settings.checkRobots);
     chk4->setEnabled(settings.checkLinks);
@@ -236,7 +247,7 @@ std::optional<std::vector<std::string>> TFrm_settings::checkedProxies() {
 
 void TFrm_settings::btn2Click() {
     // A number still being typed counts as entered.
-    for (QSpinBox* box : {se1, se2, se3}) {
+    for (QSpinBox* box : {se1, se2, se3, se4}) {
         box->interpretText();
     }
     const std::optional<std::vector<std::string>> proxies = checkedProxies();

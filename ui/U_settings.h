@@ -59,6 +59,9 @@ public:
     QPushButton* btn2 = nullptr;     ///< 确定
     QPushButton* btn3 = nullptr;     ///< 取消
 
+    QLabel* lbl6 = nullptr;
+    QSpinBox* se4 = nullptr;  ///< limit in ms for each address as a whole, 0 = none
+
 private:
     void fill(const submission::RunSettings& settings);
     void btn1Click();

@@ -30,6 +30,7 @@ public:
     Usage wait();
     /// Asks it to end (SIGTERM) and waits.
     void terminate();
+    pid_t pid() const { return m_pid; }
 
 private:
     pid_t m_pid = -1;

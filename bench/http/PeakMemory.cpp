@@ -8,8 +8,10 @@
 
 namespace mervosk::bench {
 
-double peakResidentMebibytes() {
-    std::ifstream status("/proc/self/status");
+namespace {
+
+double peakOf(const std::string& statusFile) {
+    std::ifstream status(statusFile);
     std::string line;
     while (std::getline(status, line)) {
         if (line.starts_with("VmHWM:")) {
@@ -17,6 +19,16 @@ double peakResidentMebibytes() {
         }
     }
     return -1;
+}
+
+}  // namespace
+
+double peakResidentMebibytes() {
+    return peakOf("/proc/self/status");
+}
+
+double peakResidentMebibytes(int pid) {
+    return peakOf("/proc/" + std::to_string(pid) + "/status");
 }
 
 }  // namespace mervosk::bench

@@ -17,8 +17,10 @@ std::string AbsoluteFormRoute::request(std::string_view method, const UrlParts& 
 
 std::optional<Failure> AbsoluteFormRoute::proxysFailure(const Failure& failure, AnswerStage stage) const {
     // Garbage from the proxy fails on its first line; a head cut off after a status line is the site's.
+    // The row's own limit is no one's fault but the time's.
     const bool proxys =
-        stage == AnswerStage::None || (stage == AnswerStage::Head && failure.kind == FailureKind::BadStatusLine);
+        failure.kind != FailureKind::RowTimedOut &&
+        (stage == AnswerStage::None || (stage == AnswerStage::Head && failure.kind == FailureKind::BadStatusLine));
     if (!proxys) {
         return std::nullopt;
     }

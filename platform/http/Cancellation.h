@@ -8,7 +8,7 @@ namespace mervosk::http {
 
 /// Raised once, from any thread, to end the requests of every client given it: each of their waits (connecting,
 /// the TLS handshake, sending, receiving) ends at once with RequestCancelled, and so does every request started
-/// after. Name resolution is not interrupted; the request ends right after it.
+/// after. A name lookup under way is left behind to end by itself (see HostLookup); the wait for it ends at once.
 class Cancellation {
 public:
     /// Never throws: without a wake-up descriptor, waits look at the flag every few milliseconds instead.

@@ -18,7 +18,10 @@
 
 #include "platform/http/Cancellation.h"
 #include "platform/http/ConnectionLost.h"
+#include "platform/http/HostCache.h"
+#include "platform/http/HostLookup.h"
 #include "platform/http/HttpError.h"
+#include "platform/http/NameResolver.h"
 #include "platform/http/RequestCancelled.h"
 #include "platform/http/SocketErrors.h"
 #include "platform/http/TlsErrorText.h"
@@ -113,14 +116,20 @@ Connection::Connection(boost::asio::io_context& io) : m_io(io) {}
 
 // One poll() per wait, the socket beside the cancellation's descriptor: cheaper than a reactor round trip and a
 // timer for a single socket.
-bool Connection::waitFor(short events, const Deadline& deadline) {
+bool Connection::waitOn(int fd, short events, const Deadline& deadline) {
     const int wake = m_cancellation != nullptr ? m_cancellation->wakeDescriptor() : -1;
+    // The row's deadline, when it comes first, ends the wait as the whole request's failure.
+    const bool rowFirst = m_rowDeadline && (!deadline || *m_rowDeadline <= *deadline);
+    const Deadline until = rowFirst ? m_rowDeadline : deadline;
     for (;;) {
         throwIfCancelled();
         int timeout = -1;
-        if (deadline) {
-            const auto left = *deadline - Clock::now();
+        if (until) {
+            const auto left = *until - Clock::now();
             if (left <= Clock::duration::zero()) {
+                if (rowFirst) {
+                    throw HttpError(FailureKind::RowTimedOut);
+                }
                 return false;
             }
             // Rounded up, so that the wait never ends just before the limit.
@@ -129,7 +138,7 @@ bool Connection::waitFor(short events, const Deadline& deadline) {
         if (m_cancellation != nullptr && wake < 0 && (timeout < 0 || timeout > kCancellationPollMs)) {
             timeout = kCancellationPollMs;
         }
-        pollfd entries[2] = {{m_fd, events, 0}, {wake, POLLIN, 0}};
+        pollfd entries[2] = {{fd, events, 0}, {wake, POLLIN, 0}};
         const int ready = ::poll(entries, static_cast<nfds_t>(wake >= 0 ? 2 : 1), timeout);
         if (ready > 0) {
             if (entries[1].revents != 0) {
@@ -140,6 +149,12 @@ bool Connection::waitFor(short events, const Deadline& deadline) {
         if (ready < 0 && errno != EINTR) {
             throw HttpError({.kind = FailureKind::WaitFailed, .detail = lastSystemError().message()});
         }
+    }
+}
+
+void Connection::throwIfRowExpired() const {
+    if (m_rowDeadline && Clock::now() >= *m_rowDeadline) {
+        throw HttpError(FailureKind::RowTimedOut);
     }
 }
 
@@ -155,7 +170,9 @@ Connection::~Connection() {
 
 void Connection::close() noexcept {
     if (m_ssl != nullptr) {
-        // No close_notify: it could only wait on a peer we are leaving anyway.
+        // No close_notify: it could only wait on a peer we are leaving anyway. Marked as shut down all the same
+        // (nothing is sent), or OpenSSL would take the session for a broken one and never resume it.
+        SSL_set_shutdown(m_ssl, SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
         SSL_free(m_ssl);
         m_ssl = nullptr;
     }
@@ -165,23 +182,27 @@ void Connection::close() noexcept {
     }
 }
 
+std::vector<boost::asio::ip::address> Connection::addressesOf(const std::string& host) {
+    const std::shared_ptr<HostLookup> lookup =
+        m_hosts ? m_hosts->lookUp(host) : HostLookup::start(systemResolver(), host);
+    // The lookup cannot be interrupted, but it can be left behind: a stop or the row's limit ends this wait only.
+    while (!lookup->done()) {
+        waitOn(lookup->readyDescriptor(), POLLIN, std::nullopt);
+    }
+    return lookup->addresses();
+}
+
 void Connection::open(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit) {
     close();
-    tcp::resolver resolver(m_io);
-    error_code ec;
-    // No AI_ADDRCONFIG: with it glibc may drop loopback addresses on a machine without other interfaces.
-    const auto endpoints = resolver.resolve(host, std::to_string(port), tcp::resolver::numeric_service, ec);
-    if (ec) {
-        throw HttpError(resolveFailure(ec));
-    }
-    // Resolving cannot be interrupted; a request cancelled meanwhile connects to nothing.
+    throwIfCancelled();
+    const std::vector<boost::asio::ip::address> addresses = addressesOf(host);
     throwIfCancelled();
     // One limit for trying all of the host's addresses in turn.
     const std::optional<Clock::time_point> deadline = deadlineAfter(limit);
     error_code failure = boost::asio::error::host_not_found;
-    for (const auto& entry : endpoints) {
+    for (const auto& address : addresses) {
         close();
-        const tcp::endpoint endpoint = entry.endpoint();
+        const tcp::endpoint endpoint(address, port);
         // A plain non-blocking descriptor: reads and writes first try without waiting, and no reactor is
         // involved, so only an empty socket costs a (timed) wait.
         m_fd = ::socket(endpoint.protocol().family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
@@ -234,6 +255,10 @@ void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chr
         throw HttpError({.kind = FailureKind::TlsSetup, .detail = tlsErrorText()});
     }
     SSL_set_verify(m_ssl, SSL_VERIFY_PEER, nullptr);
+    if (m_tlsSessions) {
+        m_tlsSlot = {m_tlsSessions.get(), host};
+        TlsSessions::attach(m_ssl, m_tlsSlot);
+    }
     const std::optional<Clock::time_point> deadline = deadlineAfter(limit);
     for (;;) {
         const int result = SSL_connect(m_ssl);
@@ -259,6 +284,10 @@ void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chr
         close();
         throw HttpError(failure);
     }
+}
+
+bool Connection::resumedTls() const {
+    return m_ssl != nullptr && SSL_session_reused(m_ssl) == 1;
 }
 
 void Connection::send(std::string_view bytes) {
@@ -378,6 +407,8 @@ bool Connection::hasPendingInput() {
 }
 
 std::size_t Connection::receive(char* buffer, std::size_t size, std::chrono::milliseconds limit) {
+    // A body that never stops coming never waits: the row's limit is looked at on every read.
+    throwIfRowExpired();
     if (m_ssl != nullptr) {
         return receiveTls(buffer, size, limit);
     }

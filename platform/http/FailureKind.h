@@ -92,7 +92,9 @@ enum class FailureKind : std::uint8_t {
     Socks5Reply,               ///< proxy, status: the reply code (RFC 1928), 1 to 255
     ProxyRequestFailed,        ///< proxy, cause, detail: an HTTP proxy took an absolute-form request and sent
                                ///< back no readable answer (silent, closed, garbage); cause says how it failed
-    ProxiesLeftOut             ///< every proxy of the run has been left out as unreachable
+    ProxiesLeftOut,            ///< every proxy of the run has been left out as unreachable
+
+    RowTimedOut  ///< the whole request, redirections included, took longer than its limit
 };
 
 /// The failures that are the proxy's, not the site's: the user changes the proxy, not the address.

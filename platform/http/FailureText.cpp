@@ -80,6 +80,8 @@ std::string ownText(const Failure& f) {
             return "connection reset";
         case FailureKind::ReadTimedOut:
             return "read timed out";
+        case FailureKind::RowTimedOut:
+            return "whole request timed out";
         case FailureKind::ReadFailed:
             return withDetail("read failed: ", f.detail);
         case FailureKind::ClosedBeforeHead:

@@ -97,6 +97,7 @@ constexpr std::uint64_t kFailedBodyLimit = 1024 * 1024;
 class HttpClient::Impl {
 public:
     int readTimeout = 0;
+    int rowTimeout = 0;
     int maxRedirects = 0;
     std::shared_ptr<const TlsTrust> tls;  // set once https is allowed
     std::shared_ptr<const Cancellation> cancellation;
@@ -109,6 +110,8 @@ public:
         m_connection.close();
         m_route.reset();
     }
+    void setHostCache(std::shared_ptr<HostCache> hosts) { m_connection.setHostCache(std::move(hosts)); }
+    void setTlsSessions(std::shared_ptr<TlsSessions> sessions) { m_connection.setTlsSessions(std::move(sessions)); }
     void setCancellation(std::shared_ptr<const Cancellation> raised) {
         cancellation = std::move(raised);
         m_connection.setCancellation(cancellation.get());
@@ -151,6 +154,9 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
         disconnect();
         throw RequestCancelled();
     }
+    m_connection.setRowDeadline(
+        rowTimeout > 0 ? std::optional(std::chrono::steady_clock::now() + std::chrono::milliseconds(rowTimeout))
+                       : std::nullopt);
     m_routes.startRow();
     UrlParts parts = prepareAddress(url, tls != nullptr);
     const bool noBody = method == "HEAD";
@@ -363,6 +369,22 @@ void HttpClient::setReadTimeout(int milliseconds) {
 
 int HttpClient::readTimeout() const {
     return m_impl->readTimeout;
+}
+
+void HttpClient::setRowTimeout(int milliseconds) {
+    m_impl->rowTimeout = std::max(milliseconds, 0);
+}
+
+int HttpClient::rowTimeout() const {
+    return m_impl->rowTimeout;
+}
+
+void HttpClient::setHostCache(std::shared_ptr<HostCache> hosts) {
+    m_impl->setHostCache(std::move(hosts));
+}
+
+void HttpClient::setTlsSessions(std::shared_ptr<TlsSessions> sessions) {
+    m_impl->setTlsSessions(std::move(sessions));
 }
 
 void HttpClient::allowHttps(const std::string& caFile) {

@@ -13,6 +13,8 @@
 namespace mervosk::http {
 
 class Cancellation;
+class HostCache;
+class TlsSessions;
 class ProxyList;
 class TlsTrust;
 
@@ -32,6 +34,12 @@ public:
     /// Limit in ms for connecting and for every single wait for incoming data; 0 = no limit.
     void setReadTimeout(int milliseconds);
     int readTimeout() const;
+
+    /// Limit in ms for a whole request: looking the name up, connecting, TLS, sending and every wait, and the
+    /// redirections it follows; past it the request fails as RowTimedOut and its connection is closed. 0, the
+    /// default: no such limit, each wait has only its own.
+    void setRowTimeout(int milliseconds);
+    int rowTimeout() const;
 
     /// How many redirections (3xx with a Location) a request follows, each with the same method; 0, the
     /// default, follows none, so that a redirection fails as "redirect to <address>". Past the limit the
@@ -84,6 +92,13 @@ public:
     /// Once `cancellation` is raised, the request under way and every later one throw RequestCancelled at once,
     /// and the connection is closed. Null, the default: requests end only by themselves.
     void setCancellation(std::shared_ptr<const Cancellation> cancellation);
+
+    /// Host names are looked up through `hosts`, which clients of one run share (see HostCache), each name once;
+    /// it also says which resolver answers. Null, the default: every new connection looks its name up afresh.
+    void setHostCache(std::shared_ptr<HostCache> hosts);
+    /// TLS sessions resumed from and kept in `sessions`, which clients of one run share (see TlsSessions). Null,
+    /// the default: every new TLS connection makes a full handshake.
+    void setTlsSessions(std::shared_ptr<TlsSessions> sessions);
 
     /// Closes the kept connection, if any; the next request connects anew.
     void disconnect();

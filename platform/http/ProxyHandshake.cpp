@@ -60,7 +60,10 @@ void ProxyHandshake::fail(FailureKind kind, int status) const {
 void ProxyHandshake::send(std::string_view bytes) {
     try {
         m_connection.send(bytes);
-    } catch (const HttpError&) {
+    } catch (const HttpError& e) {
+        if (e.kind() == FailureKind::RowTimedOut) {
+            throw;
+        }
         fail(FailureKind::ProxyClosed);
     }
 }
@@ -70,6 +73,9 @@ std::size_t ProxyHandshake::receiveSome(char* buffer, std::size_t size) {
     try {
         received = m_connection.receive(buffer, size, m_limit);
     } catch (const HttpError& e) {
+        if (e.kind() == FailureKind::RowTimedOut) {
+            throw;
+        }
         fail(e.kind() == FailureKind::ReadTimedOut ? FailureKind::ProxyTimedOut : FailureKind::ProxyClosed);
     }
     if (received == 0) {

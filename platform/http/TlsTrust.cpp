@@ -7,6 +7,7 @@
 
 #include "platform/http/HttpError.h"
 #include "platform/http/TlsErrorText.h"
+#include "platform/http/TlsSessions.h"
 
 namespace mervosk::http {
 
@@ -27,6 +28,7 @@ std::shared_ptr<const TlsTrust> TlsTrust::load(const std::string& caFile) {
     SSL_CTX_set_min_proto_version(raw, TLS1_2_VERSION);
     // A server that closes without close_notify ends a body the way a plain close does.
     SSL_CTX_set_options(raw, SSL_OP_IGNORE_UNEXPECTED_EOF);
+    TlsSessions::enable(raw);
     return trust;
 }
 

@@ -2,13 +2,14 @@
 // Copyright (c) 2026 The Mervosk developers
 // The desktop program with its settings taken from the command line, for tests and screenshots:
 //   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--settings FILE] [--history FILE]
-//                          [--submit DOMAIN] [--close-after-ms MS] [--print-boxes] [--print-roles]
+//                          [--submit DOMAIN] [--close-after-ms MS] [--print-boxes] [--print-roles] [--print-rows]
 // --settings reads the run settings from FILE (without it: every default, nothing read or written);
 // --history keeps the runs in FILE (without it: no history);
 // --submit types DOMAIN and presses Submit once the window is shown; --close-after-ms closes the main
 // window MS after it was shown and prints "closing" with the steady clock's milliseconds;
 // --print-boxes answers every message box at once and prints it on stdout instead of showing it;
-// --print-roles prints "role NAME ROLE" for the window's own controls as screen readers see them.
+// --print-roles prints "role NAME ROLE" for the window's own controls as screen readers see them;
+// --print-rows prints each row as the list takes it: number, address and status, TAB between, as the console does.
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,8 @@
 #include "app/ProgramStart.h"
 #include "submission/RunSettings.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ResultListModel.h"
+#include "ui/U_Main.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/PanelStatusBar.h"
 
@@ -34,6 +37,7 @@ struct HarnessOptions {
     int closeAfterMs = -1;
     bool printBoxes = false;
     bool printRoles = false;
+    bool printRows = false;
 };
 
 const char* roleName(QWidget* widget) {
@@ -89,6 +93,8 @@ HarnessOptions parse(int argc, char** argv) {
             options.printBoxes = true;
         } else if (option == "--print-roles") {
             options.printRoles = true;
+        } else if (option == "--print-rows") {
+            options.printRows = true;
         } else if (option.rfind("-platform", 0) == 0) {
             ++i;  // Qt's own
         } else {
@@ -117,6 +123,18 @@ int main(int argc, char** argv) {
                 std::printf("role %s %s\n", control->objectName().toStdString().c_str(), roleName(control));
             }
             std::fflush(stdout);
+        }
+        if (options.printRows) {
+            const mervosk::ui::ResultListModel& model = window.results();
+            QObject::connect(
+                &model, &QAbstractItemModel::rowsInserted, &window, [&model](const QModelIndex&, int first, int last) {
+                    for (int row = first; row <= last; ++row) {
+                        std::printf("%s\t%s\t%s\t\n", model.index(row, 0).data().toString().toStdString().c_str(),
+                                    model.index(row, 1).data().toString().toStdString().c_str(),
+                                    model.index(row, 2).data().toString().toStdString().c_str());
+                    }
+                    std::fflush(stdout);
+                });
         }
         if (options.submit) {
             window.edt1->setText(QString::fromStdString(options.submitDomain));

@@ -52,8 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{
             "RedirectsAboveTheEnd", RunNumber::maxRedirects, "101", {}, Kind::outOfRange, "超出范围（0 到 100）"},
         NumberCase{"RedirectsNegative", RunNumber::maxRedirects, "-1", {}, Kind::outOfRange, "超出范围（0 到 100）"},
-        NumberCase{"JobsLowestEnd", RunNumber::jobs, "1", 1}, NumberCase{"JobsHighestEnd", RunNumber::jobs, "64", 64},
-        NumberCase{"JobsZero", RunNumber::jobs, "0", {}, Kind::outOfRange, "超出范围（1 到 64）"},
+        NumberCase{"JobsLowestEnd", RunNumber::jobs, "1", 1}, NumberCase{"JobsHighestEnd", RunNumber::jobs, "512", 512},
+        NumberCase{"JobsOneAbove", RunNumber::jobs, "513", {}, Kind::outOfRange, "超出范围（1 到 512）"},
+        NumberCase{"JobsZero", RunNumber::jobs, "0", {}, Kind::outOfRange, "超出范围（1 到 512）"},
         NumberCase{"JobsWithPlus", RunNumber::jobs, "+8", 8},
         NumberCase{"JobsLeadingZeros", RunNumber::jobs, "0000000000000000000000016", 16},
         NumberCase{"TimeoutLowestEnd", RunNumber::timeoutMs, "1", 1},
@@ -65,13 +66,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "99999999999999999999999999",
                    {},
                    Kind::outOfRange,
-                   "超出范围（1 到 64）"},
+                   "超出范围（1 到 512）"},
         NumberCase{"TooSmallForAnyType",
                    RunNumber::jobs,
                    "-99999999999999999999999999",
                    {},
                    Kind::outOfRange,
-                   "超出范围（1 到 64）"},
+                   "超出范围（1 到 512）"},
         NumberCase{"Empty", RunNumber::jobs, "", {}, Kind::unreadable, kUnreadable},
         NumberCase{"SignAlone", RunNumber::jobs, "-", {}, Kind::unreadable, kUnreadable},
         NumberCase{"Word", RunNumber::jobs, "sixteen", {}, Kind::unreadable, kUnreadable},
@@ -93,7 +94,7 @@ TEST(RunSettingsRules, DefaultsLieInTheirRanges) {
 
 TEST(RunSettingsRules, RangeIsWrittenAsTheMessagesWriteIt) {
     EXPECT_EQ(rangeText(RunNumber::maxRedirects), "0 到 100");
-    EXPECT_EQ(rangeText(RunNumber::jobs), "1 到 64");
+    EXPECT_EQ(rangeText(RunNumber::jobs), "1 到 512");
     EXPECT_EQ(rangeText(RunNumber::timeoutMs), "1 到 2147483647");
 }
 

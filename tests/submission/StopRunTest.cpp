@@ -17,6 +17,7 @@
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/http/UnacceptingListener.h"
+#include "tests/support/process/OpenFileLimit.h"
 
 namespace mervosk::submission {
 namespace {
@@ -74,6 +75,8 @@ protected:
 
 TEST_P(StoppedRun, ClosesEveryConnectionAtOnceAndReportsNothingMore) {
     const StopCase& c = GetParam();
+    // Both ends of every connection live in this process.
+    testsupport::raiseOpenFileLimit(static_cast<rlim_t>(4 * c.jobs + 256));
     ScriptedServer silent;
     silent.setDefaultReply(Script::silence());
     testsupport::UnacceptingListener unaccepting;
@@ -113,6 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(StopCase{"StopRunWith16Jobs", Stop::StopRun, 16, Wait::ForTheAnswer},
                     StopCase{"FormCloseWith16Jobs", Stop::FormClose, 16, Wait::ForTheAnswer},
                     StopCase{"StopRunWithOneJob", Stop::StopRun, 1, Wait::ForTheAnswer},
+                    StopCase{"StopRunWith512Jobs", Stop::StopRun, 512, Wait::ForTheAnswer},
                     StopCase{"StopRunWith16JobsConnecting", Stop::StopRun, 16, Wait::ForTheConnection},
                     StopCase{"FormCloseWithOneJobConnecting", Stop::FormClose, 1, Wait::ForTheConnection}),
     [](const testing::TestParamInfo<StopCase>& p) { return std::string(p.param.name); });

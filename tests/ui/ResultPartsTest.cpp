@@ -134,6 +134,7 @@ std::vector<KindWords> everyKind() {
          "代理 h:3128 没有传回可读的回应（无法读取回应状态行）",
          kProxyHint},
         {{.kind = FailureKind::ProxiesLeftOut}, "已没有可用的代理", kProxyHint},
+        {{.kind = FailureKind::RowTimedOut}, "整个请求超时"},
     };
 }
 
@@ -282,8 +283,8 @@ private slots:
         for (const KindWords& words : everyKind()) {
             QVERIFY2(kinds.insert(static_cast<int>(words.failure.kind)).second, "a kind is in the table twice");
         }
-        // ProxiesLeftOut is the last kind: one added after it belongs in the table and here.
-        QCOMPARE(static_cast<int>(kinds.size()), static_cast<int>(FailureKind::ProxiesLeftOut) + 1);
+        // RowTimedOut is the last kind: one added after it belongs in the table and here.
+        QCOMPARE(static_cast<int>(kinds.size()), static_cast<int>(FailureKind::RowTimedOut) + 1);
     }
 
     void csvHasBomHeaderAndQuotedFields() {

@@ -178,8 +178,8 @@ private slots:
             << std::optional<QByteArray>("[submit]\nhttps=false\nmaxRedirects=0\njobs=1\ntimeoutMs=5000\n") << false
             << 0 << 1 << 5000 << none;
         QTest::addRow("range ends") << std::optional<QByteArray>(
-                                           "[submit]\nhttps=1\nmaxRedirects=100\njobs=64\ntimeoutMs=1\n")
-                                    << true << 100 << 64 << 1 << none;
+                                           "[submit]\nhttps=1\nmaxRedirects=100\njobs=512\ntimeoutMs=1\n")
+                                    << true << 100 << 512 << 1 << none;
         QTest::addRow("other range ends")
             << std::optional<QByteArray>("[submit]\nmaxRedirects=0\njobs=1\ntimeoutMs=2147483647\n") << false << 0 << 1
             << 2147483647 << none;
@@ -256,11 +256,11 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("notice");  ///< after "设置文件 <path>："
         const QString many40 = QString(40, QLatin1Char('9'));
-        QTest::addRow("out of range") << QByteArray("[submit]\njobs=65\n")
-                                      << QStringLiteral("[submit] jobs 的值“65”超出范围（1 到 64），改用默认值 1");
+        QTest::addRow("out of range") << QByteArray("[submit]\njobs=513\n")
+                                      << QStringLiteral("[submit] jobs 的值“513”超出范围（1 到 512），改用默认值 1");
         QTest::addRow("too large for any number")
             << QByteArray("[submit]\njobs=99999999999999999999\n")
-            << QStringLiteral("[submit] jobs 的值“99999999999999999999”超出范围（1 到 64），改用默认值 1");
+            << QStringLiteral("[submit] jobs 的值“99999999999999999999”超出范围（1 到 512），改用默认值 1");
         QTest::addRow("wait limit of zero")
             << QByteArray("[submit]\ntimeoutMs=0\n")
             << QStringLiteral("[submit] timeoutMs 的值“0”超出范围（1 到 2147483647），改用默认值 5000");
@@ -276,10 +276,10 @@ private slots:
                                                 QStringLiteral("…”无法识别，改用默认值 5000");
         QTest::addRow("a long number") << QByteArray("[submit]\njobs=") + QByteArray(1000, '9') + "\n"
                                        << QStringLiteral("[submit] jobs 的值“") + many40 +
-                                              QStringLiteral("…”超出范围（1 到 64），改用默认值 1");
+                                              QStringLiteral("…”超出范围（1 到 512），改用默认值 1");
         QTest::addRow("forty characters whole")
             << QByteArray("[submit]\njobs=") + QByteArray(40, '9') + "\n"
-            << QStringLiteral("[submit] jobs 的值“") + many40 + QStringLiteral("”超出范围（1 到 64），改用默认值 1");
+            << QStringLiteral("[submit] jobs 的值“") + many40 + QStringLiteral("”超出范围（1 到 512），改用默认值 1");
         QTest::addRow("characters, not bytes")
             << QByteArray("[submit]\njobs=") + QStringLiteral("六").repeated(41).toUtf8() + "\n"
             << QStringLiteral("[submit] jobs 的值“") + QStringLiteral("六").repeated(40) +
@@ -327,13 +327,15 @@ private slots:
         chosen.maxRedirects = 7;
         chosen.jobs = 12;
         chosen.timeoutMs = 3000;
+        chosen.rowTimeoutMs = 30000;
         RunSettingsFile(settingsPath()).save(chosen);
         chosen.caFile = ca.string();
         QCOMPARE(load(settingsPath()), chosen);
         QFile file(settingsPath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
-        for (const char* line : {"https=true", "maxRedirects=7", "jobs=12", "timeoutMs=3000", "key=kept"}) {
+        for (const char* line :
+             {"https=true", "maxRedirects=7", "jobs=12", "timeoutMs=3000", "rowTimeoutMs=30000", "key=kept"}) {
             QVERIFY2(text.contains(line), line);
         }
     }
@@ -408,9 +410,9 @@ private slots:
             QCOMPARE(control->font().pixelSize(), 12);
         }
         QCOMPARE(std::make_pair(settings.se1->minimum(), settings.se1->maximum()), std::make_pair(0, 100));
-        QCOMPARE(std::make_pair(settings.se2->minimum(), settings.se2->maximum()), std::make_pair(1, 64));
+        QCOMPARE(std::make_pair(settings.se2->minimum(), settings.se2->maximum()), std::make_pair(1, 512));
         QCOMPARE(std::make_pair(settings.se3->minimum(), settings.se3->maximum()), std::make_pair(1, 2147483647));
-        QCOMPARE(settings.se2->toolTip(), QStringLiteral("可选 1 到 64"));
+        QCOMPARE(settings.se2->toolTip(), QStringLiteral("可选 1 到 512"));
         QCOMPARE(accessibleDescription(settings.se3), QStringLiteral("可选 1 到 2147483647"));
         QCOMPARE(settings.chk1->isChecked(), false);
         QCOMPARE(settings.se1->value(), 0);
@@ -420,6 +422,37 @@ private slots:
         QCOMPARE(accessibleName(settings.se3), settings.lbl3->text());
         QCOMPARE(accessibleName(settings.chk1), settings.chk1->text());
         settings.reject();
+    }
+
+    void rowLimitBoxIsOffFirstAndKeptByOk() {
+        auto window = makeWindow();
+        TFrm_settings& settings = window->settingsWindow();
+        window->openSettings();
+        QTRY_VERIFY(settings.isVisible());
+        QCOMPARE(settings.lbl6->text(), QStringLiteral("每个网址最长等待（毫秒，0 为不限）"));
+        QCOMPARE(accessibleName(settings.se4), settings.lbl6->text());
+        QCOMPARE(accessibleDescription(settings.se4), QStringLiteral("可选 0 到 2147483647"));
+        QCOMPARE(std::make_pair(settings.se4->minimum(), settings.se4->maximum()), std::make_pair(0, 2147483647));
+        QCOMPARE(settings.se4->value(), 0);
+        // Seen whole at the window's size, clear of its neighbours.
+        for (QWidget* control : std::initializer_list<QWidget*>{settings.lbl6, settings.se4}) {
+            QVERIFY(settings.rect().contains(control->geometry()));
+            for (QWidget* other : std::initializer_list<QWidget*>{settings.btn4, settings.lbl5, settings.btn1,
+                                                                  settings.btn2, settings.btn3, settings.mem1}) {
+                QVERIFY(!control->geometry().intersects(other->geometry()));
+            }
+        }
+        QVERIFY(!settings.lbl6->geometry().intersects(settings.se4->geometry()));
+        settings.se4->setValue(30000);
+        QTest::mouseClick(settings.btn2, Qt::LeftButton);
+        QCOMPARE(window->controller().runSettings().rowTimeoutMs, 30000);
+        QCOMPARE(load(settingsPath()).rowTimeoutMs, 30000);
+        window->openSettings();
+        QCOMPARE(settings.se4->value(), 30000);
+        QTest::mouseClick(settings.btn1, Qt::LeftButton);
+        QCOMPARE(settings.se4->value(), 0);
+        QTest::mouseClick(settings.btn3, Qt::LeftButton);
+        QCOMPARE(makeWindow()->controller().runSettings().rowTimeoutMs, 30000);  // kept across starts
     }
 
     void pageCheckBoxIsOffFirstAndKeptByOk() {
@@ -465,6 +498,8 @@ private slots:
         QTest::keyClick(settings.mem1, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), settings.btn4);
         QTest::keyClick(settings.btn4, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), settings.se4);
+        QTest::keyClick(settings.se4, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), settings.btn1);
         RunSettings expected = window->controller().runSettings();
         expected.checkLinks = true;
@@ -645,7 +680,7 @@ private slots:
         QTest::keyClicks(jobsText, QStringLiteral("999"));
         QTest::mouseClick(settings.btn2, Qt::LeftButton);
         QVERIFY(window->controller().runSettings().jobs >= 1);
-        QVERIFY(window->controller().runSettings().jobs <= 64);
+        QVERIFY(window->controller().runSettings().jobs <= 512);
         QCOMPARE(load(settingsPath()).jobs, window->controller().runSettings().jobs);
     }
 

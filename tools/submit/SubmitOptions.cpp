@@ -48,6 +48,9 @@ const std::string kCaFileRefusal = "--ca-file 需要一个参数：PEM 证书文
 const std::string kTimeoutRefusal =
     "--timeout 需要一个 " + submission::rangeText(RunNumber::timeoutMs) + " 之间的毫秒数 MS";
 
+const std::string kRowTimeoutRefusal =
+    "--row-timeout 需要一个 " + submission::rangeText(RunNumber::rowTimeoutMs) + " 之间的毫秒数 MS（0 为不限）";
+
 const std::string kSeedRefusal = "--seed 需要一个 0 到 18446744073709551615 之间的整数 N";
 const std::string kRetryRefusal = "--retry 需要一个运行编号 RUN（mervosk-history list 列出的编号）";
 const std::string kRecheckRefusal = "--recheck 需要一个参数：域名 DOMAIN";
@@ -76,7 +79,7 @@ const char* const kCheckRobotsNeedsCheckLinks = "--check-robots 只与 --check-l
 
 const char* const kSubmitUsage =
     "用法：\n"
-    "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--jobs N]\n"
+    "  mervosk-submit [--db FILE] [--json] [--timeout MS] [--row-timeout MS] [--jobs N]\n"
     "                [--max-redirects N] [--https [--ca-file FILE]]\n"
     "                [--check-links [--check-robots]]\n"
     "                [--shuffle [--seed N]] [--no-history]\n"
@@ -98,7 +101,11 @@ const char* const kSubmitUsage =
     "  --timeout MS\n"
     "              连接和每次等待数据的时限，单位毫秒，默认 5000；不接受 0\n"
     "              例：mervosk-submit --timeout 2000 example.com\n"
-    "  --jobs N    同时进行 N 个请求（1 到 64，默认 1）：N 个工作者各有自己的连接和 Cookie，\n"
+    "  --row-timeout MS\n"
+    "              每个网址最长等待的时间，单位毫秒，包括查找主机名、连接、发送、读完回应和所跟随的\n"
+    "              重定向；超过时该行失败（whole request timed out）。默认 0：不限，只有 --timeout\n"
+    "              例：mervosk-submit --row-timeout 30000 example.com\n"
+    "  --jobs N    同时进行 N 个请求（1 到 512，默认 1）：N 个工作者各有自己的连接和 Cookie，\n"
     "              按运行顺序领取模板；结果行仍按运行顺序、带原序号输出，与 --jobs 1 只差在快慢\n"
     "              例：mervosk-submit --jobs 16 example.com\n"
     "  --max-redirects N\n"
@@ -238,6 +245,9 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
                        optionsEnded ? std::nullopt : optionValue(args, i, "--timeout", kTimeoutRefusal)) {
             options.run.timeoutMs = numberArgument(*timeout, RunNumber::timeoutMs, kTimeoutRefusal);
             options.given.timeoutMs = true;
+        } else if (const auto rowTimeout =
+                       optionsEnded ? std::nullopt : optionValue(args, i, "--row-timeout", kRowTimeoutRefusal)) {
+            options.run.rowTimeoutMs = numberArgument(*rowTimeout, RunNumber::rowTimeoutMs, kRowTimeoutRefusal);
         } else if (const auto jobs = optionsEnded ? std::nullopt : optionValue(args, i, "--jobs", kJobsRefusal)) {
             options.run.jobs = numberArgument(*jobs, RunNumber::jobs, kJobsRefusal);
             options.given.jobs = true;

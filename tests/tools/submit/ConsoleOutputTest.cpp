@@ -226,11 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"TimeoutWithUnit", {"--timeout=100ms", "d"}, &submission::RunSettings::timeoutMs, std::nullopt},
         NumberCase{"TimeoutEmpty", {"--timeout=", "d"}, &submission::RunSettings::timeoutMs, std::nullopt},
         NumberCase{"TimeoutWithoutValue", {"d", "--timeout"}, &submission::RunSettings::timeoutMs, std::nullopt},
+        NumberCase{"RowTimeoutOffByDefault", {"d"}, &submission::RunSettings::rowTimeoutMs, 0},
+        NumberCase{"RowTimeout", {"--row-timeout", "30000", "d"}, &submission::RunSettings::rowTimeoutMs, 30000},
+        NumberCase{"RowTimeoutZero", {"--row-timeout=0", "d"}, &submission::RunSettings::rowTimeoutMs, 0},
+        NumberCase{
+            "RowTimeoutNegative", {"--row-timeout", "-1", "d"}, &submission::RunSettings::rowTimeoutMs, std::nullopt},
         NumberCase{"JobsDefault", {"d"}, &submission::RunSettings::jobs, 1},
         NumberCase{"Jobs", {"--jobs", "16", "d"}, &submission::RunSettings::jobs, 16},
         NumberCase{"JobsWithEquals", {"d", "--jobs=64"}, &submission::RunSettings::jobs, 64},
+        NumberCase{"JobsAtTheCap", {"--jobs", "512", "d"}, &submission::RunSettings::jobs, 512},
         NumberCase{"JobsZero", {"--jobs", "0", "d"}, &submission::RunSettings::jobs, std::nullopt},
-        NumberCase{"JobsOverTheCap", {"--jobs", "65", "d"}, &submission::RunSettings::jobs, std::nullopt},
+        NumberCase{"JobsOverTheCap", {"--jobs", "513", "d"}, &submission::RunSettings::jobs, std::nullopt},
         NumberCase{"JobsWord", {"--jobs", "many", "d"}, &submission::RunSettings::jobs, std::nullopt},
         NumberCase{"JobsWithoutValue", {"d", "--jobs"}, &submission::RunSettings::jobs, std::nullopt},
         NumberCase{"RedirectsDefault", {"d"}, &submission::RunSettings::maxRedirects, 0},
@@ -270,9 +276,12 @@ TEST_P(SubmitRefusalTextTest, NamesTheOptionAndItsRange) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubmitRefusalTextTest,
     testing::Values(
-        RefusalTextCase{"Jobs", {"--jobs", "65", "d"}, "--jobs 需要一个 1 到 64 之间的整数 N"},
+        RefusalTextCase{"Jobs", {"--jobs", "513", "d"}, "--jobs 需要一个 1 到 512 之间的整数 N"},
         RefusalTextCase{"Redirects", {"--max-redirects=x", "d"}, "--max-redirects 需要一个 0 到 100 之间的整数 N"},
-        RefusalTextCase{"Timeout", {"--timeout", "0", "d"}, "--timeout 需要一个 1 到 2147483647 之间的毫秒数 MS"}),
+        RefusalTextCase{"Timeout", {"--timeout", "0", "d"}, "--timeout 需要一个 1 到 2147483647 之间的毫秒数 MS"},
+        RefusalTextCase{"RowTimeout",
+                        {"--row-timeout", "1s", "d"},
+                        "--row-timeout 需要一个 0 到 2147483647 之间的毫秒数 MS（0 为不限）"}),
     [](const testing::TestParamInfo<RefusalTextCase>& p) { return std::string(p.param.name); });
 
 TEST(SubmitOptions, OptionsFillTheRunSettingsByName) {

@@ -68,7 +68,7 @@ TEST_P(MixedListTest, SameRowsInTheSameOrderAsOneJob) {
     ASSERT_EQ(expected.exitCode, 0);
     ASSERT_EQ(outputLines(expected.out).size(), 56u);
     EXPECT_EQ(expected.err, kNotice);
-    for (const char* jobs : {"2", "4", "16", "64"}) {
+    for (const char* jobs : {"2", "4", "16", "64", "512"}) {
         std::vector<std::string> parallel = common;
         parallel.insert(parallel.end(), {"--jobs", jobs, "d.com"});
         const ToolResult result = submit(parallel);
@@ -126,6 +126,25 @@ TEST_F(SubmitJobsTest, ASlowTemplateDoesNotHoldBackTheOthers) {
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(out[i + 1], std::to_string(i + 2) + "\t" + server.url("/f" + std::to_string(i)) + "\t成功\t");
     }
+}
+
+// A page that trickles a byte every 50 ms never meets the wait limit; the row's limit ends it.
+TEST_F(SubmitJobsTest, ARowPastItsLimitFailsAndTheNextGoesOn) {
+    ScriptedServer server;
+    Script trickle;
+    trickle.send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n");
+    for (int i = 0; i < 100; ++i) {
+        trickle.pause(50ms).send("x");
+    }
+    server.setReplyFor("/trickle", trickle);
+    writeTemplateDb(db(), {server.url("/trickle"), server.url("/next")});
+    const auto started = std::chrono::steady_clock::now();
+    const ToolResult result = submit({"--row-timeout", "300", "--jobs", "2", "d"});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(outputLines(result.out),
+              (std::vector<std::string>{"1\t" + server.url("/trickle") + "\t失败\twhole request timed out",
+                                        "2\t" + server.url("/next") + "\t成功\t"}));
 }
 
 TEST_F(SubmitJobsTest, InterruptEndsAParallelRunAtOnce) {

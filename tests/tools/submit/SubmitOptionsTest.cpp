@@ -105,7 +105,7 @@ TEST(RetryOptions, WhatTheCommandLineGivesWins) {
 TEST(RetryOptions, ARecordedValueTheOptionsWouldRefuseIsRefused) {
     SubmitOptions options = parseSubmitOptions({"--retry", "5"});
     history::RecordedRun recorded = recordedRun();
-    recorded.run.jobs = 500;  // the file was edited by hand
+    recorded.run.jobs = 513;  // the file was edited by hand
     EXPECT_THROW(takeRecordedSettings(options, recorded), RetryRefused);
 }
 

@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusalCase{"UnknownOption", {"--db", "DB", "--fast", "d"}, 2, "--fast"},
                     RefusalCase{"ZeroTimeout", {"--db", "DB", "--timeout", "0", "d"}, 2, "--timeout"},
                     RefusalCase{"TimeoutNotANumber", {"--db", "DB", "--timeout", "5s", "d"}, 2, "--timeout"},
-                    RefusalCase{"JobsOverTheCap", {"--db", "DB", "--jobs", "65", "d"}, 2, "--jobs"},
+                    RefusalCase{"JobsOverTheCap", {"--db", "DB", "--jobs", "513", "d"}, 2, "--jobs"},
                     RefusalCase{
                         "RedirectsNotANumber", {"--db", "DB", "--max-redirects", "x", "d"}, 2, "--max-redirects"},
                     RefusalCase{"MissingStore", {"--db", "/nonexistent/db1.mdb", "d"}, 1, "/nonexistent/db1.mdb"}),

@@ -1,0 +1,315 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+//
+// mervosk-submit against slow loopback sites: 5,000 templates over 100 hosts of 127.0.1.0/24, each request
+// answered after a delay drawn from a seeded log-normal distribution (median 100 ms, a tail to 2 s, 1% never
+// answered within the wait limit), over plain http and over https. For each job count it prints the wall time
+// beside the ideal (the sum of the waits divided by the jobs, or the longest single wait if larger), the peak
+// resident size and the processor time; the window (mervosk-window-harness, offscreen) runs at the larger counts.
+//   mervosk-bench-latency [--check-links]     (MERVOSK_BENCH_SMALL=1: fewer templates, counts, shorter delays)
+// --check-links checks every page (~100 KB each) at 64 jobs.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <queue>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench/http/ChildProcess.h"
+#include "bench/http/PeakMemory.h"
+#include "bench/http/SlowSites.h"
+#include "bench/http/TemplateImport.h"
+#include "platform/os/ExecutableDir.h"
+#include "tests/support/tls/TestCertificates.h"
+
+namespace fs = std::filesystem;
+using mervosk::bench::ChildProcess;
+using mervosk::bench::SlowSites;
+using Delays = std::vector<std::optional<std::chrono::milliseconds>>;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const char* const kDomain = "bench.example";
+
+struct Size {
+    int hosts = 100;
+    std::size_t templates = 5000;
+    std::chrono::milliseconds median{100};
+    std::chrono::milliseconds longest{2000};
+    int waitLimitMs = 3000;  // above the longest delay: only the never-answered requests meet it
+    std::vector<int> jobCounts{1, 16, 64, 256, 512};
+    std::vector<int> windowJobCounts{64, 512};
+    // One job would take a quarter of an hour over all templates; it runs over the first ones.
+    std::size_t oneJobTemplates = 500;
+};
+
+Size smallSize() {
+    Size size;
+    size.hosts = 20;
+    size.templates = 600;
+    size.median = std::chrono::milliseconds(10);
+    size.longest = std::chrono::milliseconds(200);
+    size.waitLimitMs = 1500;
+    size.jobCounts = {1, 64, 512};
+    size.windowJobCounts = {512};
+    size.oneJobTemplates = 60;
+    return size;
+}
+
+struct Result {
+    double seconds = 0;
+    double firstRowSeconds = 0;  // when the first row came out
+    double cpuSeconds = 0;
+    double peakMebibytes = -1;
+    std::size_t successes = 0;
+    std::size_t rows = 0;
+    bool inOrder = true;
+    std::map<std::string, std::size_t> failures;  // by reason
+};
+
+// The wall time the waits allow at best with `jobs` requests at once.
+double idealSeconds(const Delays& delays, std::size_t count, int waitLimitMs, int jobs) {
+    double sum = 0;
+    double longest = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double wait = delays[i] ? static_cast<double>(delays[i]->count()) / 1000.0 : waitLimitMs / 1000.0;
+        sum += wait;
+        longest = std::max(longest, wait);
+    }
+    return std::max(sum / jobs, longest);
+}
+
+// The wall time at best when the workers take the templates in run order (the newest, the last written, first),
+// each the next one as soon as it is free: what the ideal leaves out is the tail, a long wait taken up late.
+double inOrderSeconds(const Delays& delays, std::size_t count, int waitLimitMs, int jobs) {
+    std::priority_queue<double, std::vector<double>, std::greater<>> freeAt;
+    for (int i = 0; i < jobs; ++i) {
+        freeAt.push(0);
+    }
+    double end = 0;
+    for (std::size_t i = count; i-- > 0;) {
+        const double wait = delays[i] ? static_cast<double>(delays[i]->count()) / 1000.0 : waitLimitMs / 1000.0;
+        const double done = freeAt.top() + wait;
+        freeAt.pop();
+        freeAt.push(done);
+        end = std::max(end, done);
+    }
+    return end;
+}
+
+std::size_t answeredAmong(const Delays& delays, std::size_t count) {
+    return static_cast<std::size_t>(std::count_if(delays.begin(), delays.begin() + static_cast<long>(count),
+                                                  [](const auto& delay) { return delay.has_value(); }));
+}
+
+// Reads the child's rows (the console's lines, numbered from 1) until `ended` says the run is over.
+template <typename Ended>
+Result follow(ChildProcess& child, const Clock::time_point start, const Ended& ended) {
+    Result result;
+    for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
+        result.peakMebibytes = std::max(result.peakMebibytes, mervosk::bench::peakResidentMebibytes(child.pid()));
+        if (ended(line)) {
+            break;
+        }
+        if (++result.rows == 1) {
+            result.firstRowSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        if (const std::size_t at = line.find("\t失败\t"); at != std::string::npos) {
+            const std::string reason = line.substr(at + std::strlen("\t失败\t"));
+            ++result.failures[reason.substr(0, reason.find('\t'))];
+        } else {
+            ++result.successes;
+        }
+        result.inOrder = result.inOrder && line.rfind(std::to_string(result.rows) + "\t", 0) == 0;
+    }
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return result;
+}
+
+Result runConsole(const fs::path& bin, const fs::path& db, int jobs, int waitLimitMs, bool https,
+                  const fs::path& caFile, bool checkLinks) {
+    std::vector<std::string> argv = {(bin / "mervosk-submit").string(),
+                                     "--no-history",
+                                     "--db",
+                                     db.string(),
+                                     "--jobs",
+                                     std::to_string(jobs),
+                                     "--timeout",
+                                     std::to_string(waitLimitMs)};
+    if (https) {
+        argv.insert(argv.end(), {"--https", "--ca-file", caFile.string()});
+    }
+    if (checkLinks) {
+        argv.emplace_back("--check-links");
+    }
+    argv.emplace_back(kDomain);
+    const auto start = Clock::now();
+    ChildProcess child(argv, true, true);
+    Result result = follow(child, start, [](const std::string&) { return false; });
+    const ChildProcess::Usage usage = child.wait();
+    result.cpuSeconds = usage.cpuSeconds;
+    return result;
+}
+
+// The main window, offscreen, its settings from a file; the run ends with its completion notice.
+Result runWindow(const fs::path& bin, const fs::path& folder, const fs::path& db, int jobs, int waitLimitMs, bool https,
+                 const fs::path& caFile, bool checkLinks) {
+    const fs::path settings = folder / ("window-" + std::to_string(jobs) + ".conf");
+    {
+        std::ofstream out(settings);
+        out << "[submit]\nhttps=" << (https ? "true" : "false") << "\njobs=" << jobs << "\ntimeoutMs=" << waitLimitMs
+            << "\ncheckLinks=" << (checkLinks ? "true" : "false") << "\n";
+        if (https) {
+            out << "caFile=" << caFile.string() << "\n";
+        }
+    }
+    const auto start = Clock::now();
+    ChildProcess child({(bin / "mervosk-window-harness").string(), "--db", db.string(), "--settings", settings.string(),
+                        "--submit", kDomain, "--print-boxes", "--print-rows"},
+                       true, true);
+    std::string box;
+    Result result = follow(child, start, [&box](const std::string& line) {
+        if (line.rfind("box\t", 0) == 0) {
+            box = line;
+            return true;
+        }
+        return false;
+    });
+    if (box.find("全部外链已发布完成") == std::string::npos) {
+        std::printf("the window ended with: %s\n", box.empty() ? "(nothing)" : box.c_str());
+    }
+    child.terminate();
+    return result;
+}
+
+// Below this the program's start alone is a sizeable part of the wall time.
+constexpr double kJudgedIdealSeconds = 3.0;
+
+void printRow(const char* front, int jobs, const Result& r, double ideal, double inOrder, std::size_t expected,
+              double goal) {
+    const double ratio = r.seconds / ideal;
+    if (ideal < kJudgedIdealSeconds) {
+        goal = 1e9;
+    }
+    std::printf("%-8s %5d %9.2f %9.2f %7.2fx %9.2f %7.2fx %9.1f %9.2f %6zu/%-6zu%s%s\n", front, jobs, r.seconds, ideal,
+                ratio, inOrder, r.seconds / inOrder, r.peakMebibytes, r.cpuSeconds, r.successes, expected,
+                ratio <= goal ? "" : "  OVER THE GOAL", r.inOrder ? "" : "  ROWS OUT OF ORDER");
+    for (const auto& [reason, count] : r.failures) {
+        std::printf("%-8s %5s failed %zu: %s\n", "", "", count, reason.empty() ? "(no reason)" : reason.c_str());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool small =
+        std::getenv("MERVOSK_BENCH_SMALL") != nullptr && std::strcmp(std::getenv("MERVOSK_BENCH_SMALL"), "1") == 0;
+    const bool checkLinks = argc > 1 && std::strcmp(argv[1], "--check-links") == 0;
+    Size size = small ? smallSize() : Size{};
+    if (checkLinks) {
+        size.jobCounts = {64};
+        size.windowJobCounts = {64};
+    }
+    const double goal = checkLinks ? 1.15 : 1.10;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A client that leaves while a site answers must not end the benchmark.
+    signal(SIGPIPE, SIG_IGN);
+    // The harness draws nowhere.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    try {
+        const fs::path bin = mervosk::os::executableDir();
+        const fs::path folder = fs::temp_directory_path() / ("mervosk-bench-latency-" + std::to_string(getpid()));
+        fs::create_directories(folder);
+        const Delays delays = mervosk::bench::logNormalDelays(size.templates, size.median, size.longest, 0.01, 33);
+        fs::create_directories(folder / "ca");
+        mervosk::testsupport::TestCertificates authority(folder / "ca");
+        std::string names;
+        for (int host = 0; host < size.hosts; ++host) {
+            names += (host == 0 ? "IP:" : ",IP:") + SlowSites::addressOf(host);
+        }
+        const mervosk::testsupport::CertificateFiles certificate = authority.issue("slow-sites", names);
+        std::printf(
+            "%zu templates over %d hosts; delays log-normal, median %lld ms, up to %lld ms, 1%% never "
+            "answered (wait limit %d ms)%s\n",
+            size.templates, size.hosts, static_cast<long long>(size.median.count()),
+            static_cast<long long>(size.longest.count()), size.waitLimitMs,
+            checkLinks ? "; pages of ~100 KB, each checked" : "");
+        bool allGood = true;
+        for (const bool https : {false, true}) {
+            const SlowSites sites(
+                size.hosts, delays, checkLinks ? 100 * 1024 : 0,
+                https ? std::optional(SlowSites::Tls{certificate.certificate, certificate.key}) : std::nullopt);
+            const fs::path text = folder / "templates.txt";
+            {
+                std::ofstream out(text);
+                for (std::size_t i = 0; i < size.templates; ++i) {
+                    const int host = static_cast<int>(i % static_cast<std::size_t>(size.hosts));
+                    out << (https ? "https://" : "http://") << SlowSites::addressOf(host) << ":" << sites.portOf(host)
+                        << "/t/" << i << "?site=@#$@#$\n";
+                }
+            }
+            // One job runs over the first templates only; the order of the walk leaves the sums the same.
+            const auto writeDb = [&](std::size_t count, const std::string& name) {
+                const fs::path part = folder / (name + ".txt");
+                {
+                    std::ifstream in(text);
+                    std::ofstream out(part);
+                    std::string line;
+                    for (std::size_t i = 0; i < count && std::getline(in, line); ++i) {
+                        out << line << "\n";
+                    }
+                }
+                const fs::path db = folder / (name + ".mdb");
+                mervosk::bench::importTemplates(bin, part, db, true);
+                return db;
+            };
+            const fs::path all = writeDb(size.templates, https ? "all-https" : "all-http");
+            const fs::path few = writeDb(size.oneJobTemplates, https ? "few-https" : "few-http");
+            std::printf("\n%s\n%-8s %5s %9s %9s %8s %9s %8s %9s %9s %13s\n", https ? "https" : "http", "", "jobs",
+                        "seconds", "ideal", "ratio", "in order", "ratio", "peak MiB", "CPU s", "succeeded");
+            Result console;
+            for (const int jobs : size.jobCounts) {
+                const std::size_t count = jobs == 1 ? size.oneJobTemplates : size.templates;
+                const double inOrder = inOrderSeconds(delays, count, size.waitLimitMs, jobs);
+                const Result r = runConsole(bin, jobs == 1 ? few : all, jobs, size.waitLimitMs, https,
+                                            authority.caFile(), checkLinks);
+                const double ideal = idealSeconds(delays, count, size.waitLimitMs, jobs);
+                printRow("console", jobs, r, ideal, inOrder, answeredAmong(delays, count), goal);
+                allGood = allGood && r.inOrder && r.rows == count;
+                console = r;
+                for (const int windowJobs : size.windowJobCounts) {
+                    if (windowJobs != jobs) {
+                        continue;
+                    }
+                    const Result w =
+                        runWindow(bin, folder, all, jobs, size.waitLimitMs, https, authority.caFile(), checkLinks);
+                    printRow("window", jobs, w, ideal, inOrder, answeredAmong(delays, count), goal);
+                    // From the first row on: the window's own start (Qt, the announcement pane) is no part of a run.
+                    std::printf("%-8s %5d window/console from the first row %.2fx (goal: within 1.20x)\n", "", jobs,
+                                (w.seconds - w.firstRowSeconds) / (console.seconds - console.firstRowSeconds));
+                    allGood = allGood && w.inOrder && w.rows == count;
+                }
+            }
+        }
+        std::printf(
+            "\npeak MiB: the console's resident peak (goal at 512 jobs: under 150); CPU s: its processor "
+            "time; goal: within %.2fx of the ideal, judged where the ideal is 3 s or more\n",
+            goal);
+        fs::remove_all(folder);
+        return allGood ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mervosk-bench-latency: %s\n", e.what());
+        return 1;
+    }
+}

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <boost/asio/ip/address.hpp>
+
+namespace mervosk::http {
+
+class NameResolver;
+
+/// One name lookup, made on a thread of its own so that whoever waits for it can give up (a stop, a row's limit)
+/// and leave it behind: the thread owns what it touches and ends when the resolver answers. An address written
+/// as one (127.0.0.1, ::1) is taken at once, without a thread.
+class HostLookup {
+public:
+    /// Starts looking `host` up. When no thread or descriptor can be had, looks it up on the caller's thread.
+    static std::shared_ptr<HostLookup> start(std::shared_ptr<NameResolver> resolver, const std::string& host);
+    ~HostLookup();
+    HostLookup(const HostLookup&) = delete;
+    HostLookup& operator=(const HostLookup&) = delete;
+
+    bool done() const;
+    /// Readable once the answer is in, and stays so; for poll() beside a cancellation. -1 when done() already was
+    /// true at the start.
+    int readyDescriptor() const { return m_readEnd; }
+    /// The resolver's addresses in its order; throws what it threw (HttpError). Only once done().
+    std::vector<boost::asio::ip::address> addresses() const;
+    /// Done, and the resolver found nothing.
+    bool failed() const;
+
+private:
+    HostLookup() = default;
+    void run(NameResolver& resolver, const std::string& host);
+
+    mutable std::mutex m_mutex;
+    bool m_done = false;
+    std::vector<boost::asio::ip::address> m_addresses;
+    std::exception_ptr m_failure;
+    int m_readEnd = -1;
+    int m_writeEnd = -1;
+};
+
+}  // namespace mervosk::http

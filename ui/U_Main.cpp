@@ -502,6 +502,7 @@ void TFrm_Main::openHistory() {
     if (m_historyWindow == nullptr) {
         m_historyWindow = new TFrm_history(
             m_historyFile, [this](std::int64_t runId) { retryFailures(runId); }, this);
+        m_historyWindow->setHistoryWriter(m_history);
     }
     if (m_history) {
         m_history->flush();  // the latest rows belong in the list

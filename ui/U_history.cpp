@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <array>
 #include <utility>
@@ -15,14 +16,16 @@
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryRecorder.h"
 #include "ui/Fonts.h"
+#include "ui/LocalTime.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ResultExport.h"
 #include "ui/ResultListModel.h"
+#include "ui/U_rows.h"
 
 namespace mervosk::ui {
 namespace {
 
-constexpr int kWidth = 560;
+constexpr int kWidth = 660;
 constexpr int kHeight = 340;
 constexpr int kButtonTop = 304;
 // A reader waits this long for a writer's lock: the window must not seem to hang.
@@ -34,15 +37,6 @@ QPushButton* button(const QString& text, QWidget* parent, int left) {
     pushButton->setGeometry(left, kButtonTop, 120, 25);
     pushButton->setAutoDefault(false);
     return pushButton;
-}
-
-// "2026-05-02 18:11:12" in the desktop's time zone.
-QString localTime(const std::string& utc) {
-    QDateTime time = QDateTime::fromString(QString::fromStdString(utc), Qt::ISODateWithMs);
-    if (!time.isValid()) {
-        return QString::fromStdString(utc);
-    }
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString stateOf(const history::RecordedRun& run) {
@@ -97,18 +91,59 @@ TFrm_history::TFrm_history(std::filesystem::path historyFile, Retry retry, QWidg
     btn3->setObjectName(QStringLiteral("btn3"));
     btn4 = button(QStringLiteral("关闭"), this, kWidth - 130);
     btn4->setObjectName(QStringLiteral("btn4"));
+    btn5 = button(QStringLiteral("外链…"), this, 400);
+    btn5->setObjectName(QStringLiteral("btn5"));
 
     connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
     connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
     connect(btn3, &QPushButton::clicked, this, [this] { btn3Click(); });
     connect(btn4, &QPushButton::clicked, this, &QDialog::close);
+    connect(btn5, &QPushButton::clicked, this, [this] {
+        if (const std::optional<std::int64_t> id = selectedRun(); id && m_openLinks) {
+            for (const history::RecordedRun& run : m_runs) {
+                if (run.id == *id) {
+                    m_openLinks(run.run.domain);
+                }
+            }
+        }
+    });
+    connect(tbl1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (QTableWidgetItem* item = tbl1->item(row, 0)) {
+            showRows(item->data(Qt::UserRole).toLongLong());
+        }
+    });
+    // The keyboard's way to the same list.
+    auto* openRows = new QShortcut(QKeySequence(Qt::Key_Return), tbl1);
+    openRows->setContext(Qt::WidgetShortcut);
+    connect(openRows, &QShortcut::activated, this, [this] {
+        if (const std::optional<std::int64_t> id = selectedRun()) {
+            showRows(*id);
+        }
+    });
     connect(tbl1, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
 
     QWidget::setTabOrder(tbl1, btn1);
     QWidget::setTabOrder(btn1, btn2);
     QWidget::setTabOrder(btn2, btn3);
-    QWidget::setTabOrder(btn3, btn4);
+    QWidget::setTabOrder(btn3, btn5);
+    QWidget::setTabOrder(btn5, btn4);
     updateButtons();
+}
+
+void TFrm_history::setOpenLinks(OpenLinks openLinks) {
+    m_openLinks = std::move(openLinks);
+    updateButtons();
+}
+
+void TFrm_history::setHistoryWriter(std::shared_ptr<history::HistoryWriter> writer) {
+    m_writer = std::move(writer);
+}
+
+void TFrm_history::showRows(std::int64_t id) {
+    if (m_rowsWindow == nullptr) {
+        m_rowsWindow = new TFrm_rows(m_historyFile, m_writer, this);
+    }
+    m_rowsWindow->showRun(id);
 }
 
 void TFrm_history::open() {
@@ -174,6 +209,7 @@ void TFrm_history::updateButtons() {
     for (QPushButton* each : {btn1, btn2, btn3}) {
         each->setEnabled(any);
     }
+    btn5->setEnabled(any && m_openLinks);
 }
 
 void TFrm_history::exportRun(std::int64_t id, const QString& file) {

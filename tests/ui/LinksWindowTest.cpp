@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
 #include <QAccessible>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineSeries>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -10,23 +15,31 @@
 #include <memory>
 #include <string>
 
+#include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryWriter.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/ui/BoxRecorder.h"
 #include "tests/ui/GuiTestMain.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/LedgerChart.h"
+#include "ui/LedgerChartModel.h"
+#include "ui/LedgerModel.h"
+#include "ui/LedgerText.h"
+#include "ui/LocalTime.h"
 #include "ui/ResultListModel.h"
 #include "ui/U_Main.h"
 #include "ui/U_history.h"
 #include "ui/U_rows.h"
 #include "ui/widgets/ResultListView.h"
 
+using mervosk::history::LedgerState;
 using mervosk::testsupport::BoxRecorder;
 using mervosk::testsupport::Script;
 using mervosk::testsupport::ScriptedServer;
 using mervosk::testsupport::submit;
 using mervosk::testsupport::waitForRunEnd;
 using mervosk::testsupport::WindowFixture;
+using mervosk::ui::LedgerModel;
 using mervosk::ui::ResultListModel;
 using mervosk::ui::TFrm_Main;
 
@@ -50,6 +63,39 @@ std::string nofollowPage() {
 std::string plainPage() {
     return page("<html><body><p>nothing here</p></body></html>");
 }
+
+// Another program that holds the history file so that no one else can even read it, until its input closes.
+class FileHolder {
+public:
+    explicit FileHolder(const std::filesystem::path& file) {
+        m_process.start(QStringLiteral("python3"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("import sqlite3, sys\n"
+                                        "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                        "c.execute('pragma locking_mode=exclusive')\n"
+                                        "c.execute('begin exclusive')\n"
+                                        "c.execute('create table if not exists held(x)')\n"
+                                        "print('held', flush=True)\n"
+                                        "sys.stdin.read()\n"),
+                         QString::fromStdString(file.string())});
+    }
+    ~FileHolder() { release(); }
+    FileHolder(const FileHolder&) = delete;
+    FileHolder& operator=(const FileHolder&) = delete;
+
+    bool held() {
+        return m_process.waitForReadyRead(10000) && m_process.readLine().trimmed() == QByteArrayLiteral("held");
+    }
+    void release() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.closeWriteChannel();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+private:
+    QProcess m_process;
+};
 
 QString cellOf(const QAbstractItemModel& model, int row, int column, int role = Qt::DisplayRole) {
     return model.data(model.index(row, column), role).toString();
@@ -157,6 +203,27 @@ private slots:
         QVERIFY(history->rowsWindow() != nullptr);
         QTRY_VERIFY(!history->rowsWindow()->reading());
         QCOMPARE(history->rowsWindow()->results().rowCount(), 4);
+    }
+
+    void aHistoryHeldByAnotherProgramFreezesNothingAndItsRowsComeOnceItIsFree() {
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        runOnce(*window, boxes, 1);
+        const std::int64_t id = *window->latestRecordedRun();
+        window.reset();  // its writer would keep the other program from taking the whole file
+        mervosk::ui::TFrm_history history(historyFile(), {});
+        FileHolder holder(historyFile());
+        QVERIFY(holder.held());
+        history.showRows(id);
+        mervosk::ui::TFrm_rows* rows = history.rowsWindow();
+        QVERIFY(rows->isVisible());
+        // The window goes on answering while the file is held.
+        QTest::qWait(300);
+        QVERIFY(rows->reading());
+        QVERIFY(rows->lbl1->text().contains(QStringLiteral("正在读取")));
+        holder.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!rows->reading(), 10000);
+        QCOMPARE(rows->results().rowCount(), 4);
     }
 
     void aRunGoneFromTheHistorySaysSoInItsList() {

@@ -18,6 +18,8 @@ struct ListedTemplate {
     std::optional<std::string> text;  ///< p_url; none when it could not be read
     /// Why the row fails before any request (a Null template, one no longer in the store); null otherwise.
     std::exception_ptr failure{};
+    /// An address requested as it stands, nothing formed in it (a recheck's recorded one); none: formed from `text`.
+    std::optional<std::string> address{};
 };
 
 /// The order a run walks its templates in, when it is not the store's: given every template of the list in

@@ -37,11 +37,16 @@ bool RunCore::stopped() const {
 }
 
 void RunCore::walkTemplates(const std::function<bool(PendingRow)>& take) {
-    TemplateStore& store = *m_setup.store;
     try {
         if (stopped()) {
             return;
         }
+        if (!m_setup.store) {
+            std::vector<ListedTemplate> none;
+            walkList(none, take);
+            return;
+        }
+        TemplateStore& store = *m_setup.store;
         store.openTemplateList();
         if (m_setup.order) {
             walkInOrder(take);
@@ -84,7 +89,11 @@ void RunCore::walkInOrder(const std::function<bool(PendingRow)>& take) {
         store.next();
     }
     store.closeTemplateList();
-    const std::vector<std::size_t> positions = m_setup.order(list);
+    walkList(list, take);
+}
+
+void RunCore::walkList(std::vector<ListedTemplate>& list, const std::function<bool(PendingRow)>& take) {
+    const std::vector<std::size_t> positions = m_setup.order ? m_setup.order(list) : std::vector<std::size_t>();
     m_total = static_cast<std::int64_t>(positions.size());
     std::int32_t sequence = 0;
     for (const std::size_t position : positions) {
@@ -136,7 +145,7 @@ PendingRow RunCore::formRow(std::int32_t sequence, const ListedTemplate& listed)
             std::rethrow_exception(listed.failure);
         }
         const std::string domain = m_setup.window->domainText();
-        pending.row.url = formAddress(pending.row.url, domain);
+        pending.row.url = listed.address ? *listed.address : formAddress(pending.row.url, domain);
         if (m_setup.settings.checkLinks) {
             markForCheck(pending, domain);
         }
@@ -213,6 +222,9 @@ void RunCore::end() {
 }
 
 void RunCore::closeHalfWalkedList() {
+    if (!m_setup.store) {
+        return;
+    }
     try {
         // Leave no half-walked list behind for the next run.
         m_setup.store->closeTemplateList();

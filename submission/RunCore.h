@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "submission/PendingRow.h"
 #include "submission/RequestStep.h"
@@ -57,6 +58,8 @@ private:
     PendingRow formRow(std::int32_t sequence, const ListedTemplate& listed);
     /// The walk in the setup's order: the whole list read first, then the rows formed from it.
     void walkInOrder(const std::function<bool(PendingRow)>& take);
+    /// The rows of the setup's order over `list`, which it may extend.
+    void walkList(std::vector<ListedTemplate>& list, const std::function<bool(PendingRow)>& take);
     void markForCheck(PendingRow& pending, const std::string& typed);
     void closeHalfWalkedList();
     void show(const ResultRow& row);

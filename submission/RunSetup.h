@@ -29,6 +29,7 @@ struct RunSetup {
           handle(std::move(runHandle)),
           settings(std::move(runSettings)) {}
 
+    /// Null for a run whose order brings every template itself (a recheck): no store is read then.
     std::shared_ptr<TemplateStore> store;
     std::shared_ptr<RunWindow> window;
     std::shared_ptr<RunHandle> handle;

@@ -8,6 +8,8 @@
 
 #include "platform/db/SqliteFailure.h"
 #include "submission/history/HistorySchema.h"
+#include "submission/history/LedgerRules.h"
+#include "submission/history/RunKindName.h"
 
 namespace mervosk::history {
 namespace {
@@ -36,8 +38,9 @@ HistoryFile::HistoryFile(const std::filesystem::path& file, std::chrono::millise
     prepareHistorySchema(m_connection, file);
     m_insertRun.emplace(m_connection, R"sql(
         insert into runs (started_utc, domain, store, front_end, https, max_redirects, jobs, timeout_ms,
-                          check_links, shuffle, seed)
-        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11))sql");
+                          check_links, shuffle, seed, kind, domain_key, new_count, lost_count, found_count,
+                          nofollow_count)
+        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?14, ?14, ?14))sql");
     // A row given twice under one number keeps the later one rather than losing the batch.
     m_insertRow.emplace(m_connection, R"sql(
         insert or replace into rows (run_id, seq, template_id, template, url, status, reason, link, noindex)
@@ -46,6 +49,7 @@ HistoryFile::HistoryFile(const std::filesystem::path& file, std::chrono::millise
         update runs set ended_utc = ?2, stopped = ?3, finished = ?4, row_count = ?5, success_count = ?6,
                         link_count = ?7
         where id = ?1)sql");
+    m_ledger.emplace(m_connection);
 }
 
 void HistoryFile::beginBatch() {
@@ -75,8 +79,15 @@ std::int64_t HistoryFile::insertRun(const HistoryRun& run, const std::string& st
     s.bindInteger(10, run.shuffle ? 1 : 0);
     // As decimal text: a seed may be larger than SQLite's integers, and is copied into --seed as it is.
     s.bindOptionalText(11, run.seed ? std::optional<std::string>(std::to_string(*run.seed)) : std::nullopt);
+    s.bindText(12, runKindName(run.kind));
+    const std::optional<std::string> domainKey = ledgerDomainKey(run.domain);
+    s.bindOptionalText(13, domainKey);
+    // A run that does not check has no ledger counts at all, not zero of them.
+    s.bindOptionalInteger(14, run.checkLinks ? std::optional<std::int64_t>(0) : std::nullopt);
     s.step();
-    return m_connection.lastInsertId();
+    const std::int64_t id = m_connection.lastInsertId();
+    m_ledger->runInserted(id, {domainKey, run.checkLinks, startedUtc});
+    return id;
 }
 
 void HistoryFile::insertRow(std::int64_t runId, const HistoryRow& row) {
@@ -92,6 +103,7 @@ void HistoryFile::insertRow(std::int64_t runId, const HistoryRow& row) {
     s.bindOptionalText(8, row.linkVerdict);
     s.bindOptionalInteger(9, row.noindex ? std::optional<std::int64_t>(*row.noindex ? 1 : 0) : std::nullopt);
     s.step();
+    m_ledger->rowWritten(runId, row);
 }
 
 void HistoryFile::endRun(std::int64_t runId, const HistoryRunEnd& end, const std::string& endedUtc) {

@@ -14,6 +14,7 @@
 #include "submission/history/HistoryRow.h"
 #include "submission/history/HistoryRun.h"
 #include "submission/history/HistoryRunEnd.h"
+#include "submission/history/LedgerUpdate.h"
 
 namespace mervosk::history {
 
@@ -43,6 +44,7 @@ private:
     std::optional<db::SqliteWriteStatement> m_insertRun;
     std::optional<db::SqliteWriteStatement> m_insertRow;
     std::optional<db::SqliteWriteStatement> m_endRun;
+    std::optional<LedgerUpdate> m_ledger;
 };
 
 }  // namespace mervosk::history

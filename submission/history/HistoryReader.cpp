@@ -3,6 +3,7 @@
 #include "submission/history/HistoryReader.h"
 
 #include <charconv>
+#include <set>
 #include <system_error>
 
 #include "platform/db/SqliteFailure.h"
@@ -11,6 +12,9 @@
 #include "submission/ResultRow.h"
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistorySchema.h"
+#include "submission/history/LedgerRebuild.h"
+#include "submission/history/LedgerRules.h"
+#include "submission/history/RunKindName.h"
 
 namespace mervosk::history {
 namespace {
@@ -48,7 +52,8 @@ constexpr const char* kRunColumns = R"sql(
            coalesce(r.success_count, (select count(*) from rows w where w.run_id = r.id and w.status = ?1)),
            case when r.ended_utc is null and r.check_links = 1
                 then (select count(*) from rows w where w.run_id = r.id and w.link in (?2, ?3))
-                else r.link_count end
+                else r.link_count end,
+           r.kind, r.new_count, r.lost_count
     from runs r)sql";
 
 void bindCountTexts(db::SqliteWriteStatement& statement) {
@@ -77,6 +82,11 @@ RecordedRun runOf(const db::SqliteWriteStatement& s) {
     run.rows = s.integer(15);
     run.successes = s.integer(16);
     run.links = s.optionalInteger(17);
+    run.run.kind = runKindOfName(s.text(18));
+    if (run.run.checkLinks) {
+        run.newCount = s.optionalInteger(19).value_or(0);
+        run.lostCount = s.optionalInteger(20).value_or(0);
+    }
     return run;
 }
 
@@ -200,6 +210,18 @@ std::size_t HistoryReader::deleteRuns(std::span<const std::int64_t> ids) {
     }
     return guarded([&] {
         m_connection->execute("begin immediate");
+        // The ledgers those runs counted in are made again without them.
+        std::set<std::string> ledgers;
+        db::SqliteWriteStatement keyOf(*m_connection,
+                                       "select domain_key from runs where id = ?1 and check_links = 1 "
+                                       "and domain_key is not null");
+        for (const std::int64_t id : ids) {
+            keyOf.reset();
+            keyOf.bindInteger(1, id);
+            if (keyOf.step()) {
+                ledgers.insert(keyOf.text(0));
+            }
+        }
         db::SqliteWriteStatement deleteRows(*m_connection, "delete from rows where run_id = ?1");
         db::SqliteWriteStatement deleteRun(*m_connection, "delete from runs where id = ?1");
         std::size_t deleted = 0;
@@ -211,6 +233,9 @@ std::size_t HistoryReader::deleteRuns(std::span<const std::int64_t> ids) {
             deleteRun.bindInteger(1, id);
             deleteRun.step();
             deleted += static_cast<std::size_t>(m_connection->changes());
+        }
+        if (!ledgers.empty()) {
+            rebuildLedger(*m_connection, ledgers);
         }
         m_connection->execute("commit");
         return deleted;
@@ -247,6 +272,87 @@ std::unordered_map<std::string, TemplateRecord> HistoryReader::templateRecords(s
             records[s.text(0)] = TemplateRecord{s.integer(1), s.integer(2)};
         }
         return records;
+    });
+}
+
+std::vector<LedgerEntry> HistoryReader::ledger(std::string_view domain) {
+    const std::optional<std::string> key = ledgerDomainKey(domain);
+    if (connection() == nullptr || !key) {
+        return {};
+    }
+    return guarded([&] {
+        db::SqliteWriteStatement s(*m_connection, R"sql(
+            select url, state, coalesce(verdict, ''), first_linked_utc, last_checked_utc, linked_count, checked_count
+            from ledger where domain_key = ?1 and first_linked_utc is not null order by url)sql");
+        s.bindText(1, *key);
+        std::vector<LedgerEntry> entries;
+        while (s.step()) {
+            LedgerEntry entry;
+            entry.url = s.text(0);
+            entry.state = ledgerStateOfCode(s.text(1));
+            entry.verdict = s.text(2);
+            entry.firstLinkedUtc = s.text(3);
+            entry.lastCheckedUtc = s.text(4);
+            entry.linkedCount = s.integer(5);
+            entry.checkedCount = s.integer(6);
+            entries.push_back(std::move(entry));
+        }
+        return entries;
+    });
+}
+
+std::vector<LedgerPoint> HistoryReader::ledgerChart(std::string_view domain) {
+    const std::optional<std::string> key = ledgerDomainKey(domain);
+    if (connection() == nullptr || !key) {
+        return {};
+    }
+    return guarded([&] {
+        db::SqliteWriteStatement s(*m_connection, R"sql(
+            select id, started_utc, coalesce(found_count, 0), coalesce(nofollow_count, 0), coalesce(lost_count, 0)
+            from runs where domain_key = ?1 and check_links = 1 order by started_utc, id)sql");
+        s.bindText(1, *key);
+        std::vector<LedgerPoint> points;
+        while (s.step()) {
+            points.push_back({s.integer(0), s.text(1), s.integer(2), s.integer(3), s.integer(4)});
+        }
+        return points;
+    });
+}
+
+std::optional<RecheckPlan> HistoryReader::recheckPlan(std::string_view domain) {
+    const std::optional<std::string> key = ledgerDomainKey(domain);
+    if (connection() == nullptr || !key) {
+        return std::nullopt;
+    }
+    return guarded([&]() -> std::optional<RecheckPlan> {
+        db::SqliteWriteStatement pages(*m_connection, R"sql(
+            select url, template_id, template, told_linked
+            from ledger where domain_key = ?1 and first_linked_utc is not null order by url)sql");
+        pages.bindText(1, *key);
+        RecheckPlan plan;
+        while (pages.step()) {
+            RecheckPage page;
+            page.url = pages.text(0);
+            page.templateId = pages.optionalInteger(1);
+            page.templateText = pages.optionalText(2);
+            if (const auto told = pages.optionalInteger(3)) {
+                page.toldLinked = *told != 0;
+            }
+            plan.pages.push_back(std::move(page));
+        }
+        if (plan.pages.empty()) {
+            return std::nullopt;
+        }
+        db::SqliteWriteStatement latest(*m_connection, std::string(kRunColumns) +
+                                                           " where r.domain_key = ?4 and r.check_links = 1"
+                                                           " order by r.started_utc desc, r.id desc limit 1");
+        bindCountTexts(latest);
+        latest.bindText(4, *key);
+        if (!latest.step()) {
+            return std::nullopt;
+        }
+        plan.latest = runOf(latest);
+        return plan;
     });
 }
 

@@ -10,10 +10,13 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "submission/history/HistoryRow.h"
+#include "submission/history/LedgerEntry.h"
+#include "submission/history/RecheckPlan.h"
 #include "submission/history/RecordedRun.h"
 #include "submission/history/TemplateRecord.h"
 
@@ -48,6 +51,16 @@ public:
     /// For every template text the history holds, how it fared in its last `lastRuns` runs (the runs
     /// with a row of it, latest start first; a run with several rows of one text worked when one did).
     std::unordered_map<std::string, TemplateRecord> templateRecords(std::size_t lastRuns, TemplateRecord::Basis basis);
+
+    /// The ledger of `domain` (compared as the page check compares it: "www." aside, case, IDN forms): every
+    /// page that was 有链接 or nofollow in at least one checking run of it, by address. Empty for a domain
+    /// with no ledger, or one no host name can be made of.
+    std::vector<LedgerEntry> ledger(std::string_view domain);
+    /// One point per checking run of `domain`, oldest first.
+    std::vector<LedgerPoint> ledgerChart(std::string_view domain);
+    /// What a recheck of `domain` requests: every page of its ledger and its latest checking run. None when
+    /// the domain has no ledger.
+    std::optional<RecheckPlan> recheckPlan(std::string_view domain);
 
 private:
     /// Null when there is no history to read.

@@ -9,6 +9,7 @@
 
 #include "platform/db/SqliteWriteStatement.h"
 #include "submission/history/HistoryError.h"
+#include "submission/history/LedgerRebuild.h"
 
 namespace mervosk::history {
 namespace {
@@ -33,7 +34,13 @@ create table if not exists runs (
     finished      integer not null default 0,
     row_count     integer,
     success_count integer,
-    link_count    integer
+    link_count    integer,
+    kind           text not null default 'run',
+    domain_key     text,
+    new_count      integer,
+    lost_count     integer,
+    found_count    integer,
+    nofollow_count integer
 );
 create index if not exists runs_by_start on runs (started_utc);
 create table if not exists rows (
@@ -49,10 +56,51 @@ create table if not exists rows (
     primary key (run_id, seq)
 );
 create index if not exists rows_by_template on rows (template, run_id);
+create table if not exists ledger (
+    domain_key       text not null,
+    url              text not null,
+    template_id      integer,
+    template         text,
+    state            text not null,
+    told_linked      integer,
+    verdict          text,
+    first_linked_utc text,
+    last_checked_utc text not null,
+    last_run_id      integer not null,
+    linked_count     integer not null,
+    checked_count    integer not null,
+    primary key (domain_key, url)
+) without rowid;
 )sql";
 
 // Step i lifts a file of version i + 1 to version i + 2; kCreateTables always makes the newest form.
-constexpr std::array<const char*, 0> kUpgrades{};
+// After the steps the ledger is made again from the rows (see rebuildLedger), whatever the steps changed.
+constexpr std::array<const char*, 1> kUpgrades{
+    // 1 -> 2: the run's kind and its ledger counts, and the ledger of each domain.
+    R"sql(
+alter table runs add column kind text not null default 'run';
+alter table runs add column domain_key text;
+alter table runs add column new_count integer;
+alter table runs add column lost_count integer;
+alter table runs add column found_count integer;
+alter table runs add column nofollow_count integer;
+create table ledger (
+    domain_key       text not null,
+    url              text not null,
+    template_id      integer,
+    template         text,
+    state            text not null,
+    told_linked      integer,
+    verdict          text,
+    first_linked_utc text,
+    last_checked_utc text not null,
+    last_run_id      integer not null,
+    linked_count     integer not null,
+    checked_count    integer not null,
+    primary key (domain_key, url)
+) without rowid;
+)sql",
+};
 static_assert(kHistorySchemaVersion == 1 + static_cast<long long>(kUpgrades.size()));
 
 struct TableColumns {
@@ -62,11 +110,14 @@ struct TableColumns {
 
 const std::vector<TableColumns>& expectedTables() {
     static const std::vector<TableColumns> tables{
-        {"runs",
-         {"id", "started_utc", "ended_utc", "domain", "store", "front_end", "https", "max_redirects", "jobs",
-          "timeout_ms", "check_links", "shuffle", "seed", "stopped", "finished", "row_count", "success_count",
-          "link_count"}},
+        {"runs", {"id",    "started_utc",   "ended_utc", "domain",     "store",         "front_end",
+                  "https", "max_redirects", "jobs",      "timeout_ms", "check_links",   "shuffle",
+                  "seed",  "stopped",       "finished",  "row_count",  "success_count", "link_count",
+                  "kind",  "domain_key",    "new_count", "lost_count", "found_count",   "nofollow_count"}},
         {"rows", {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex"}},
+        {"ledger",
+         {"domain_key", "url", "template_id", "template", "state", "told_linked", "verdict", "first_linked_utc",
+          "last_checked_utc", "last_run_id", "linked_count", "checked_count"}},
     };
     return tables;
 }
@@ -153,6 +204,7 @@ void prepareHistorySchema(db::SqliteWriteConnection& connection, const std::file
                 connection.execute(kCreateTables);
             } else {
                 upgradeFrom(connection, connection.queryNumber("pragma user_version"));
+                rebuildLedger(connection);
             }
             // A pragma takes no parameters; the number is our own.
             connection.execute("pragma user_version = " + std::to_string(kHistorySchemaVersion));

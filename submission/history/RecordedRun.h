@@ -22,6 +22,10 @@ struct RecordedRun {
     std::int64_t rows = 0;
     std::int64_t successes = 0;
     std::optional<std::int64_t> links;
+    /// Of a checking run: its pages linked now and not at their check before (or never checked before), and
+    /// its pages linked at their check before and not now. None when the run did not check.
+    std::optional<std::int64_t> newCount;
+    std::optional<std::int64_t> lostCount;
 
     /// Neither finished nor stopped nor broken off by the store: it goes on, or its program died.
     bool unfinished() const { return !endedUtc.has_value(); }

@@ -22,9 +22,10 @@ std::shared_ptr<HistoryRecorder> prepareRun(submission::RunSetup& setup, const R
     }
     HistoryRun run;
     run.domain = recording.domain;
+    const std::filesystem::path store = setup.store ? setup.store->file() : recording.store;
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(setup.store->file(), ec);
-    run.store = ec ? setup.store->file() : absolute;
+    const std::filesystem::path absolute = std::filesystem::absolute(store, ec);
+    run.store = ec ? store : absolute;
     run.frontEnd = recording.frontEnd;
     run.https = setup.settings.https;
     run.maxRedirects = setup.settings.maxRedirects;
@@ -33,6 +34,7 @@ std::shared_ptr<HistoryRecorder> prepareRun(submission::RunSetup& setup, const R
     run.checkLinks = setup.settings.checkLinks;
     run.shuffle = shuffled;
     run.seed = seed;
+    run.kind = recording.kind;
     auto recorder = std::make_shared<HistoryRecorder>(recording.writer, std::move(run));
     setup.observers.push_back(recorder);
     return recorder;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,9 @@ struct RunRecording {
     FrontEnd frontEnd = FrontEnd::Window;
     std::string domain;                 ///< as typed when the run starts
     std::optional<std::uint64_t> seed;  ///< the order of a shuffled run; none: a new one
+    RunKind kind = RunKind::Run;
+    /// The store recorded when the setup has none (a recheck needs none).
+    std::filesystem::path store;
 };
 
 /// Makes `setup` ready to start, the same way in every front end: a random order when its settings ask for

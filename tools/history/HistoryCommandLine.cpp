@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "submission/history/LedgerRules.h"
 #include "tools/history/HistoryToolError.h"
 
 namespace mervosk::tools {
@@ -37,6 +38,19 @@ HistoryCommandLine parseHistoryCommandLine(const std::vector<std::string>& argum
             return {};
         } else if (argument == "--json") {
             line.json = true;
+        } else if (argument == "--state" || argument.starts_with("--state=")) {
+            if (line.state) {
+                throw HistoryUsageError("--state 只能给出一次");
+            }
+            if (argument == "--state" && i + 1 == arguments.size()) {
+                throw HistoryUsageError("--state 需要一个参数：新增、在、丢失 或 未知");
+            }
+            const std::string text =
+                argument == "--state" ? arguments[++i] : argument.substr(std::string("--state=").size());
+            line.state = history::ledgerStateOf(text);
+            if (!line.state) {
+                throw HistoryUsageError("--state 须为 新增、在、丢失 或 未知，而不是 " + text);
+            }
         } else if (argument == "--history" || argument.starts_with("--history=")) {
             if (line.history) {
                 throw HistoryUsageError("--history 只能给出一次");
@@ -59,10 +73,13 @@ HistoryCommandLine parseHistoryCommandLine(const std::vector<std::string>& argum
         }
     }
     if (words.empty()) {
-        throw HistoryUsageError("缺少命令（list、show 或 delete）");
+        throw HistoryUsageError("缺少命令（list、show、delete 或 links）");
     }
     const std::string& command = words[0];
     const std::vector<std::string> operands(words.begin() + 1, words.end());
+    if (line.state && command != "links") {
+        throw HistoryUsageError("--state 只用于 links");
+    }
     if (command == "list") {
         if (!operands.empty()) {
             throw HistoryUsageError("list 不带参数");
@@ -76,7 +93,7 @@ HistoryCommandLine parseHistoryCommandLine(const std::vector<std::string>& argum
         line.runs.push_back(runId(operands[0]));
     } else if (command == "delete") {
         if (line.json) {
-            throw HistoryUsageError("--json 只用于 list 和 show");
+            throw HistoryUsageError("--json 只用于 list、show 和 links");
         }
         if (operands.empty()) {
             throw HistoryUsageError("delete 需要至少一个参数：运行编号 RUN");
@@ -88,6 +105,12 @@ HistoryCommandLine parseHistoryCommandLine(const std::vector<std::string>& argum
                 line.runs.push_back(id);
             }
         }
+    } else if (command == "links") {
+        if (operands.size() != 1 || operands[0].empty()) {
+            throw HistoryUsageError("links 需要一个参数：域名 DOMAIN");
+        }
+        line.command = HistoryCommandLine::Command::Links;
+        line.domain = operands[0];
     } else if (command == "retry") {
         throw HistoryUsageError("重新提交失败的模板用 mervosk-submit --retry RUN");
     } else if (command == "help") {

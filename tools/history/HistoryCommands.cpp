@@ -52,6 +52,17 @@ void showRun(const std::filesystem::path& file, std::int64_t id, bool json, std:
     finishOutput(out);
 }
 
+void listLinks(const std::filesystem::path& file, const std::string& domain, std::optional<history::LedgerState> state,
+               bool json, std::FILE* out) {
+    history::HistoryReader reader(file);
+    for (const history::LedgerEntry& entry : reader.ledger(domain)) {
+        if (!state || entry.state == *state) {
+            writeLine(json ? ledgerJsonLine(entry) : ledgerTabLine(entry), out);
+        }
+    }
+    finishOutput(out);
+}
+
 void deleteRuns(const std::filesystem::path& file, const std::vector<std::int64_t>& runs, std::FILE* err) {
     history::HistoryReader reader(file);
     for (const std::int64_t id : runs) {

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "tools/history/HistoryCommandLine.h"
 
@@ -16,6 +18,9 @@ void listRuns(const std::filesystem::path& file, bool json, std::FILE* out);
 void showRun(const std::filesystem::path& file, std::int64_t run, bool json, std::FILE* out);
 /// mervosk-history delete RUN...: all of them or, when one is not in the history, none (HistoryUsageError);
 /// the summary goes to `err`.
+/// mervosk-history links DOMAIN: the domain's ledger on `out`, one page a line, only those in `state` when given.
+void listLinks(const std::filesystem::path& file, const std::string& domain, std::optional<history::LedgerState> state,
+               bool json, std::FILE* out);
 void deleteRuns(const std::filesystem::path& file, const std::vector<std::int64_t>& runs, std::FILE* err);
 
 }  // namespace mervosk::tools

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/history/HistoryLines.h"
 
+#include "submission/history/LedgerRules.h"
+#include "submission/history/RunKindName.h"
 #include "tools/history/LocalTime.h"
 #include "tools/submit/JsonText.h"
 #include "tools/submit/OneLine.h"
@@ -16,6 +18,11 @@ std::string boolean(bool value) {
 template <typename Number>
 std::string numberOrNull(const std::optional<Number>& value) {
     return value ? std::to_string(*value) : "null";
+}
+
+template <typename Number>
+std::string emptyOr(const std::optional<Number>& value) {
+    return value ? std::to_string(*value) : "";
 }
 
 std::string textOrNull(const std::optional<std::string>& value) {
@@ -38,7 +45,8 @@ std::string runTabLine(const history::RecordedRun& run) {
     const std::string links = run.run.checkLinks && run.links ? std::to_string(*run.links) : "";
     return std::to_string(run.id) + '\t' + localTimeText(run.startedUtc) + '\t' + oneLine(run.run.domain) + '\t' +
            std::to_string(run.rows) + '\t' + std::to_string(run.successes) + '\t' + links + '\t' + runStateText(run) +
-           '\t' + (run.run.frontEnd == history::FrontEnd::Console ? "控制台" : "窗口");
+           '\t' + (run.run.frontEnd == history::FrontEnd::Console ? "控制台" : "窗口") + '\t' + emptyOr(run.newCount) +
+           '\t' + emptyOr(run.lostCount);
 }
 
 std::string runJsonLine(const history::RecordedRun& run) {
@@ -54,7 +62,25 @@ std::string runJsonLine(const history::RecordedRun& run) {
            ", \"seed\": " + textOrNull(seed) + ", \"stopped\": " + boolean(run.stopped) +
            ", \"finished\": " + boolean(run.finished) + ", \"row_count\": " + std::to_string(run.rows) +
            ", \"success_count\": " + std::to_string(run.successes) +
-           ", \"link_count\": " + (r.checkLinks ? numberOrNull(run.links) : "null") + "}";
+           ", \"link_count\": " + (r.checkLinks ? numberOrNull(run.links) : "null") +
+           ", \"kind\": " + jsonString(std::string(history::runKindName(r.kind))) +
+           ", \"new_count\": " + numberOrNull(run.newCount) + ", \"lost_count\": " + numberOrNull(run.lostCount) + "}";
+}
+
+std::string ledgerTabLine(const history::LedgerEntry& entry) {
+    return std::string(history::ledgerStateText(entry.state)) + '\t' + oneLine(entry.url) + '\t' +
+           oneLine(entry.verdict) + '\t' + localTimeText(entry.firstLinkedUtc) + '\t' +
+           localTimeText(entry.lastCheckedUtc) + '\t' + std::to_string(entry.linkedCount) + '/' +
+           std::to_string(entry.checkedCount);
+}
+
+std::string ledgerJsonLine(const history::LedgerEntry& entry) {
+    return "{\"state\": " + jsonString(std::string(history::ledgerStateText(entry.state))) +
+           ", \"url\": " + jsonString(entry.url) + ", \"verdict\": " + jsonString(entry.verdict) +
+           ", \"first_linked_utc\": " + jsonString(entry.firstLinkedUtc) +
+           ", \"last_checked_utc\": " + jsonString(entry.lastCheckedUtc) +
+           ", \"linked_count\": " + std::to_string(entry.linkedCount) +
+           ", \"checked_count\": " + std::to_string(entry.checkedCount) + "}";
 }
 
 std::string rowTabLine(const history::HistoryRow& row, bool checked) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "submission/history/HistoryRow.h"
+#include "submission/history/LedgerEntry.h"
 #include "submission/history/RecordedRun.h"
 
 namespace mervosk::tools {
@@ -14,10 +15,18 @@ namespace mervosk::tools {
 std::string runStateText(const history::RecordedRun& run);
 
 /// One run as a TAB-separated line, without its line end: id, start in local time, domain, rows, successes,
-/// links (empty when it did not check them), state, front end (窗口 or 控制台).
+/// links (empty when it did not check them), state, front end (窗口 or 控制台), 新增 and 丢失 (empty when it did
+/// not check).
 std::string runTabLine(const history::RecordedRun& run);
 /// One run as a JSON object on one line, its keys the columns of the table runs.
 std::string runJsonLine(const history::RecordedRun& run);
+
+/// One page of a ledger as a TAB-separated line: state, address, latest verdict, first seen linked and last
+/// checked (local time), linked/checked as 3/4.
+std::string ledgerTabLine(const history::LedgerEntry& entry);
+/// One page of a ledger as a JSON object on one line: state, url, verdict, first_linked_utc,
+/// last_checked_utc, linked_count, checked_count.
+std::string ledgerJsonLine(const history::LedgerEntry& entry);
 
 /// One row as mervosk-submit prints it: seq, url, status, reason; with `checked`, verdict and noindex follow.
 std::string rowTabLine(const history::HistoryRow& row, bool checked);

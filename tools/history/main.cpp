@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
-// mervosk-history: lists the runs the history keeps, shows one run's rows, deletes runs.
+// mervosk-history: lists the runs the history keeps, shows one run's rows, deletes runs, lists a domain's backlinks.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -28,6 +28,9 @@ int main(int argc, char** argv) {
                 break;
             case HistoryCommandLine::Command::Show:
                 showRun(file, line.runs.front(), line.json, stdout);
+                break;
+            case HistoryCommandLine::Command::Links:
+                listLinks(file, line.domain, line.state, line.json, stdout);
                 break;
             case HistoryCommandLine::Command::Delete:
                 deleteRuns(file, line.runs, stderr);

@@ -3,6 +3,7 @@
 #include "tools/submit/RetryOptions.h"
 
 #include <string>
+#include <utility>
 
 #include "submission/history/HistoryReader.h"
 
@@ -57,6 +58,18 @@ std::vector<history::HistoryRow> prepareRetry(SubmitOptions& options, const std:
     }
     takeRecordedSettings(options, *recorded);
     return reader.failedRows(id);
+}
+
+history::RecheckPlan planRecheck(SubmitOptions& options, const std::filesystem::path& historyFile) {
+    history::HistoryReader reader(historyFile);
+    std::optional<history::RecheckPlan> plan = reader.recheckPlan(options.domain);
+    if (!plan) {
+        throw RetryRefused("历史记录中没有域名 " + options.domain +
+                           " 的外链（检查链接的运行中有链接或 nofollow 的页面），不发送任何请求");
+    }
+    takeRecordedSettings(options, plan->latest);
+    options.run.checkLinks = true;
+    return std::move(*plan);
 }
 
 }  // namespace mervosk::tools

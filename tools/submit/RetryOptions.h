@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "submission/history/HistoryRow.h"
+#include "submission/history/RecheckPlan.h"
 #include "submission/history/RecordedRun.h"
 #include "tools/submit/SubmitOptions.h"
 
 namespace mervosk::tools {
 
-/// A --retry that cannot be done: the run is not in the history. what() says so. Exit code 2.
+/// A --retry or --recheck that cannot be done: the run is not in the history, the domain has no ledger. what() says so.
+/// Exit code 2.
 class RetryRefused : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -25,5 +27,9 @@ void takeRecordedSettings(SubmitOptions& options, const history::RecordedRun& re
 /// For --retry: the failed rows of run `*options.retry` of `historyFile`, in their run order, with `options`
 /// completed from that run. Throws RetryRefused, history::HistoryError.
 std::vector<history::HistoryRow> prepareRetry(SubmitOptions& options, const std::filesystem::path& historyFile);
+
+/// For --recheck: the pages of the ledger of `options.domain` and its latest checking run, with `options`
+/// completed from that run and the page check on. Throws RetryRefused (no ledger), history::HistoryError.
+history::RecheckPlan planRecheck(SubmitOptions& options, const std::filesystem::path& historyFile);
 
 }  // namespace mervosk::tools

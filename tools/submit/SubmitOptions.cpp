@@ -50,6 +50,7 @@ const std::string kTimeoutRefusal =
 
 const std::string kSeedRefusal = "--seed 需要一个 0 到 18446744073709551615 之间的整数 N";
 const std::string kRetryRefusal = "--retry 需要一个运行编号 RUN（mervosk-history list 列出的编号）";
+const std::string kRecheckRefusal = "--recheck 需要一个参数：域名 DOMAIN";
 
 // Decimal digits only, the whole text, within the type's range.
 template <typename Number>
@@ -84,6 +85,8 @@ const char* const kSubmitUsage =
     "      就在标准输出上写一行结果。\n"
     "  mervosk-submit --retry RUN [选项] [DOMAIN]\n"
     "      只重新提交历史记录中运行 RUN 失败的模板（见 --retry）。\n"
+    "  mervosk-submit --recheck DOMAIN [选项]\n"
+    "      复查 DOMAIN 的外链：再请求一次它的外链列表中的页面（见 --recheck）。\n"
     "\n"
     "选项：\n"
     "  --db FILE   模板库（Access .mdb 或 SQLite 文件）；默认为本程序所在文件夹中的 db1.mdb\n"
@@ -141,6 +144,16 @@ const char* const kSubmitUsage =
     "              DOMAIN、--db 和这些选项优先。运行 RUN 没有失败的模板时，只说明这一点，\n"
     "              不发送任何请求。不能与 --shuffle 一起使用\n"
     "              例：mervosk-submit --retry 12\n"
+    "  --recheck DOMAIN\n"
+    "              复查域名 DOMAIN 的外链（mervosk-history links DOMAIN 列出的全部页面，各种状态）：\n"
+    "              按记录的地址原样再请求一次，不需要模板库，链接检查总是打开；序号从 1 编起，\n"
+    "              各行照常输出，记入历史记录（kind 为 recheck）。设置（--https、--max-redirects、\n"
+    "              --jobs、--timeout）取自该域名最近一次检查链接的运行，命令行上给出的优先。\n"
+    "              完成提示之后，标准错误输出再写一行：\n"
+    "              复查 N 条：仍在 K 条，新增 M 条，丢失 L 条\n"
+    "              有页面丢失（上一次检查有链接，这次没有）时退出码为 3。域名没有外链记录时\n"
+    "              只说明这一点，不发送任何请求（退出码 2）。不能与 --retry、--shuffle 一起使用\n"
+    "              例：mervosk-submit --recheck example.com"
     "  --proxy URL 经代理发送请求：http://[用户:密码@]主机:端口（http 网址以绝对地址发给代理，\n"
     "              https 网址经 CONNECT 隧道，证书照常按网站检查）或 socks5://[用户:密码@]主机:端口\n"
     "              （网站的主机名由代理解析，本机不查询）。可给多次：每个新连接轮流用下一个代理。\n"
@@ -165,7 +178,8 @@ const char* const kSubmitUsage =
     "\n"
     "退出码：0 全部模板已处理（不论各个结果如何）；1 模板库无法打开或读取；\n"
     "2 命令行用法错误、--ca-file 无法载入、DOMAIN 为空，或 --retry 的运行不存在、\n"
-    "历史记录无法读取（不发送任何请求）。\n";
+    "--recheck 的域名没有外链记录、历史记录无法读取（不发送任何请求）；\n"
+    "3 --recheck 发现有外链丢失。\n";
 
 std::vector<std::string> proxiesFromFile(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -233,6 +247,12 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
             if (!options.retry || *options.retry == 0) {
                 throw UsageError(kRetryRefusal);
             }
+        } else if (const auto recheck =
+                       optionsEnded ? std::nullopt : optionValue(args, i, "--recheck", kRecheckRefusal)) {
+            if (recheck->empty() || options.recheck) {
+                throw UsageError(recheck->empty() ? kRecheckRefusal : "--recheck 只能给出一次");
+            }
+            options.recheck = *recheck;
         } else if (const auto proxy = optionsEnded ? std::nullopt : optionValue(args, i, "--proxy", kProxyRefusal)) {
             try {
                 http::parseProxy(*proxy);
@@ -264,10 +284,22 @@ SubmitOptions parseSubmitOptions(const std::vector<std::string>& args) {
     if (options.help) {
         return options;
     }
+    if (options.recheck) {
+        if (domain) {
+            throw UsageError("--recheck 的域名即 DOMAIN，不能再另给一个");
+        }
+        if (options.retry) {
+            throw UsageError("--recheck 与 --retry 不能一起使用");
+        }
+        if (options.run.shuffle) {
+            throw UsageError("--recheck 按外链列表的顺序复查，不能与 --shuffle 一起使用");
+        }
+        domain = options.recheck;
+    }
     if (!domain && !options.retry) {
         throw UsageError("缺少 DOMAIN");
     }
-    if (!options.run.caFile.empty() && !options.run.https && !options.retry) {
+    if (!options.run.caFile.empty() && !options.run.https && !options.retry && !options.recheck) {
         throw UsageError(kCaFileNeedsHttps);
     }
     if (options.seed && !options.run.shuffle) {

@@ -40,6 +40,8 @@ struct SubmitOptions {
     bool history = true;                ///< off with --no-history
     std::optional<std::uint64_t> seed;  ///< --seed N, with --shuffle
     std::optional<std::int64_t> retry;  ///< --retry RUN: the failed templates of that recorded run
+    /// --recheck DOMAIN: the pages of that domain's ledger again; `domain` is then DOMAIN.
+    std::optional<std::string> recheck;
     /// --proxy-file FILE: its proxies come after those of --proxy (in `run.proxies`), read by proxiesFromFile.
     std::optional<std::string> proxyFile;
     GivenSettings given{};
@@ -49,7 +51,8 @@ struct SubmitOptions {
 std::vector<std::string> proxiesFromFile(const std::string& file);
 
 /// Parses the arguments after the program name. "--" ends the options, so a domain may start with "-".
-/// With --retry, DOMAIN may be left out and --ca-file is checked once the retried run's settings are known.
+/// With --retry, DOMAIN may be left out and --ca-file is checked once the retried run's settings are known;
+/// with --recheck the domain is its own.
 SubmitOptions parseSubmitOptions(const std::vector<std::string>& args);
 
 extern const char* const kSubmitUsage;

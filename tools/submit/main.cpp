@@ -18,6 +18,7 @@
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistoryLocation.h"
 #include "submission/history/HistoryWriter.h"
+#include "submission/history/RecheckWalk.h"
 #include "submission/history/RetryWalk.h"
 #include "submission/history/RunPreparation.h"
 #include "tools/submit/ConsoleRunWindow.h"
@@ -88,6 +89,21 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    std::optional<history::RecheckPlan> recheckPlan;
+    if (options.recheck) {
+        try {
+            if (!historyFile) {
+                throw history::HistoryError(history::HistoryError::Kind::NoLocation, *locationFailure);
+            }
+            recheckPlan = tools::planRecheck(options, *historyFile);
+        } catch (const std::exception& e) {
+            warn(e.what());
+            return 2;
+        }
+        if (!options.run.caFile.empty() && !options.run.https) {
+            return usageError(tools::kCaFileNeedsHttps);
+        }
+    }
     if (options.domain.empty()) {
         std::fprintf(stderr, "%s\n", submission::kEmptyDomainMessage);
         return 2;
@@ -107,9 +123,14 @@ int main(int argc, char** argv) {
         warn(*locationFailure);
     }
     try {
-        auto store = std::make_shared<submission::TemplateStore>(
-            options.dbFile ? std::filesystem::path(*options.dbFile) : submission::TemplateStore::defaultFile());
-        store->setWarningSink([](const std::string& warning) { std::fprintf(stderr, "%s\n", warning.c_str()); });
+        const std::filesystem::path storeFile =
+            options.dbFile ? std::filesystem::path(*options.dbFile) : submission::TemplateStore::defaultFile();
+        // A recheck requests its recorded addresses: it reads no store.
+        std::shared_ptr<submission::TemplateStore> store;
+        if (!recheckPlan) {
+            store = std::make_shared<submission::TemplateStore>(storeFile);
+            store->setWarningSink([](const std::string& warning) { std::fprintf(stderr, "%s\n", warning.c_str()); });
+        }
         auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
                                                                 isatty(STDERR_FILENO) == 1, options.run.checkLinks);
         auto handle = std::make_shared<submission::RunHandle>();
@@ -131,16 +152,27 @@ int main(int argc, char** argv) {
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
         submission::RunSetup setup(store, window, handle, options.run);
         setup.trust = std::move(trust);
+        history::RunKind kind = history::RunKind::Run;
+        std::shared_ptr<history::RecheckTally> tally;
         if (options.retry) {
             setup.order = history::retryWalk(std::move(retryRows));
+            kind = history::RunKind::Retry;
+        } else if (recheckPlan) {
+            tally = history::prepareRecheck(setup, *recheckPlan);
+            kind = history::RunKind::Recheck;
         }
-        history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed});
+        history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed, kind, storeFile});
         submission::SubmitRun(setup);
         if (interrupts) {
             interrupts->runEnded();
         }
         if (writer) {
             writer->flush();
+        }
+        if (tally) {
+            const history::RecheckCounts counts = tally->counts();
+            window->showWarning(history::recheckSummary(counts));
+            return counts.lost > 0 ? 3 : 0;
         }
         return window->storeFailed() ? 1 : 0;
     } catch (const std::exception& e) {

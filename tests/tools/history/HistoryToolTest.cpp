@@ -96,10 +96,10 @@ TEST_F(HistoryToolTest, ListShowsTheRunsNewestFirstWithTheirCountsAndEnds) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(outputLines(result.out),
               (std::vector<std::string>{
-                  "4\t" + shownTime(kept[0].startedUtc) + "\ttab\\there\t0\t0\t\t模板库出错\t窗口",
-                  "3\t" + shownTime(kept[1].startedUtc) + "\ttab\\there\t1\t1\t\t未完成\t窗口",
-                  "2\t" + shownTime(kept[2].startedUtc) + "\ttab\\there\t0\t0\t\t已停止\t窗口",
-                  "1\t" + shownTime(kept[3].startedUtc) + "\td.com\t2\t1\t1\t已完成\t控制台",
+                  "4\t" + shownTime(kept[0].startedUtc) + "\ttab\\there\t0\t0\t\t模板库出错\t窗口\t\t",
+                  "3\t" + shownTime(kept[1].startedUtc) + "\ttab\\there\t1\t1\t\t未完成\t窗口\t\t",
+                  "2\t" + shownTime(kept[2].startedUtc) + "\ttab\\there\t0\t0\t\t已停止\t窗口\t\t",
+                  "1\t" + shownTime(kept[3].startedUtc) + "\td.com\t2\t1\t1\t已完成\t控制台\t1\t0",
               }));
 }
 
@@ -127,12 +127,17 @@ TEST_F(HistoryToolTest, ListJsonHasTheColumnsOfTheTableRuns) {
                                      {"finished", true},
                                      {"row_count", 2},
                                      {"success_count", 1},
-                                     {"link_count", 1}};
+                                     {"link_count", 1},
+                                     {"kind", "run"},
+                                     {"new_count", 1},
+                                     {"lost_count", 0}};
     EXPECT_EQ(checked, expected);
     const nlohmann::json unfinished = nlohmann::json::parse(lines[1]);
     EXPECT_TRUE(unfinished["ended_utc"].is_null());
     EXPECT_TRUE(unfinished["link_count"].is_null());
     EXPECT_TRUE(unfinished["seed"].is_null());
+    EXPECT_TRUE(unfinished["new_count"].is_null());
+    EXPECT_TRUE(unfinished["lost_count"].is_null());
     EXPECT_EQ(unfinished["domain"], "tab\there");
     EXPECT_EQ(unfinished["front_end"], "window");
     EXPECT_EQ(unfinished["jobs"], 4);

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "submission/history/LedgerUpdate.h"
+
+#include <utility>
+
+#include "submission/ResultRow.h"
+
+namespace mervosk::history {
+
+bool countsInLedger(const LedgerRunInfo& run, const HistoryRow& row) {
+    // A template that could not be read names no page.
+    return run.checkLinks && run.domainKey.has_value() && !row.url.empty();
+}
+
+LedgerStep applyCheck(LedgerPageRecord& page, std::int64_t runId, const LedgerRunInfo& run, const HistoryRow& row) {
+    const CheckOutcome outcome = checkOutcomeOf(row.status, row.linkVerdict);
+    const LedgerStep step = ledgerStep(page.toldLinked, outcome);
+    page.templateId = row.templateId;
+    page.templateText = row.templateText;
+    page.state = step.state;
+    page.toldLinked = step.toldLinked;
+    page.verdict = row.status == submission::kStatusSuccess ? row.linkVerdict : std::nullopt;
+    if (outcome == CheckOutcome::Linked) {
+        ++page.linkedCount;
+        if (!page.firstLinkedUtc) {
+            page.firstLinkedUtc = run.startedUtc;
+        }
+    }
+    page.lastCheckedUtc = run.startedUtc;
+    page.lastRunId = runId;
+    ++page.checkedCount;
+    return step;
+}
+
+LedgerTable::LedgerTable(db::SqliteWriteConnection& connection)
+    : m_find(connection, R"sql(
+          select template_id, template, state, told_linked, verdict, first_linked_utc, last_checked_utc,
+                 last_run_id, linked_count, checked_count
+          from ledger where domain_key = ?1 and url = ?2)sql"),
+      m_store(connection, R"sql(
+          insert or replace into ledger (domain_key, url, template_id, template, state, told_linked, verdict,
+                                         first_linked_utc, last_checked_utc, last_run_id, linked_count,
+                                         checked_count)
+          values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12))sql"),
+      m_count(connection, R"sql(
+          update runs set new_count = coalesce(new_count, 0) + ?2, lost_count = coalesce(lost_count, 0) + ?3,
+                          found_count = coalesce(found_count, 0) + ?4,
+                          nofollow_count = coalesce(nofollow_count, 0) + ?5
+          where id = ?1)sql") {}
+
+std::optional<LedgerPageRecord> LedgerTable::find(const std::string& domainKey, const std::string& url) {
+    m_find.reset();
+    m_find.bindText(1, domainKey);
+    m_find.bindText(2, url);
+    if (!m_find.step()) {
+        return std::nullopt;
+    }
+    LedgerPageRecord page;
+    page.templateId = m_find.optionalInteger(0);
+    page.templateText = m_find.optionalText(1);
+    page.state = ledgerStateOfCode(m_find.text(2));
+    if (const auto told = m_find.optionalInteger(3)) {
+        page.toldLinked = *told != 0;
+    }
+    page.verdict = m_find.optionalText(4);
+    page.firstLinkedUtc = m_find.optionalText(5);
+    page.lastCheckedUtc = m_find.text(6);
+    page.lastRunId = m_find.integer(7);
+    page.linkedCount = m_find.integer(8);
+    page.checkedCount = m_find.integer(9);
+    m_find.reset();
+    return page;
+}
+
+void LedgerTable::store(const std::string& domainKey, const std::string& url, const LedgerPageRecord& page) {
+    db::SqliteWriteStatement& s = m_store;
+    s.reset();
+    s.bindText(1, domainKey);
+    s.bindText(2, url);
+    s.bindOptionalInteger(3, page.templateId);
+    s.bindOptionalText(4, page.templateText);
+    s.bindText(5, ledgerStateCode(page.state));
+    s.bindOptionalInteger(6, page.toldLinked ? std::optional<std::int64_t>(*page.toldLinked ? 1 : 0) : std::nullopt);
+    s.bindOptionalText(7, page.verdict);
+    s.bindOptionalText(8, page.firstLinkedUtc);
+    s.bindText(9, page.lastCheckedUtc);
+    s.bindInteger(10, page.lastRunId);
+    s.bindInteger(11, page.linkedCount);
+    s.bindInteger(12, page.checkedCount);
+    s.step();
+}
+
+void LedgerTable::countInRun(std::int64_t runId, const LedgerStep& step, const HistoryRow& row) {
+    const bool success = row.status == submission::kStatusSuccess;
+    db::SqliteWriteStatement& s = m_count;
+    s.reset();
+    s.bindInteger(1, runId);
+    s.bindInteger(2, step.isNew ? 1 : 0);
+    s.bindInteger(3, step.isLost ? 1 : 0);
+    s.bindInteger(4, success && row.linkVerdict == kLinkVerdictFound ? 1 : 0);
+    s.bindInteger(5, success && row.linkVerdict == kLinkVerdictNofollow ? 1 : 0);
+    s.step();
+}
+
+LedgerUpdate::LedgerUpdate(db::SqliteWriteConnection& connection) : m_connection(connection), m_table(connection) {}
+
+void LedgerUpdate::runInserted(std::int64_t runId, LedgerRunInfo run) {
+    m_runs[runId] = std::move(run);
+}
+
+const LedgerRunInfo& LedgerUpdate::runInfo(std::int64_t runId) {
+    if (const auto found = m_runs.find(runId); found != m_runs.end()) {
+        return found->second;
+    }
+    // Begun by an earlier opening of the file.
+    db::SqliteWriteStatement s(m_connection, "select domain_key, check_links, started_utc from runs where id = ?1");
+    s.bindInteger(1, runId);
+    LedgerRunInfo info;
+    if (s.step()) {
+        info.domainKey = s.optionalText(0);
+        info.checkLinks = s.integer(1) != 0;
+        info.startedUtc = s.text(2);
+    }
+    return m_runs[runId] = std::move(info);
+}
+
+void LedgerUpdate::rowWritten(std::int64_t runId, const HistoryRow& row) {
+    const LedgerRunInfo& run = runInfo(runId);
+    if (!countsInLedger(run, row)) {
+        return;
+    }
+    LedgerPageRecord page = m_table.find(*run.domainKey, row.url).value_or(LedgerPageRecord{});
+    const LedgerStep step = applyCheck(page, runId, run, row);
+    m_table.store(*run.domainKey, row.url, page);
+    m_table.countInRun(runId, step, row);
+}
+
+}  // namespace mervosk::history

@@ -16,6 +16,7 @@
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryRecorder.h"
 #include "ui/Fonts.h"
+#include "ui/LedgerText.h"
 #include "ui/LocalTime.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ResultExport.h"
@@ -26,6 +27,7 @@ namespace mervosk::ui {
 namespace {
 
 constexpr int kWidth = 660;
+constexpr int kColumns = 8;
 constexpr int kHeight = 340;
 constexpr int kButtonTop = 304;
 // A reader waits this long for a writer's lock: the window must not seem to hang.
@@ -66,18 +68,19 @@ TFrm_history::TFrm_history(std::filesystem::path historyFile, Retry retry, QWidg
     lbl1->setFont(simSun12());
     lbl1->setGeometry(10, 8, 400, 16);
 
-    tbl1 = new QTableWidget(0, 6, this);
+    tbl1 = new QTableWidget(0, kColumns, this);
     tbl1->setObjectName(QStringLiteral("tbl1"));
     tbl1->setFont(simSun12());
     tbl1->setGeometry(10, 28, kWidth - 20, 266);
     tbl1->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("域名"), QStringLiteral("条数"),
-                                     QStringLiteral("成功"), QStringLiteral("有链接"), QStringLiteral("状态")});
+                                     QStringLiteral("成功"), QStringLiteral("有链接"), QStringLiteral("状态"),
+                                     QStringLiteral("新增"), QStringLiteral("丢失")});
     tbl1->verticalHeader()->hide();
     tbl1->setSelectionBehavior(QAbstractItemView::SelectRows);
     tbl1->setSelectionMode(QAbstractItemView::SingleSelection);
     tbl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const std::array<int, 6> widths{140, 150, 55, 55, 55, 70};
-    for (int column = 0; column < 6; ++column) {
+    const std::array<int, kColumns> widths{140, 150, 55, 55, 55, 70, 45, 45};
+    for (int column = 0; column < kColumns; ++column) {
         tbl1->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     }
     tbl1->setAccessibleName(QStringLiteral("过去的运行"));
@@ -171,12 +174,23 @@ void TFrm_history::refresh() {
                                 QString::number(run.rows),
                                 QString::number(run.successes),
                                 run.links ? QString::number(*run.links) : QString(),
-                                stateOf(run)};
+                                stateOf(run),
+                                run.newCount ? QString::number(*run.newCount) : QString(),
+                                run.lostCount ? QString::number(*run.lostCount) : QString()};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(run.id));
             tbl1->setItem(row, column, item);
         }
+        // Pages that came or went stand out as they do in the ledger.
+        const auto mark = [this, row](int column, const std::optional<std::int64_t>& count,
+                                      history::LedgerState state) {
+            if (count && *count > 0) {
+                tbl1->item(row, column)->setBackground(*ledgerStateColour(state));
+            }
+        };
+        mark(kColumns - 2, run.newCount, history::LedgerState::New);
+        mark(kColumns - 1, run.lostCount, history::LedgerState::Lost);
     }
     if (selected) {
         selectRun(*selected);

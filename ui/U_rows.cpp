@@ -26,8 +26,6 @@ namespace {
 constexpr int kWidth = 470;
 constexpr int kHeight = 360;
 constexpr int kLinkColumnWidth = 110;
-// Off the GUI thread, a reader may wait as long as a writer's batch can take.
-constexpr std::chrono::milliseconds kReadWait{5000};
 
 struct RunRows {
     std::optional<history::RecordedRun> run;
@@ -90,11 +88,11 @@ void TFrm_rows::showRun(std::int64_t runId) {
 
     runHistoryTask<RunRows>(
         this,
-        [file = m_historyFile, writer = m_writer, runId] {
+        [file = m_historyFile, writer = m_writer, wait = m_readWait, runId] {
             if (writer) {
                 writer->flush();  // the latest rows belong in the list
             }
-            history::HistoryReader reader(file, kReadWait);
+            history::HistoryReader reader(file, wait);
             RunRows read;
             read.run = reader.run(runId);
             if (read.run) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -34,6 +35,8 @@ public:
     std::int64_t runId() const { return m_runId; }
     /// A read is under way.
     bool reading() const { return m_reading; }
+    /// How long a read waits for another program to let go of the file (5 s unless changed).
+    void setReadWait(std::chrono::milliseconds wait) { m_readWait = wait; }
     ResultListModel& results() const { return *m_results; }
 
     QLabel* lbl1 = nullptr;         ///< which run, or why its rows are missing
@@ -51,6 +54,8 @@ private:
     std::int64_t m_runId = 0;
     std::uint64_t m_generation = 0;  ///< only the latest read is shown
     bool m_reading = false;
+    // Off the GUI thread a read may wait as long as another program's batch can take.
+    std::chrono::milliseconds m_readWait{5000};
 };
 
 }  // namespace mervosk::ui

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "submission/SubmitController.h"
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryWriter.h"
 #include "tests/support/http/ScriptedServer.h"
@@ -29,6 +31,7 @@
 #include "ui/ResultListModel.h"
 #include "ui/U_Main.h"
 #include "ui/U_history.h"
+#include "ui/U_links.h"
 #include "ui/U_rows.h"
 #include "ui/widgets/ResultListView.h"
 
@@ -134,6 +137,29 @@ private:
         return history;
     }
 
+    // Opens 外链… from the history window for the run selected there, and waits for the ledger.
+    mervosk::ui::TFrm_links* openLinks(TFrm_Main& window) {
+        mervosk::ui::TFrm_history* history = openHistory(window);
+        if (history == nullptr || !history->btn5->isEnabled()) {
+            return nullptr;
+        }
+        QTest::mouseClick(history->btn5, Qt::LeftButton);
+        mervosk::ui::TFrm_links* links = window.linksWindow();
+        if (links == nullptr || !QTest::qWaitFor([links] { return links->isVisible() && !links->reading(); })) {
+            return nullptr;
+        }
+        return links;
+    }
+
+    // Two checking runs: /a linked then not, /b nofollow both times, /c linked only the second time, /d never
+    // there.
+    void runTwiceWithChanges(TFrm_Main& window, BoxRecorder& boxes) {
+        runOnce(window, boxes, 1);
+        m_server->setReplyFor("/a", Script::reply(plainPage()));
+        m_server->setReplyFor("/c", Script::reply(linkedPage()));
+        runOnce(window, boxes, 2);
+    }
+
 private slots:
     void init() {
         m_fixture = std::make_unique<WindowFixture>();
@@ -205,6 +231,129 @@ private slots:
         QCOMPARE(history->rowsWindow()->results().rowCount(), 4);
     }
 
+    void theHistoryWindowCountsWhatCameAndWentInEachCheckingRun() {
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        runTwiceWithChanges(*window, boxes);
+        window->controller().setRunSettings({.timeoutMs = mervosk::testsupport::kShortTimeoutMs});
+        runOnce(*window, boxes, 3);
+        mervosk::ui::TFrm_history* history = openHistory(*window);
+        QVERIFY(history != nullptr);
+        QTableWidget* table = history->tbl1;
+        QCOMPARE(table->columnCount(), 8);
+        QCOMPARE(table->horizontalHeaderItem(6)->text(), QStringLiteral("新增"));
+        QCOMPARE(table->horizontalHeaderItem(7)->text(), QStringLiteral("丢失"));
+        QCOMPARE(table->rowCount(), 3);
+        // Newest first: the run without the check has neither; then /c came and /a went; then /a and /b came.
+        const QStringList expected[] = {{"", ""}, {"1", "1"}, {"2", "0"}};
+        for (int row = 0; row < 3; ++row) {
+            QCOMPARE((QStringList{table->item(row, 6)->text(), table->item(row, 7)->text()}), expected[row]);
+        }
+        QVERIFY(table->item(1, 7)->background().style() != Qt::NoBrush);  // something went
+        QVERIFY(table->item(2, 7)->background().style() == Qt::NoBrush);  // nothing went
+        QVERIFY(table->item(2, 6)->background().style() != Qt::NoBrush);
+    }
+
+    void theLinksWindowShowsTheLedgerAsTheConsoleReadsItAndTheChartOfItsRuns() {
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        runTwiceWithChanges(*window, boxes);
+        mervosk::ui::TFrm_links* links = openLinks(*window);
+        QVERIFY(links != nullptr);
+        QCOMPARE(links->domain(), std::string("example.com"));
+
+        // Row for row what the console prints of the same history.
+        mervosk::history::HistoryReader reader(historyFile());
+        const auto ledger = reader.ledger("example.com");
+        const LedgerModel& shown = links->ledger();
+        QCOMPARE(shown.rowCount(), static_cast<int>(ledger.size()));
+        QCOMPARE(shown.rowCount(), 3);
+        for (int row = 0; row < shown.rowCount(); ++row) {
+            const auto& entry = ledger[static_cast<std::size_t>(row)];
+            const auto text = [&shown, row](int column) { return cellOf(shown, row, column); };
+            QCOMPARE(text(LedgerModel::StateColumn), mervosk::ui::ledgerStateWord(entry.state));
+            QCOMPARE(text(LedgerModel::UrlColumn), QString::fromStdString(entry.url));
+            QCOMPARE(text(LedgerModel::FirstLinkedColumn), mervosk::ui::localTime(entry.firstLinkedUtc));
+            QCOMPARE(text(LedgerModel::LastCheckedColumn), mervosk::ui::localTime(entry.lastCheckedUtc));
+            QCOMPARE(text(LedgerModel::CountColumn),
+                     QStringLiteral("%1/%2").arg(entry.linkedCount).arg(entry.checkedCount));
+            if (!entry.verdict.empty()) {
+                QCOMPARE(text(LedgerModel::VerdictColumn), QString::fromStdString(entry.verdict));
+            }
+        }
+        const auto stateOf = [&shown](const std::string& url) {
+            for (const auto& entry : shown.entries()) {
+                if (entry.url == url) {
+                    return std::optional(entry.state);
+                }
+            }
+            return std::optional<LedgerState>();
+        };
+        QCOMPARE(stateOf(m_server->url("/a")), std::optional(LedgerState::Lost));
+        QCOMPARE(stateOf(m_server->url("/b")), std::optional(LedgerState::Present));
+        QCOMPARE(stateOf(m_server->url("/c")), std::optional(LedgerState::New));
+        QCOMPARE(stateOf(m_server->url("/d")), std::optional<LedgerState>());
+
+        // One point per checking run, in the chart as in its figures.
+        const auto points = reader.ledgerChart("example.com");
+        QCOMPARE(points.size(), std::size_t{2});
+        QCOMPARE(links->figures().points(), points);
+        QLineSeries* linked = links->cht1->linkSeries();
+        QLineSeries* nofollow = links->cht1->nofollowSeries();
+        QBarSet* lost = links->cht1->lostSeries()->barSets().front();
+        QCOMPARE(linked->count(), 2);
+        QCOMPARE(linked->at(0).y(), 1.0);  // /a
+        QCOMPARE(linked->at(1).y(), 1.0);  // /c
+        QCOMPARE(nofollow->at(0).y(), 1.0);
+        QCOMPARE(nofollow->at(1).y(), 1.0);
+        QCOMPARE(lost->count(), 2);
+        QCOMPARE(lost->at(0), 0.0);
+        QCOMPARE(lost->at(1), 1.0);  // /a
+        QVERIFY2(links->lbl3->text().contains(QStringLiteral("丢失 1")), qPrintable(links->lbl3->text()));
+
+        // The filter keeps the pages of one state.
+        links->cmb1->setCurrentIndex(links->cmb1->findText(QStringLiteral("丢失")));
+        QCOMPARE(shown.rowCount(), 1);
+        QCOMPARE(cellOf(shown, 0, LedgerModel::UrlColumn), QString::fromStdString(m_server->url("/a")));
+        QVERIFY(cellOf(shown, 0, LedgerModel::UrlColumn, Qt::BackgroundRole) != QString());
+    }
+
+    void theRecheckRunsInTheMainListAndTheLedgerFollowsIt() {
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        runOnce(*window, boxes, 1);
+        mervosk::ui::TFrm_links* links = openLinks(*window);
+        QVERIFY(links != nullptr);
+        QCOMPARE(links->ledger().rowCount(), 2);  // /a and /b
+        QVERIFY(links->btn1->isEnabled());
+        QCOMPARE(links->btn1->text(), QStringLiteral("复查外链"));
+        m_server->setReplyFor("/b", Script::reply(plainPage()));
+        window->edt1->setText(QStringLiteral("other.example"));
+
+        QTest::mouseClick(links->btn1, Qt::LeftButton);
+        QVERIFY(waitForRunEnd(*window, boxes, 2));
+        // The ledger's pages again, numbered from 1, below the first run's rows.
+        const QStringList shown = mervosk::testsupport::rows(*window);
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(shown.mid(4),
+                 (QStringList{QStringLiteral("1 %1 成功").arg(QString::fromStdString(m_server->url("/a"))),
+                              QStringLiteral("2 %1 成功").arg(QString::fromStdString(m_server->url("/b")))}));
+        QCOMPARE(mervosk::testsupport::cell(*window, 5, ResultListModel::LinkColumn), QStringLiteral("无"));
+        QCOMPARE(window->edt1->text(), QStringLiteral("example.com"));
+
+        QTRY_VERIFY(!links->reading() && links->figures().rowCount() == 2);
+        QCOMPARE(links->ledger().count(LedgerState::Lost), 1);
+        QCOMPARE(links->ledger().count(LedgerState::Present), 1);
+        QCOMPARE(links->cht1->lostSeries()->barSets().front()->at(1), 1.0);
+        QVERIFY2(links->lbl3->text().startsWith(QStringLiteral("复查 2 条：仍在 1 条，新增 0 条，丢失 1 条")),
+                 qPrintable(links->lbl3->text()));
+        // Kept as a recheck, as the console's would be.
+        const auto runs = mervosk::history::HistoryReader(historyFile()).runs();
+        QCOMPARE(runs.size(), std::size_t{2});
+        QCOMPARE(runs.front().run.kind, mervosk::history::RunKind::Recheck);
+        QCOMPARE(runs.front().lostCount, std::optional<std::int64_t>(1));
+    }
+
     void aHistoryHeldByAnotherProgramFreezesNothingAndItsRowsComeOnceItIsFree() {
         BoxRecorder boxes;
         auto window = makeWindow();
@@ -222,6 +371,30 @@ private slots:
         QVERIFY(rows->reading());
         QVERIFY(rows->lbl1->text().contains(QStringLiteral("正在读取")));
         holder.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!rows->reading(), 10000);
+        QCOMPARE(rows->results().rowCount(), 4);
+    }
+
+    void aHistoryHeldLongerThanTheWaitSaysWhyAndTheNextTryWorks() {
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        runOnce(*window, boxes, 1);
+        const std::int64_t id = *window->latestRecordedRun();
+        window.reset();
+        const qsizetype shownBoxes = boxes.lines().size();
+        mervosk::ui::TFrm_history history(historyFile(), {});
+        FileHolder holder(historyFile());
+        QVERIFY(holder.held());
+        history.showRows(id);
+        mervosk::ui::TFrm_rows* rows = history.rowsWindow();
+        rows->setReadWait(std::chrono::milliseconds(200));
+        history.showRows(id);  // the one that counts, with the short wait
+        QTRY_VERIFY_WITH_TIMEOUT(!rows->reading(), 10000);
+        QVERIFY2(rows->lbl1->text().contains(QStringLiteral("其他程序")), qPrintable(rows->lbl1->text()));
+        QCOMPARE(rows->results().rowCount(), 0);
+        QCOMPARE(boxes.lines().size(), shownBoxes);  // said in the window, no box to close
+        holder.release();
+        history.showRows(id);
         QTRY_VERIFY_WITH_TIMEOUT(!rows->reading(), 10000);
         QCOMPARE(rows->results().rowCount(), 4);
     }

@@ -87,7 +87,11 @@ LedgerChart::LedgerChart(LedgerChartModel* model, QWidget* parent) : QChartView(
 
 void LedgerChart::followModel() {
     m_time->clear();
-    const QStringList labels = m_model->axisLabels();
+    QStringList labels = m_model->axisLabels();
+    // The day above the time: two short lines fit under a bar where one long one would be cut.
+    for (QString& label : labels) {
+        label.replace(label.indexOf(QLatin1Char(' ')), 1, QStringLiteral("<br>"));
+    }
     m_time->append(labels);
     if (!labels.isEmpty()) {
         m_time->setRange(labels.front(), labels.back());

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <utility>
+#include <vector>
 
 #include "ui/LocalTime.h"
 
@@ -19,19 +20,30 @@ void LedgerChartModel::setPoints(std::vector<history::LedgerPoint> points) {
 }
 
 QStringList LedgerChartModel::axisLabels() const {
-    QStringList labels;
-    QSet<QString> taken;
+    std::vector<QDateTime> times;
     for (const history::LedgerPoint& point : m_points) {
-        const QDateTime time = QDateTime::fromString(QString::fromStdString(point.startedUtc), Qt::ISODateWithMs);
-        QString label = time.isValid() ? time.toLocalTime().toString(QStringLiteral("MM-dd HH:mm"))
-                                       : QString::fromStdString(point.startedUtc);
-        // Runs of the same minute would share one place on the axis.
+        times.push_back(
+            QDateTime::fromString(QString::fromStdString(point.startedUtc), Qt::ISODateWithMs).toLocalTime());
+    }
+    const auto labelsIn = [this, &times](const QString& format) {
+        QStringList labels;
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            labels << (times[i].isValid() ? times[i].toString(format) : QString::fromStdString(m_points[i].startedUtc));
+        }
+        return labels;
+    };
+    // Minutes, unless two runs share one: then seconds, and a number for what is still alike.
+    QStringList labels = labelsIn(QStringLiteral("MM-dd HH:mm"));
+    if (QSet<QString>(labels.begin(), labels.end()).size() != labels.size()) {
+        labels = labelsIn(QStringLiteral("MM-dd HH:mm:ss"));
+    }
+    QSet<QString> taken;
+    for (QString& label : labels) {
         const QString base = label;
         for (int n = 2; taken.contains(label); ++n) {
             label = QStringLiteral("%1 (%2)").arg(base).arg(n);
         }
         taken.insert(label);
-        labels << label;
     }
     return labels;
 }

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
 #include <utility>
 #include <vector>
 
@@ -71,20 +70,18 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     m_figures = new LedgerChartModel(this);
     cht1 = new LedgerChart(m_figures, this);
     cht1->setObjectName(QStringLiteral("cht1"));
-    cht1->setGeometry(10, 28, 450, 240);
+    cht1->setGeometry(10, 28, 410, 240);
 
-    tbl1 = new QTableView(this);
+    tbl1 = new ResultListView(this);
     tbl1->setObjectName(QStringLiteral("tbl1"));
     tbl1->setFont(simSun12());
     tbl1->setModel(m_figures);
-    tbl1->setGeometry(470, 28, kWidth - 480, 240);
-    tbl1->verticalHeader()->hide();
-    tbl1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tbl1->setSelectionMode(QAbstractItemView::SingleSelection);
+    tbl1->horizontalHeader()->setFont(simSun12());
+    tbl1->setGeometry(430, 28, kWidth - 440, 240);
     tbl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tbl1->setColumnWidth(LedgerChartModel::TimeColumn, 120);
-    for (int column = LedgerChartModel::LinkColumn; column < LedgerChartModel::ColumnCount; ++column) {
-        tbl1->setColumnWidth(column, 38);
+    const int figureWidths[] = {122, 48, 60, 40};
+    for (int column = 0; column < LedgerChartModel::ColumnCount; ++column) {
+        tbl1->setColumnWidth(column, figureWidths[column]);
     }
     tbl1->setAccessibleName(QStringLiteral("每次检查的外链数"));
 
@@ -124,7 +121,7 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     lv1->setGeometry(10, 330, kWidth - 20, kHeight - 375);
     lv1->setAccessibleName(QStringLiteral("外链"));
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
-    const int widths[] = {40, 300, 70, 120, 120, 70};
+    const int widths[] = {40, 262, 70, 120, 120, 84};
     for (int column = 0; column < LedgerModel::ColumnCount; ++column) {
         lv1->setColumnWidth(column, widths[column]);
     }

@@ -14,7 +14,6 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTableView;
 
 namespace mervosk::history {
 class HistoryWriter;
@@ -57,16 +56,16 @@ public:
     /// Writes the pages shown as CSV; throws ExportError.
     void exportCsv(const QString& file) const;
 
-    QLabel* lbl1 = nullptr;         ///< the domain
-    LedgerChart* cht1 = nullptr;    ///< the chart over time
-    QTableView* tbl1 = nullptr;     ///< the chart's figures
-    QLabel* lbl2 = nullptr;         ///< 状态:
-    QComboBox* cmb1 = nullptr;      ///< the filter by state
-    QPushButton* btn1 = nullptr;    ///< 复查外链
-    QPushButton* btn2 = nullptr;    ///< 刷新
-    QLabel* lbl3 = nullptr;         ///< how many pages in each state, or why there are none
-    ResultListView* lv1 = nullptr;  ///< the ledger
-    QPushButton* btn3 = nullptr;    ///< 关闭
+    QLabel* lbl1 = nullptr;          ///< the domain
+    LedgerChart* cht1 = nullptr;     ///< the chart over time
+    ResultListView* tbl1 = nullptr;  ///< the chart's figures
+    QLabel* lbl2 = nullptr;          ///< 状态:
+    QComboBox* cmb1 = nullptr;       ///< the filter by state
+    QPushButton* btn1 = nullptr;     ///< 复查外链
+    QPushButton* btn2 = nullptr;     ///< 刷新
+    QLabel* lbl3 = nullptr;          ///< how many pages in each state, or why there are none
+    ResultListView* lv1 = nullptr;   ///< the ledger
+    QPushButton* btn3 = nullptr;     ///< 关闭
 
 signals:
     /// The ledger asked for last is shown, or why it cannot be.

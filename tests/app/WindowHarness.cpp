@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
             QTimer::singleShot(0, window.Button1, &QPushButton::click);
         }
         if (!options.linksDomain.empty()) {
-            QTimer::singleShot(0, &window, [&window, &options] { window.openLinks(options.linksDomain); });
+            // Once the main window is on the screen, so that the links window comes up above it.
+            QTimer::singleShot(500, &window, [&window, &options] { window.openLinks(options.linksDomain); });
         }
         if (options.closeAfterMs >= 0) {
             QTimer::singleShot(options.closeAfterMs, &window, [&window] {

@@ -157,7 +157,12 @@ private slots:
         QCOMPARE(lost->label(), QStringLiteral("丢失"));
         QCOMPARE(lost->count(), 4);
         QCOMPARE(lost->at(3), 3.0);
-        QCOMPARE(chart.timeAxis()->categories(), model.axisLabels());
+        // Day and time on two lines: one long line would be cut under a bar.
+        QStringList categories = chart.timeAxis()->categories();
+        QCOMPARE(categories.size(), 4);
+        QVERIFY(categories.front().contains(QStringLiteral("<br>")));
+        categories.replaceInStrings(QStringLiteral("<br>"), QStringLiteral(" "));
+        QCOMPARE(categories, model.axisLabels());
         QCOMPARE(chart.accessibleDescription(), model.summary());
 
         model.setPoints({samplePoints().front()});

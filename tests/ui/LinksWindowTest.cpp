@@ -399,6 +399,54 @@ private slots:
         QCOMPARE(rows->results().rowCount(), 4);
     }
 
+    void theLinksWindowReadsOffTheWindowsThreadWhileAnotherProgramHoldsTheFile() {
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        runOnce(*window, boxes, 1);
+        window.reset();
+        mervosk::ui::TFrm_links links(historyFile(), nullptr, [](const std::string&) {});
+        FileHolder holder(historyFile());
+        QVERIFY(holder.held());
+        links.showDomain("example.com");
+        QVERIFY(links.isVisible());
+        QTest::qWait(300);
+        QVERIFY(links.reading());
+        QCOMPARE(links.lbl3->text(), QStringLiteral("正在读取历史记录…"));
+        QVERIFY(!links.btn1->isEnabled());  // nothing to recheck is known yet
+        holder.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!links.reading(), 10000);
+        QCOMPARE(links.ledger().rowCount(), 2);
+        QVERIFY(links.btn1->isEnabled());
+    }
+
+    void aRecheckThatCannotStartSaysWhy() {
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        runOnce(*window, boxes, 1);
+        const qsizetype before = boxes.lines().size();
+        // A domain without a ledger: nothing to recheck, nothing sent.
+        mervosk::ui::TFrm_links* links = nullptr;
+        window->openLinks("nothing.example");
+        links = window->linksWindow();
+        QTRY_VERIFY(!links->reading());
+        QCOMPARE(links->ledger().rowCount(), 0);
+        QVERIFY(!links->btn1->isEnabled());
+        QVERIFY(links->lbl3->text().contains(QStringLiteral("还没有检查到")));
+        window->recheckLinks("nothing.example");
+        QTRY_COMPARE(boxes.lines().size(), before + 1);
+        QVERIFY2(boxes.lines().last().contains(QStringLiteral("没有域名 nothing.example 的外链")),
+                 qPrintable(boxes.lines().last()));
+        QCOMPARE(window->results().rowCount(), 4);
+        // While a run goes, none other starts.
+        m_server->setReplyFor("/a", Script::silence());
+        submit(*window, QStringLiteral("example.com"));
+        QVERIFY(window->runGoing());
+        window->recheckLinks("example.com");
+        QTRY_COMPARE(boxes.lines().size(), before + 2);
+        QVERIFY(boxes.lines().last().contains(QStringLiteral("请等这次提交结束")));
+        window->stopRun();
+    }
+
     void aRunGoneFromTheHistorySaysSoInItsList() {
         BoxRecorder boxes;
         auto window = makeWindow();

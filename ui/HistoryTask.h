@@ -29,25 +29,33 @@ struct HistoryTaskOutcome {
 template <typename Result>
 void runHistoryTask(QObject* owner, std::function<Result()> work,
                     std::function<void(HistoryTaskOutcome<Result>)> done) {
-    std::thread([owner = QPointer<QObject>(owner), work = std::move(work), done = std::move(done)]() mutable {
-        auto outcome = std::make_shared<HistoryTaskOutcome<Result>>();
-        try {
-            outcome->value = work();
-        } catch (const std::exception& e) {
-            outcome->error = QString::fromUtf8(e.what());
-        } catch (...) {
-            outcome->error = QStringLiteral("未知错误");
-        }
-        // The owner is looked at only on the GUI thread, where it may have been destroyed meanwhile.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [owner, done = std::move(done), outcome] {
-                if (owner) {
-                    done(std::move(*outcome));
-                }
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    auto finish = std::make_shared<std::function<void(HistoryTaskOutcome<Result>)>>(std::move(done));
+    try {
+        std::thread([owner = QPointer<QObject>(owner), work = std::move(work), finish]() mutable {
+            auto outcome = std::make_shared<HistoryTaskOutcome<Result>>();
+            try {
+                outcome->value = work();
+            } catch (const std::exception& e) {
+                outcome->error = QString::fromUtf8(e.what());
+            } catch (...) {
+                outcome->error = QStringLiteral("未知错误");
+            }
+            // The owner is looked at only on the GUI thread, where it may have been destroyed meanwhile.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [owner, finish, outcome] {
+                    if (owner) {
+                        (*finish)(std::move(*outcome));
+                    }
+                },
+                Qt::QueuedConnection);
+        }).detach();
+    } catch (const std::exception& e) {
+        // No thread to be had: said like any other failure, and nothing waits for it.
+        HistoryTaskOutcome<Result> outcome;
+        outcome.error = QStringLiteral("无法开始读取历史记录：%1").arg(QString::fromUtf8(e.what()));
+        (*finish)(std::move(outcome));
+    }
 }
 
 }  // namespace mervosk::ui

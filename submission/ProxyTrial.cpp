@@ -28,12 +28,15 @@ std::vector<ProxyTrial> tryProxies(const std::vector<std::string>& proxies, cons
             client.setCancellation(cancellation);
             configureRunClient(client, alone);
             client.setProxies(std::make_shared<http::ProxyList>(checkedProxies({proxy})));
-            client.get(url);
-            trial.works = true;
-        } catch (const http::HttpError& e) {
-            trial.works = !http::isProxyFailure(e.kind());
-            trial.reason = e.what();
-            trial.failure = e.failure();
+            try {
+                client.get(url);
+            } catch (const http::HttpError& e) {
+                trial.reason = e.what();
+                trial.failure = e.failure();
+            }
+            // A status proves the request went through and back; a silence or a broken answer proves nothing.
+            trial.status = client.status();
+            trial.works = trial.status != 0 && !http::isProxyFailure(trial.failure.kind);
         } catch (const http::RequestCancelled&) {
             break;
         } catch (const std::exception& e) {

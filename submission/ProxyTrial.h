@@ -18,8 +18,10 @@ namespace mervosk::submission {
 /// Whether one proxy carried a request.
 struct ProxyTrial {
     std::string proxy;  ///< as the user wrote it
-    /// The request got through: any answer of the site counts, only the proxy's own failures do not.
+    /// An HTTP status came back through it: any status of the site counts, a success or not; the proxy's own
+    /// failures and a request that got no answer at all do not.
     bool works = false;
+    int status = 0;      ///< the status that came back; 0 when none did
     std::string reason;  ///< why not, or what the site answered when it was no success; empty for a success
     http::Failure failure{};
 };

@@ -176,6 +176,9 @@ QString ownWords(const QString& reason, const Failure& f) {
             return QStringLiteral("SOCKS5 代理 %1: %2").arg(utf8(f.proxy), socks5ReplyWords(f.status));
         case FailureKind::Socks5HostTooLong:
             return QStringLiteral("网站主机名过长，SOCKS5 无法传送");
+        case FailureKind::ProxyRequestFailed:
+            return QStringLiteral("代理 %1 没有传回可读的回应（%2）")
+                .arg(utf8(f.proxy), ownWords(reason, {.kind = f.cause, .detail = f.detail}));
         case FailureKind::ProxiesLeftOut:
             return QStringLiteral("已没有可用的代理");
     }

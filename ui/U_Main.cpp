@@ -144,8 +144,11 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     });
 
     m_settingsWindow = new TFrm_settings(this);
-    // The maker's home page is there to be reached; a proxy that carries a request to it works.
-    m_settingsWindow->setProxyTestAddress(m_pages.home().toStdString());
+    // The user's own sites are reachable where the maker's home may not be: the test asks the first of them.
+    m_settingsWindow->setProxyTrialSource([this] {
+        return submission::ProxyTrialSource{con1 ? con1->freshCopy() : nullptr, edt1->text().toStdString(),
+                                            m_pages.home().toStdString()};
+    });
     auto* openSettingsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma), this);
     openSettingsKey->setContext(Qt::WindowShortcut);
     connect(openSettingsKey, &QShortcut::activated, this, [this] { runHandler(this, [this] { openSettings(); }); });

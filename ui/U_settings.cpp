@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/http/Cancellation.h"
+#include "platform/http/FailureKind.h"
 #include "platform/http/Proxy.h"
 #include "platform/http/ProxyFormatError.h"
 #include "submission/ProxyLines.h"
@@ -251,29 +252,38 @@ void TFrm_settings::btn4Click() {
     // Each proxy may take a whole wait limit: the test runs on a thread of its own, and its answer comes back
     // to this window only if it is still there.
     QPointer<TFrm_settings> self(this);
-    std::thread([self, proxies = *proxies, url = m_proxyTestAddress, settings = values(),
-                 cancellation = std::shared_ptr<const http::Cancellation>(m_proxyTest)] {
+    std::thread([self, proxies = *proxies,
+                 source = m_proxyTrialSource ? m_proxyTrialSource() : submission::ProxyTrialSource{},
+                 settings = values(), cancellation = std::shared_ptr<const http::Cancellation>(m_proxyTest)] {
         std::vector<submission::ProxyTrial> trials;
+        submission::ProxyTrialAddress address{source.homePage};
         try {
-            trials = submission::tryProxies(proxies, url, settings, cancellation);
+            address = submission::proxyTrialAddress(source, settings.https);
+            trials = submission::tryProxies(proxies, address.url, settings, cancellation);
         } catch (...) {
             // Nothing to report: the window says the test ended without an answer.
         }
         QMetaObject::invokeMethod(
             qApp,
-            [self, trials = std::move(trials)] {
+            [self, trials = std::move(trials), address = std::move(address)] {
                 if (self) {
-                    self->showProxyTrials(trials);
+                    self->showProxyTrials(trials, address);
                 }
             },
             Qt::QueuedConnection);
     }).detach();
 }
 
-void TFrm_settings::showProxyTrials(const std::vector<submission::ProxyTrial>& trials) {
+void TFrm_settings::showProxyTrials(const std::vector<submission::ProxyTrial>& trials,
+                                    const submission::ProxyTrialAddress& address) {
     btn4->setEnabled(true);
     int working = 0;
     QStringList lines;
+    lines << QStringLiteral("测试地址：%1（%2）")
+                 .arg(QString::fromStdString(address.url),
+                      address.from == submission::ProxyTrialAddress::From::FirstTemplate
+                          ? QStringLiteral("模板库中的第一个模板，填入所输入的域名")
+                          : QStringLiteral("主页"));
     for (const submission::ProxyTrial& trial : trials) {
         QString name;
         try {
@@ -283,7 +293,11 @@ void TFrm_settings::showProxyTrials(const std::vector<submission::ProxyTrial>& t
         }
         if (trial.works) {
             ++working;
-            lines << QStringLiteral("%1：可用").arg(name);
+            lines << QStringLiteral("%1：可用（网站回应状态 %2）").arg(name).arg(trial.status);
+        } else if (!http::isProxyFailure(trial.failure.kind) && trial.failure.kind != http::FailureKind::Other) {
+            // The site's failure with no answer: the proxy may be fine, or may have lost the request.
+            lines << QStringLiteral("%1：无法确认，没有收到网站的回应（%2）")
+                         .arg(name, reasonInChinese(QString::fromStdString(trial.reason), trial.failure));
         } else {
             lines << QStringLiteral("%1：不可用，%2")
                          .arg(name, reasonInChinese(QString::fromStdString(trial.reason), trial.failure));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "submission/ProxyTrial.h"
+#include "submission/ProxyTrialAddress.h"
 #include "submission/RunSettings.h"
 
 class QCheckBox;
@@ -35,8 +36,10 @@ public:
     void edit(const submission::RunSettings& current, Chosen chosen);
     /// What the controls hold now (the proxies as their lines hold them, unchecked).
     submission::RunSettings values() const;
-    /// The address the test of the proxies requests through each.
-    void setProxyTestAddress(std::string url) { m_proxyTestAddress = std::move(url); }
+    /// Gathers, on the GUI thread when 测试代理 is pressed, what the test may request through each proxy
+    /// (see submission::proxyTrialAddress).
+    using ProxyTrialSourceFn = std::function<submission::ProxyTrialSource()>;
+    void setProxyTrialSource(ProxyTrialSourceFn source) { m_proxyTrialSource = std::move(source); }
 
     QCheckBox* chk1 = nullptr;  ///< https
     QLabel* lbl1 = nullptr;
@@ -60,13 +63,14 @@ private:
     void btn1Click();
     void btn2Click();
     void btn4Click();
-    void showProxyTrials(const std::vector<submission::ProxyTrial>& trials);
+    void showProxyTrials(const std::vector<submission::ProxyTrial>& trials,
+                         const submission::ProxyTrialAddress& address);
     /// The proxies of the field, checked; an error box names the first line that cannot be used.
     std::optional<std::vector<std::string>> checkedProxies();
 
     submission::RunSettings m_current;
     Chosen m_chosen;
-    std::string m_proxyTestAddress;
+    ProxyTrialSourceFn m_proxyTrialSource;
     /// Raised when the window closes: a test under way stops trying further proxies.
     std::shared_ptr<http::Cancellation> m_proxyTest;
 };

@@ -74,8 +74,11 @@ enum class FailureKind : std::uint8_t {
     TlsReadFailed,    ///< detail
     TrustUnloadable,  ///< file (may be empty: the system's certificates), detail
 
+    // The site's name does not fit the way to it.
+    Socks5HostTooLong,  ///< the site's name is over the 255 bytes SOCKS5 can carry; nothing is sent
+
     // The proxy a request goes through; proxy: its "host:port". Only these are the proxy's own: after the
-    // tunnel stands, or once an absolute-form request has gone out, every failure is the site's.
+    // tunnel stands, or once a readable answer to an absolute-form request has begun, every failure is the site's.
     ProxyNotFound,             ///< proxy, detail: the resolver's words, when it said more than "not found"
     ProxyRefused,              ///< proxy
     ProxyUnreachable,          ///< proxy
@@ -87,7 +90,8 @@ enum class FailureKind : std::uint8_t {
     ProxyConnectStatus,        ///< proxy, status: what the HTTP proxy answered to CONNECT
     Socks5NoAcceptableMethod,  ///< proxy: it takes none of the ways to log in that we offer
     Socks5Reply,               ///< proxy, status: the reply code (RFC 1928), 1 to 255
-    Socks5HostTooLong,         ///< the site's name is over the 255 bytes SOCKS5 can carry
+    ProxyRequestFailed,        ///< proxy, cause, detail: an HTTP proxy took an absolute-form request and sent
+                               ///< back no readable answer (silent, closed, garbage); cause says how it failed
     ProxiesLeftOut             ///< every proxy of the run has been left out as unreachable
 };
 

@@ -161,6 +161,9 @@ std::string ownText(const Failure& f) {
             return socks5Reply(f.status);
         case FailureKind::Socks5HostTooLong:
             return "SOCKS5: host name too long";
+        case FailureKind::ProxyRequestFailed:
+            return "proxy " + f.proxy + " returned no readable answer (" +
+                   ownText({.kind = f.cause, .detail = f.detail}) + ")";
         case FailureKind::ProxiesLeftOut:
             return "all proxies left out";
     }

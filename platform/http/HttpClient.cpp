@@ -15,15 +15,13 @@
 #include "platform/http/Connection.h"
 #include "platform/http/ConnectionLost.h"
 #include "platform/http/CookieJar.h"
-#include "platform/http/HttpTunnel.h"
 #include "platform/http/Outcome.h"
-#include "platform/http/ProxyHandshake.h"
 #include "platform/http/ProxyList.h"
 #include "platform/http/RedirectTarget.h"
 #include "platform/http/RequestCancelled.h"
-#include "platform/http/RequestWriter.h"
 #include "platform/http/ResponseReceiver.h"
-#include "platform/http/Socks5Tunnel.h"
+#include "platform/http/Route.h"
+#include "platform/http/RouteFinder.h"
 #include "platform/http/TlsTrust.h"
 #include "platform/http/UrlParts.h"
 #include "platform/text/AsciiCase.h"
@@ -93,22 +91,28 @@ public:
     int maxRedirects = 0;
     std::shared_ptr<const TlsTrust> tls;  // set once https is allowed
     std::shared_ptr<const Cancellation> cancellation;
-    std::shared_ptr<ProxyList> proxies;  // null: straight to the sites
     std::int64_t contentLength = -1;
 
     void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress,
                  const HeadSink* headSink = nullptr);
-    void disconnect() { m_connection.close(); }
+    void disconnect() {
+        m_connection.close();
+        m_route.reset();
+    }
     void setCancellation(std::shared_ptr<const Cancellation> raised) {
         cancellation = std::move(raised);
         m_connection.setCancellation(cancellation.get());
     }
+    void setProxies(std::shared_ptr<ProxyList> proxies) {
+        disconnect();
+        m_routes = RouteFinder(std::move(proxies));
+    }
+    bool usesProxies() const { return m_routes.usesProxies(); }
+    int status() const { return m_lastStatus; }
 
 private:
     void performOnce(std::string_view method, const UrlParts& parts, BodyDelivery& delivery);
     bool connectFor(const UrlParts& url);
-    void openThroughProxy(const UrlParts& url, bool useTls);
-    const Proxy* absoluteFormProxy() const;
     bool exchange(const std::string& request, const UrlParts& url, bool noBody, BodyDelivery& delivery,
                   bool mayReconnect);
     void takeHead(const ResponseHead& head, const UrlParts& url);
@@ -116,10 +120,12 @@ private:
 
     boost::asio::io_context m_io{1};
     Connection m_connection{m_io};
-    std::string m_connectedHost;  // lower case
+    RouteFinder m_routes;
+    std::unique_ptr<Route> m_route;  // the way the open connection goes; null when none is open
+    std::string m_connectedHost;     // lower case
     std::uint16_t m_connectedPort = 0;
     bool m_connectedTls = false;
-    std::optional<std::size_t> m_connectedProxy;  // the index in `proxies` of the one the connection goes through
+    AnswerStage m_answerStage = AnswerStage::None;  // of the request under way
     int m_lastStatus = 0;
     std::optional<std::string> m_lastLocation;
     CookieJar m_cookies;
@@ -129,10 +135,12 @@ private:
 void HttpClient::Impl::perform(std::string_view method, std::string_view url, const BodySink* sink,
                                const WorkProgress* progress, const HeadSink* headSink) {
     contentLength = -1;
+    m_lastStatus = 0;
     if (cancellation && cancellation->isCancelled()) {
-        m_connection.close();
+        disconnect();
         throw RequestCancelled();
     }
+    m_routes.startRow();
     UrlParts parts = prepareAddress(url, tls != nullptr);
     const bool noBody = method == "HEAD";
     if (maxRedirects <= 0) {
@@ -198,35 +206,31 @@ void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& part
     const bool noBody = method == "HEAD";
     for (int attempt = 0;; ++attempt) {
         try {
+            m_answerStage = AnswerStage::None;
             const bool reused = connectFor(parts);
-            // Which form the request takes depends on the proxy the connection goes through.
-            const Proxy* proxy = absoluteFormProxy();
-            const std::string request =
-                proxy == nullptr
-                    ? writeRequest(method, parts, cookies)
-                    : writeProxiedRequest(method, parts, cookies, proxy->hasUser() ? proxy->basicCredentials() : "");
-            if (exchange(request, parts, noBody, delivery, reused && attempt == 0)) {
-                // Only a proxy asks for its own login; a 407 is never the site's.
-                if (proxy != nullptr && m_lastStatus == 407) {
-                    throw proxyError(FailureKind::ProxyAuthFailed, *proxy);
-                }
+            if (exchange(m_route->request(method, parts, cookies), parts, noBody, delivery, reused && attempt == 0)) {
+                m_route->answered(m_lastStatus);
                 break;
             }
-        } catch (...) {
+        } catch (const HttpError& e) {
             m_connection.close();
+            const std::optional<Failure> proxys =
+                m_route ? m_route->proxysFailure(e.failure(), m_answerStage) : std::nullopt;
+            if (!proxys) {
+                m_route.reset();
+                throw;
+            }
+            // Nothing of the site's answer came: the next proxy may carry the row.
+            m_routes.failed(*m_route, *proxys);
+            m_route.reset();
+            continue;
+        } catch (...) {
+            disconnect();
             throw;
         }
         // The kept connection had been closed by the server meanwhile: connect anew, once.
-        m_connection.close();
+        disconnect();
     }
-}
-
-const Proxy* HttpClient::Impl::absoluteFormProxy() const {
-    if (!m_connectedProxy || m_connectedTls) {
-        return nullptr;
-    }
-    const Proxy& proxy = proxies->at(*m_connectedProxy);
-    return proxy.kind == Proxy::Kind::Http ? &proxy : nullptr;
 }
 
 bool HttpClient::Impl::connectFor(const UrlParts& url) {
@@ -237,14 +241,9 @@ bool HttpClient::Impl::connectFor(const UrlParts& url) {
         if (!m_connection.hasPendingInput()) {
             return true;
         }
-        m_connection.close();
     }
-    m_connectedProxy.reset();
-    if (proxies) {
-        openThroughProxy(url, useTls);
-    } else {
-        m_connection.open(url.resolvableHost(), url.port, limit());
-    }
+    disconnect();
+    m_route = m_routes.open(m_connection, url, useTls, limit());
     m_connectedHost = host;
     m_connectedPort = url.port;
     m_connectedTls = useTls;
@@ -252,39 +251,6 @@ bool HttpClient::Impl::connectFor(const UrlParts& url) {
         m_connection.startTls(tls->context(), url.resolvableHost(), limit());
     }
     return false;
-}
-
-// Each proxy in turn until one is reached: a proxy that cannot be reached has seen nothing of the request, so the
-// next one may carry it. Once reached, its handshake's failures are the request's.
-void HttpClient::Impl::openThroughProxy(const UrlParts& url, bool useTls) {
-    std::vector<bool> tried(proxies->size(), false);
-    std::optional<HttpError> unreachable;
-    while (const std::optional<std::size_t> index = proxies->take(tried)) {
-        tried[*index] = true;
-        const Proxy& proxy = proxies->at(*index);
-        try {
-            m_connection.open(proxy.host, proxy.port, limit());
-        } catch (const HttpError& e) {
-            if (!meansProxyUnreachable(e.kind())) {
-                throw;
-            }
-            unreachable.emplace(unreachableProxy(e.failure(), proxy));
-            proxies->unreachable(*index);
-            continue;
-        }
-        proxies->reached(*index);
-        if (proxy.kind == Proxy::Kind::Socks5) {
-            openSocks5Tunnel(m_connection, proxy, url, limit());
-        } else if (useTls) {
-            openHttpTunnel(m_connection, proxy, url, limit());
-        }
-        m_connectedProxy = *index;
-        return;
-    }
-    if (unreachable) {
-        throw *unreachable;
-    }
-    throw HttpError(FailureKind::ProxiesLeftOut);
 }
 
 // Returns false when a kept connection ended before any byte of the response, so that it is worth
@@ -306,6 +272,10 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
     const auto takeHeadOnce = [&] {
         if (!headTaken && receiver.headDone()) {
             headTaken = true;
+            m_answerStage = AnswerStage::Body;
+            if (!m_route->servedOnOpen()) {
+                m_routes.served(*m_route);
+            }
             takeHead(receiver.head(), url);
         }
     };
@@ -329,6 +299,7 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
                 break;
             }
             anyByte = true;
+            m_answerStage = std::max(m_answerStage, AnswerStage::Head);
             receiver.feed(std::string_view(m_buffer.data(), received));
             takeHeadOnce();
             delivery.afterRead();
@@ -421,13 +392,16 @@ std::int64_t HttpClient::contentLength() const {
     return m_impl->contentLength;
 }
 
+int HttpClient::status() const {
+    return m_impl->status();
+}
+
 void HttpClient::setProxies(std::shared_ptr<ProxyList> proxies) {
-    m_impl->disconnect();
-    m_impl->proxies = std::move(proxies);
+    m_impl->setProxies(std::move(proxies));
 }
 
 bool HttpClient::usesProxies() const {
-    return m_impl->proxies != nullptr;
+    return m_impl->usesProxies();
 }
 
 void HttpClient::setCancellation(std::shared_ptr<const Cancellation> cancellation) {

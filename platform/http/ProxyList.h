@@ -13,7 +13,8 @@
 namespace mervosk::http {
 
 /// The proxies of a run, taken in turn by every new connection of every client that shares the list. A proxy that
-/// cannot be reached `kUnreachableLimit` times in a row is left out from then on, and `leftOut` is told so once.
+/// fails `kUnreachableLimit` times in a row without carrying a request (it cannot be reached, breaks off, or sends
+/// no readable answer) is left out from then on, and `leftOut` is told so once.
 /// Thread-safe; the proxies themselves never change.
 class ProxyList {
 public:
@@ -33,9 +34,9 @@ public:
     /// The next proxy in turn that is not left out and not marked in `skip` (indexes; shorter means not marked);
     /// none when no such one remains.
     std::optional<std::size_t> take(const std::vector<bool>& skip = {});
-    /// A connection to the proxy was made: its count of failures in a row starts again.
+    /// The proxy did its part (a tunnel stands, an answer came through it): its count of failures starts again.
     void reached(std::size_t index);
-    /// The proxy could not be reached; the last of `kUnreachableLimit` in a row leaves it out.
+    /// The proxy failed without carrying the request; the last of `kUnreachableLimit` in a row leaves it out.
     void unreachable(std::size_t index);
     bool isLeftOut(std::size_t index) const;
 

@@ -51,12 +51,16 @@ void logIn(ProxyHandshake& talk, const Proxy& proxy) {
 
 }  // namespace
 
+bool fitsSocks5(const UrlParts& target) {
+    return target.resolvableHost().size() <= 255;
+}
+
 void openSocks5Tunnel(Connection& connection, const Proxy& proxy, const UrlParts& target,
                       std::chrono::milliseconds limit) {
-    ProxyHandshake talk(connection, proxy, limit);
-    if (target.resolvableHost().size() > 255) {
-        talk.fail(FailureKind::Socks5HostTooLong);
+    if (!fitsSocks5(target)) {
+        throw HttpError(FailureKind::Socks5HostTooLong);
     }
+    ProxyHandshake talk(connection, proxy, limit);
     const std::string methods = proxy.hasUser() ? std::string{kNoLogin, kUserPassword} : std::string{kNoLogin};
     talk.send(std::string{kVersion} + byte(methods.size()) + methods);
     const std::string chosen = talk.receiveExactly(2);

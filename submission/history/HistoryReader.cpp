@@ -276,18 +276,23 @@ std::unordered_map<std::string, TemplateRecord> HistoryReader::templateRecords(s
 }
 
 std::vector<LedgerEntry> HistoryReader::ledger(std::string_view domain) {
+    std::vector<LedgerEntry> entries;
+    forEachLedgerEntry(domain, [&](const LedgerEntry& entry) { entries.push_back(entry); });
+    return entries;
+}
+
+void HistoryReader::forEachLedgerEntry(std::string_view domain, const std::function<void(const LedgerEntry&)>& take) {
     const std::optional<std::string> key = ledgerDomainKey(domain);
     if (connection() == nullptr || !key) {
-        return {};
+        return;
     }
-    return guarded([&] {
+    guarded([&] {
         db::SqliteWriteStatement s(*m_connection, R"sql(
             select url, state, coalesce(verdict, ''), first_linked_utc, last_checked_utc, linked_count, checked_count
             from ledger where domain_key = ?1 and first_linked_utc is not null order by url)sql");
         s.bindText(1, *key);
-        std::vector<LedgerEntry> entries;
+        LedgerEntry entry;
         while (s.step()) {
-            LedgerEntry entry;
             entry.url = s.text(0);
             entry.state = ledgerStateOfCode(s.text(1));
             entry.verdict = s.text(2);
@@ -295,9 +300,8 @@ std::vector<LedgerEntry> HistoryReader::ledger(std::string_view domain) {
             entry.lastCheckedUtc = s.text(4);
             entry.linkedCount = s.integer(5);
             entry.checkedCount = s.integer(6);
-            entries.push_back(std::move(entry));
+            take(entry);
         }
-        return entries;
     });
 }
 

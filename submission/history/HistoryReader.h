@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -56,6 +57,8 @@ public:
     /// page that was 有链接 or nofollow in at least one checking run of it, by address. Empty for a domain
     /// with no ledger, or one no host name can be made of.
     std::vector<LedgerEntry> ledger(std::string_view domain);
+    /// The same entries handed to `take` one at a time, in the same order, none kept: for a long ledger.
+    void forEachLedgerEntry(std::string_view domain, const std::function<void(const LedgerEntry&)>& take);
     /// One point per checking run of `domain`, oldest first.
     std::vector<LedgerPoint> ledgerChart(std::string_view domain);
     /// What a recheck of `domain` requests: every page of its ledger and its latest checking run. None when

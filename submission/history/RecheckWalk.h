@@ -54,7 +54,7 @@ private:
 submission::RunSettings recheckSettings(const RecordedRun& latest, submission::RunSettings base);
 
 /// Makes `setup` a recheck of `plan`: its walk, the page check on, and the tally of what it finds (returned,
-/// and added to the setup's observers). The history's recorder comes after, from prepareRun() with
+/// and added to the setup's observers). The history's recorder comes after, from prepareRun() with a RunWalk of
 /// RunKind::Recheck.
 std::shared_ptr<RecheckTally> prepareRecheck(submission::RunSetup& setup, const RecheckPlan& plan);
 

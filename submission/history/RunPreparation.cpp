@@ -10,7 +10,8 @@
 
 namespace mervosk::history {
 
-std::shared_ptr<HistoryRecorder> prepareRun(submission::RunSetup& setup, const RunRecording& recording) {
+std::shared_ptr<HistoryRecorder> prepareRun(submission::RunSetup& setup, const RunRecording& recording,
+                                            const RunWalk& walk) {
     const bool shuffled = setup.settings.shuffle && !setup.order;
     std::optional<std::uint64_t> seed;
     if (shuffled) {
@@ -22,7 +23,7 @@ std::shared_ptr<HistoryRecorder> prepareRun(submission::RunSetup& setup, const R
     }
     HistoryRun run;
     run.domain = recording.domain;
-    const std::filesystem::path store = setup.store ? setup.store->file() : recording.store;
+    const std::filesystem::path store = setup.store ? setup.store->file() : walk.store;
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(store, ec);
     run.store = ec ? store : absolute;
@@ -34,7 +35,7 @@ std::shared_ptr<HistoryRecorder> prepareRun(submission::RunSetup& setup, const R
     run.checkLinks = setup.settings.checkLinks;
     run.shuffle = shuffled;
     run.seed = seed;
-    run.kind = recording.kind;
+    run.kind = walk.kind;
     auto recorder = std::make_shared<HistoryRecorder>(recording.writer, std::move(run));
     setup.observers.push_back(recorder);
     return recorder;

@@ -21,6 +21,10 @@ struct RunRecording {
     FrontEnd frontEnd = FrontEnd::Window;
     std::string domain;                 ///< as typed when the run starts
     std::optional<std::uint64_t> seed;  ///< the order of a shuffled run; none: a new one
+};
+
+/// What a run walks, as the history records it.
+struct RunWalk {
     RunKind kind = RunKind::Run;
     /// The store recorded when the setup has none (a recheck needs none).
     std::filesystem::path store;
@@ -29,6 +33,7 @@ struct RunRecording {
 /// Makes `setup` ready to start, the same way in every front end: a random order when its settings ask for
 /// one and no other order is set (a retry keeps its own), and the recorder of the run when the history is
 /// on. Returns that recorder (to learn the run's id), or null.
-std::shared_ptr<HistoryRecorder> prepareRun(submission::RunSetup& setup, const RunRecording& recording);
+std::shared_ptr<HistoryRecorder> prepareRun(submission::RunSetup& setup, const RunRecording& recording,
+                                            const RunWalk& walk = {});
 
 }  // namespace mervosk::history

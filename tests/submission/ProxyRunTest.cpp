@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/http/Proxy.h"
+#include "platform/http/ProxyList.h"
 #include "submission/ProxyTrial.h"
 #include "submission/RunProxies.h"
 #include "submission/SubmitRun.h"
@@ -148,6 +149,61 @@ TEST_P(RunWithADeadProxy, GivesTheRowsOfARunWithoutItAndSaysOnceThatItIsLeftOut)
 
 INSTANTIATE_TEST_SUITE_P(Jobs, RunWithADeadProxy, testing::Values(1, 3),
                          [](const testing::TestParamInfo<int>& row) { return std::to_string(row.param) + "Jobs"; });
+
+// A proxy that takes connections and then fails every request, beside a working one, in runs of many rows.
+struct BrokenProxyRunCase {
+    const char* name;
+    FakeProxy::Answers answers;
+    int jobs;
+};
+
+void PrintTo(const BrokenProxyRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RunWithABrokenProxy : public ProxyRun, public testing::WithParamInterface<BrokenProxyRunCase> {};
+
+// Every row goes through: the broken proxy takes each row at most once, is left out after three failures in a row,
+// and no template reaches the site twice.
+TEST_P(RunWithABrokenProxy, LosesNoRowAndIsLeftOut) {
+    server.setDefaultReply(Script::reply("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok"));
+    constexpr int kRows = 200;
+    std::vector<std::optional<std::string>> templates;
+    for (int i = 0; i < kRows; ++i) {
+        templates.emplace_back("http://site.invalid:" + std::to_string(server.port()) + "/t" + std::to_string(i));
+    }
+    writeTemplateDb(dir.path() / "db1.mdb", templates);
+    FakeProxy broken(FakeProxy::Kind::Http, server.port(), GetParam().answers);
+    FakeProxy working(FakeProxy::Kind::Http, server.port());
+    RunSettings settings{.jobs = GetParam().jobs, .proxies = {broken.url(), working.url()}};
+    auto window = std::make_shared<RecordingWindow>("d.com");
+    settings.timeoutMs = 300;
+    SubmitRun(RunSetup(store, window, std::make_shared<RunHandle>(), settings));
+    const std::vector<ResultRow> rows = window->rows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+    int failed = 0;
+    std::vector<std::string> notices;
+    for (const ResultRow& row : rows) {
+        failed += row.status == kStatusSuccess ? 0 : 1;
+        if (!row.notice.empty()) {
+            notices.push_back(row.notice);
+        }
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(kRows));
+    // Workers may each have taken it before the first third failure was counted.
+    EXPECT_LE(broken.connectionCount(), static_cast<std::size_t>(http::ProxyList::kUnreachableLimit + GetParam().jobs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RunWithABrokenProxy,
+                         testing::Values(BrokenProxyRunCase{"Garbage", {.http = "garbage\r\n\r\n"}, 1},
+                                         BrokenProxyRunCase{"GarbageFourJobs", {.http = "garbage\r\n\r\n"}, 4},
+                                         BrokenProxyRunCase{"Closing", {.closing = true}, 1},
+                                         BrokenProxyRunCase{"Silent", {.silent = true}, 1}),
+                         [](const testing::TestParamInfo<BrokenProxyRunCase>& row) {
+                             return std::string(row.param.name);
+                         });
 
 TEST_F(ProxyRun, WhenEveryProxyIsLeftOutTheRowsSaySo) {
     writeTemplateDb(dir.path() / "db1.mdb",

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -13,6 +14,7 @@
 
 #include "submission/SubmitController.h"
 #include "tests/support/http/ScriptedServer.h"
+#include "tests/support/proxy/FakeProxy.h"
 #include "tests/support/proxy/ProxyProcess.h"
 #include "tests/ui/BoxRecorder.h"
 #include "tests/ui/GuiTestMain.h"
@@ -23,6 +25,7 @@
 
 using mervosk::testsupport::BoxRecorder;
 using mervosk::testsupport::cell;
+using mervosk::testsupport::FakeProxy;
 using mervosk::testsupport::ProxyProcess;
 using mervosk::testsupport::Script;
 using mervosk::testsupport::ScriptedServer;
@@ -130,6 +133,37 @@ private slots:
         QVERIFY(!said.contains(QStringLiteral("hunter2")));
         QCOMPARE(settings.lbl5->text(), QStringLiteral("2 个代理中 1 个可用"));
         QVERIFY(settings.btn4->isEnabled());
+        settings.reject();
+    }
+
+    // The user's own first template, with the domain typed, is what the test asks; a proxy that answers garbage
+    // carries nothing, and one that brings back the site's status works.
+    void theTestAsksTheFirstTemplateAndJudgesByAStatus() {
+        ScriptedServer site;
+        const std::string template1 = "http://site.invalid:" + std::to_string(site.port()) + "/?u=@#$@#$";
+        m_fixture->useTemplates({template1, "http://other.invalid/"});
+        FakeProxy working(FakeProxy::Kind::Http, site.port());
+        FakeProxy garbage(FakeProxy::Kind::Http, site.port(), {.http = "garbage\r\n\r\n"});
+        BoxRecorder boxes;
+        auto window = m_fixture->makeWindow();
+        window->edt1->setText(QStringLiteral("d.com"));
+        TFrm_settings& settings = openSettings(*window);
+        settings.mem1->setPlainText(QString::fromStdString(garbage.url() + "\n" + working.url()));
+        QTest::mouseClick(settings.btn4, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.lines().size(), 1, 20000);
+        const QString said = boxes.lines().front();
+        const QString asked =
+            QString::fromStdString("http://site.invalid:" + std::to_string(site.port()) + "/?u=d.com");
+        QVERIFY2(said.contains(QStringLiteral("测试地址：") + asked + QStringLiteral("（模板库中的第一个模板")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QString::fromStdString(working.url()) + QStringLiteral("：可用（网站回应状态 200）")),
+                 qPrintable(said));
+        QVERIFY2(said.contains(QString::fromStdString(garbage.url()) + QStringLiteral("：不可用，代理 127.0.0.1:") +
+                               QString::number(garbage.port()) + QStringLiteral(" 没有传回可读的回应")),
+                 qPrintable(said));
+        QCOMPARE(settings.lbl5->text(), QStringLiteral("2 个代理中 1 个可用"));
+        QVERIFY(settings.lbl5->accessibleDescription().contains(asked));
+        QCOMPARE(site.requests().size(), std::size_t{1});
         settings.reject();
     }
 

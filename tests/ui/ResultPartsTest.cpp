@@ -129,7 +129,10 @@ std::vector<KindWords> everyKind() {
         {{.kind = FailureKind::Socks5Reply, .status = 4, .proxy = "h:1080"},
          "SOCKS5 代理 h:1080: 无法到达主机",
          kProxyHint},
-        {{.kind = FailureKind::Socks5HostTooLong, .proxy = "h:1080"}, "网站主机名过长，SOCKS5 无法传送", kProxyHint},
+        {{.kind = FailureKind::Socks5HostTooLong}, "网站主机名过长，SOCKS5 无法传送"},
+        {{.kind = FailureKind::ProxyRequestFailed, .proxy = "h:3128", .cause = FailureKind::BadStatusLine},
+         "代理 h:3128 没有传回可读的回应（无法读取回应状态行）",
+         kProxyHint},
         {{.kind = FailureKind::ProxiesLeftOut}, "已没有可用的代理", kProxyHint},
     };
 }

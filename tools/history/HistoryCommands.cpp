@@ -55,11 +55,12 @@ void showRun(const std::filesystem::path& file, std::int64_t id, bool json, std:
 void listLinks(const std::filesystem::path& file, const std::string& domain, std::optional<history::LedgerState> state,
                bool json, std::FILE* out) {
     history::HistoryReader reader(file);
-    for (const history::LedgerEntry& entry : reader.ledger(domain)) {
+    // Streamed: a ledger may hold a hundred thousand pages.
+    reader.forEachLedgerEntry(domain, [&](const history::LedgerEntry& entry) {
         if (!state || entry.state == *state) {
             writeLine(json ? ledgerJsonLine(entry) : ledgerTabLine(entry), out);
         }
-    }
+    });
     finishOutput(out);
 }
 

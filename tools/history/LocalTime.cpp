@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <ctime>
+#include <unordered_map>
 
 namespace mervosk::tools {
 
-std::string localTimeText(const std::string& utc) {
+namespace {
+
+std::string convert(const std::string& utc) {
     std::tm parts{};
     int consumed = 0;
     if (std::sscanf(utc.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
@@ -27,6 +30,20 @@ std::string localTimeText(const std::string& utc) {
         return utc;
     }
     return text;
+}
+
+}  // namespace
+
+std::string localTimeText(const std::string& utc) {
+    // A ledger shows the same few run starts on every one of its lines.
+    thread_local std::unordered_map<std::string, std::string> shown;
+    if (const auto found = shown.find(utc); found != shown.end()) {
+        return found->second;
+    }
+    if (shown.size() > 4096) {
+        shown.clear();
+    }
+    return shown.emplace(utc, convert(utc)).first->second;
 }
 
 }  // namespace mervosk::tools

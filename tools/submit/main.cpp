@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
             tally = history::prepareRecheck(setup, *recheckPlan);
             kind = history::RunKind::Recheck;
         }
-        history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed, kind, storeFile});
+        history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed},
+                            {kind, storeFile});
         submission::SubmitRun(setup);
         if (interrupts) {
             interrupts->runEnded();

@@ -228,6 +228,9 @@ private:
         std::string target = ask.bytes.substr(space + 1, ask.bytes.find(' ', space + 1) - space - 1);
         takeAuthority(method == "CONNECT" ? target : target.substr(target.find("://") + 3), ask);
         keep(index, ask);
+        if (m_answers.closing) {
+            return;
+        }
         if (m_answers.silent) {
             holdUntilGone(client);
             return;
@@ -252,6 +255,9 @@ private:
         greeting += receiveExactly(client, byteAt(greeting, 1));
         ask.bytes = greeting;
         keep(index, ask);
+        if (m_answers.closing) {
+            return;
+        }
         if (m_answers.silent) {
             holdUntilGone(client);
             return;

@@ -20,7 +20,8 @@ public:
 
     /// How it answers; the defaults grant everything.
     struct Answers {
-        bool silent = false;  ///< reads and never answers
+        bool silent = false;   ///< reads and never answers
+        bool closing = false;  ///< reads the request (HTTP) or the greeting (SOCKS5), then closes without a word
         // HTTP: the raw answer to CONNECT and to an absolute-form request; empty: "200 Connection established"
         // and the tunnel, or the request passed on unchanged to the site.
         std::string http{};

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "platform/http/HttpTunnelRoute.h"
+
+#include "platform/http/HttpTunnel.h"
+#include "platform/http/RequestWriter.h"
+
+namespace mervosk::http {
+
+void HttpTunnelRoute::open(Connection& connection, const UrlParts& url, std::chrono::milliseconds limit) {
+    connectToProxy(connection, limit);
+    openHttpTunnel(connection, proxy(), url, limit);
+}
+
+std::string HttpTunnelRoute::request(std::string_view method, const UrlParts& url, std::string_view cookies) const {
+    return writeRequest(method, url, cookies);
+}
+
+}  // namespace mervosk::http

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include "platform/http/ProxyRoute.h"
+
+namespace mervosk::http {
+
+/// An HTTP proxy's CONNECT tunnel, for https:// requests: the proxy's failures are those of the tunnel's opening;
+/// once it stands, the request goes as to the site itself and every failure is the site's.
+class HttpTunnelRoute final : public ProxyRoute {
+public:
+    using ProxyRoute::ProxyRoute;
+
+    void open(Connection& connection, const UrlParts& url, std::chrono::milliseconds limit) override;
+    std::string request(std::string_view method, const UrlParts& url, std::string_view cookies) const override;
+};
+
+}  // namespace mervosk::http

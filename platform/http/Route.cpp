@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "platform/http/Route.h"
+
+namespace mervosk::http {
+
+std::optional<Failure> Route::proxysFailure(const Failure& /*failure*/, AnswerStage /*stage*/) const {
+    return std::nullopt;
+}
+
+void Route::answered(int /*status*/) const {}
+
+bool passesToNextProxy(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::ProxyNotFound:
+        case FailureKind::ProxyRefused:
+        case FailureKind::ProxyUnreachable:
+        case FailureKind::ProxyTimedOut:
+        case FailureKind::ProxyConnectFailed:
+        case FailureKind::ProxyClosed:
+        case FailureKind::ProxyBadAnswer:
+        case FailureKind::ProxyRequestFailed:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace mervosk::http

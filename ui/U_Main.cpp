@@ -139,8 +139,9 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     m_historyFile = settings.historyFile;
     m_controller->setRunPreparer([this](submission::RunSetup& setup) {
         const history::RunKind kind = m_nextRun ? std::exchange(m_nextRun, nullptr)(setup) : history::RunKind::Run;
-        m_latestRun = history::prepareRun(setup, {m_history, history::FrontEnd::Window, edt1->text().toStdString(),
-                                                  std::nullopt, kind, con1 ? con1->file() : std::filesystem::path()});
+        m_latestRun =
+            history::prepareRun(setup, {m_history, history::FrontEnd::Window, edt1->text().toStdString(), std::nullopt},
+                                {kind, con1 ? con1->file() : std::filesystem::path()});
     });
 
     m_settingsWindow = new TFrm_settings(this);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QWebEngineView>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -42,10 +43,9 @@ void runProgram(int argc, char** argv, const ui::MainWindowSettings& settings, c
     }
     const int status = application.exec();
 
-    // The rows the history has queued are written first; a run cut short stays unfinished there.
-    if (const auto& history = Frm_Main->historyWriter()) {
-        history->flush();
-    }
+    // The rows the history has queued are written first, within the end's patience whatever holds the file;
+    // a run cut short is kept as stopped.
+    Frm_Main->finishHistory(std::chrono::steady_clock::now() + history::HistoryWriter::kEndPatience);
     // Workers may still be blocked on a silent server: end now rather than wait for them.
     std::fflush(stdout);
     std::fflush(stderr);

@@ -59,6 +59,9 @@ namespace {
 constexpr int kClientWidth = 470;
 constexpr int kClientHeight = 480;
 constexpr qint64 kFlushIntervalMs = 30;
+// The GUI thread waits no longer for the history: another program may hold its lock for minutes.
+constexpr std::chrono::milliseconds kHistoryFlushWait{100};
+constexpr std::chrono::milliseconds kHistoryReadWait{200};
 // Wide enough for "有链接（noindex）"; the list scrolls sideways for it.
 constexpr int kLinkColumnWidth = 110;
 const QColor kSkyBlue(166, 202, 240);
@@ -161,9 +164,18 @@ TFrm_Main::~TFrm_Main() {
         m_controller->FormClose();
     }
     // A run abandoned here may hold the writer past the end of the program: what it reported is written now.
-    if (m_history) {
-        m_history->flush();
+    finishHistory(std::chrono::steady_clock::now() + history::HistoryWriter::kEndPatience);
+}
+
+void TFrm_Main::finishHistory(std::chrono::steady_clock::time_point deadline) {
+    if (!m_history) {
+        return;
     }
+    // Abandoned by now; a worker held up in a name lookup would otherwise leave it unfinished.
+    if (m_latestRun) {
+        m_latestRun->markStopped();
+    }
+    m_history->finish(deadline);
 }
 
 void TFrm_Main::buildControls() {
@@ -526,7 +538,7 @@ void TFrm_Main::openHistory() {
         m_historyWindow->setOpenLinks([this](const std::string& domain) { openLinks(domain); });
     }
     if (m_history) {
-        m_history->flush();  // the latest rows belong in the list
+        m_history->flushFor(kHistoryFlushWait);  // the latest rows belong in the list, if they come in time
     }
     m_historyWindow->open();
 }
@@ -551,12 +563,12 @@ void TFrm_Main::retryFailures(std::int64_t runId) {
         return;
     }
     if (m_history) {
-        m_history->flush();
+        m_history->flushFor(kHistoryFlushWait);
     }
     std::optional<history::RecordedRun> run;
     std::vector<history::HistoryRow> failed;
     try {
-        history::HistoryReader reader(m_historyFile, std::chrono::milliseconds(1000));
+        history::HistoryReader reader(m_historyFile, kHistoryReadWait);
         run = reader.run(runId);
         if (run) {
             failed = reader.failedRows(runId);
@@ -597,7 +609,7 @@ void TFrm_Main::recheckLinks(const std::string& domain) {
         this,
         [file = m_historyFile, writer = m_history, domain] {
             if (writer) {
-                writer->flush();  // the latest run's pages belong in it
+                writer->flushFor(std::chrono::seconds(5));  // the latest run's pages belong in it
             }
             return history::HistoryReader(file).recheckPlan(domain);
         },

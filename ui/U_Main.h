@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -132,6 +133,8 @@ public:
     std::optional<std::int64_t> latestRecordedRun() const;
     /// The writer runs are kept with; null when the history is off.
     const std::shared_ptr<history::HistoryWriter>& historyWriter() const { return m_history; }
+    /// At the program's end: a run cut short is kept as stopped, and the history written until `deadline`.
+    void finishHistory(std::chrono::steady_clock::time_point deadline);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -30,8 +30,8 @@ constexpr int kWidth = 660;
 constexpr int kColumns = 8;
 constexpr int kHeight = 340;
 constexpr int kButtonTop = 304;
-// A reader waits this long for a writer's lock: the window must not seem to hang.
-constexpr std::chrono::milliseconds kReadWait{1000};
+// A reader waits this long for another program's lock: the window must not seem to hang.
+constexpr std::chrono::milliseconds kReadWait{200};
 
 QPushButton* button(const QString& text, QWidget* parent, int left) {
     auto* pushButton = new QPushButton(text, parent);
@@ -252,6 +252,12 @@ void TFrm_history::exportRun(std::int64_t id, const QString& file) {
 void TFrm_history::deleteRun(std::int64_t id) {
     try {
         history::HistoryReader reader(m_historyFile, kReadWait);
+        // Its writer would go on adding rows that nothing could reach.
+        if (const auto run = reader.run(id); run && reader.runGoing(*run)) {
+            MessageBoxes::showModal({MessageBoxRequest::Icon::Information, this, QStringLiteral("提示"),
+                                     QStringLiteral("运行 %1 尚未结束").arg(id)});
+            return;
+        }
         const std::int64_t ids[] = {id};
         reader.deleteRuns(ids);
     } catch (const history::HistoryError& e) {

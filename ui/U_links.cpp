@@ -173,7 +173,7 @@ void TFrm_links::refresh() {
         this,
         [file = m_historyFile, writer = m_writer, wait = m_readWait, domain = m_domain] {
             if (writer) {
-                writer->flush();  // the latest run belongs in the ledger
+                writer->flushFor(wait);  // the latest run belongs in the ledger, if it comes in time
             }
             history::HistoryReader reader(file, wait);
             return LedgerSnapshot{reader.ledger(domain), reader.ledgerChart(domain)};

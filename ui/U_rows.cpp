@@ -90,7 +90,7 @@ void TFrm_rows::showRun(std::int64_t runId) {
         this,
         [file = m_historyFile, writer = m_writer, wait = m_readWait, runId] {
             if (writer) {
-                writer->flush();  // the latest rows belong in the list
+                writer->flushFor(wait);  // the latest rows belong in the list, if they come in time
             }
             history::HistoryReader reader(file, wait);
             RunRows read;

@@ -26,4 +26,9 @@ HistoryError HistoryError::noLocation() {
     return {Kind::NoLocation, "环境变量 XDG_DATA_HOME 和 HOME 都没有给出文件夹，无法确定历史记录文件的位置"};
 }
 
+HistoryError HistoryError::busy(const std::filesystem::path& file, std::string_view reason) {
+    return {Kind::Busy,
+            "历史记录正被其他程序占用（" + db::pathText(file) + "：" + std::string(reason) + "），请稍后再试"};
+}
+
 }  // namespace mervosk::history

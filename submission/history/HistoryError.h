@@ -14,10 +14,11 @@ namespace mervosk::history {
 class HistoryError : public std::runtime_error {
 public:
     enum class Kind {
-        Unreadable,   ///< cannot be opened or read: rights, damage, a lock held too long
+        Unreadable,   ///< cannot be opened or read: rights, damage
         Foreign,      ///< an SQLite file whose tables are not those of a history
         NewerFormat,  ///< written by a later version of the program, left as it is
         NoLocation,   ///< neither XDG_DATA_HOME nor HOME names a folder
+        Busy,         ///< another program held its lock for longer than the wait allowed
     };
 
     HistoryError(Kind kind, const std::string& message);
@@ -27,6 +28,7 @@ public:
     static HistoryError foreign(const std::filesystem::path& file, std::string_view table);
     static HistoryError newerFormat(const std::filesystem::path& file, long long version);
     static HistoryError noLocation();
+    static HistoryError busy(const std::filesystem::path& file, std::string_view reason);
 
 private:
     Kind m_kind;

@@ -20,8 +20,12 @@ const char* frontEndName(FrontEnd frontEnd) {
 
 }  // namespace
 
-HistoryFile::HistoryFile(const std::filesystem::path& file, std::chrono::milliseconds busyWait)
-    : m_connection(file, db::SqliteWriteConnection::Missing::Create, busyWait), m_identity(FileIdentity::of(file)) {
+HistoryFile::HistoryFile(const std::filesystem::path& file, BusyPolicy& busy)
+    : m_connection(file, db::SqliteWriteConnection::Missing::Create, std::chrono::milliseconds(0)),
+      m_identity(FileIdentity::of(file)) {
+    busy.install(m_connection.handle());
+    // A row of a run deleted meanwhile then fails instead of staying behind where no command reaches it.
+    m_connection.execute("pragma foreign_keys = on");
     // A damaged page then fails when it is read instead of giving what its broken cells point at.
     m_connection.execute("pragma cell_size_check = on");
     // Before anything is written: a newer program's file is left as it is.

@@ -10,6 +10,7 @@
 
 #include "platform/db/SqliteWriteConnection.h"
 #include "platform/db/SqliteWriteStatement.h"
+#include "submission/history/BusyPolicy.h"
 #include "submission/history/FileIdentity.h"
 #include "submission/history/HistoryRow.h"
 #include "submission/history/HistoryRun.h"
@@ -22,13 +23,14 @@ namespace mervosk::history {
 /// one thread; every change happens inside beginBatch() … commitBatch().
 class HistoryFile {
 public:
-    /// Opens or makes `file` (its folder must exist). Throws db::SqliteFailure, HistoryError.
-    HistoryFile(const std::filesystem::path& file, std::chrono::milliseconds busyWait);
+    /// Opens or makes `file` (its folder must exist); another program's lock is waited for as `busy` says,
+    /// which must outlive the file. Throws db::SqliteFailure, HistoryError.
+    HistoryFile(const std::filesystem::path& file, BusyPolicy& busy);
 
     /// The file opened, as it was found just after opening it.
     const std::optional<FileIdentity>& identity() const { return m_identity; }
 
-    /// Takes the write lock at once, waiting for another writer up to the busy limit.
+    /// Takes the write lock at once, waiting for another writer as the busy policy says.
     void beginBatch();
     void commitBatch();
     void rollbackBatch() noexcept;

@@ -15,14 +15,13 @@
 #include "submission/history/LedgerRebuild.h"
 #include "submission/history/LedgerRules.h"
 #include "submission/history/RunKindName.h"
+#include "submission/history/RunLocks.h"
 
 namespace mervosk::history {
 namespace {
 
 std::string reasonFor(const db::SqliteFailure& e) {
     switch (e.kind()) {
-        case db::SqliteFailure::Kind::Busy:
-            return "文件正被其他程序锁定（" + std::string(e.what()) + "）";
         case db::SqliteFailure::Kind::Damaged:
             return "文件已损坏（" + std::string(e.what()) + "）";
         case db::SqliteFailure::Kind::CannotOpen:
@@ -147,6 +146,9 @@ auto HistoryReader::guarded(Action action) -> decltype(action()) {
         if (m_connection) {
             m_connection->rollbackQuietly();
         }
+        if (e.kind() == db::SqliteFailure::Kind::Busy) {
+            throw HistoryError::busy(m_file, e.what());
+        }
         throw HistoryError::unreadable(m_file, reasonFor(e));
     }
 }
@@ -202,6 +204,10 @@ std::vector<HistoryRow> HistoryReader::failedRows(std::int64_t runId) {
         s.bindText(2, submission::kStatusFailure);
         return rowsOf(s);
     });
+}
+
+bool HistoryReader::runGoing(const RecordedRun& run) const {
+    return run.unfinished() && RunLocks::isHeld(m_file, run.id);
 }
 
 std::size_t HistoryReader::deleteRuns(std::span<const std::int64_t> ids) {

@@ -46,6 +46,9 @@ public:
     std::vector<HistoryRow> rows(std::int64_t runId);
     /// The rows "失败" of the run, in run order: what a retry submits again.
     std::vector<HistoryRow> failedRows(std::int64_t runId);
+    /// Whether the run is still going: not ended, and its writer's program still there (see RunLocks). A run
+    /// whose program was killed is not.
+    bool runGoing(const RecordedRun& run) const;
     /// Deletes the runs with their rows, in one transaction; returns how many of them there were.
     std::size_t deleteRuns(std::span<const std::int64_t> ids);
 

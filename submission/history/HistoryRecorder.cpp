@@ -45,6 +45,10 @@ void HistoryRecorder::runStarted() {
 }
 
 void HistoryRecorder::rowReported(const submission::ResultRow& row) {
+    const std::lock_guard lock(m_endLock);
+    if (m_ended) {
+        return;
+    }
     ++m_rows;
     if (row.status == submission::kStatusSuccess) {
         ++m_successes;
@@ -57,6 +61,11 @@ void HistoryRecorder::rowReported(const submission::ResultRow& row) {
 }
 
 void HistoryRecorder::runEnded(submission::RunEnd end, const std::string&) {
+    const std::lock_guard lock(m_endLock);
+    if (m_ended) {
+        return;
+    }
+    m_ended = true;
     HistoryRunEnd how;
     how.stopped = end == submission::RunEnd::Stopped;
     how.finished = end == submission::RunEnd::Completed;
@@ -66,6 +75,23 @@ void HistoryRecorder::runEnded(submission::RunEnd end, const std::string&) {
         how.links = m_links;
     }
     m_writer->endRun(m_key.load(std::memory_order_acquire), how);
+}
+
+void HistoryRecorder::markStopped() {
+    const std::lock_guard lock(m_endLock);
+    const HistoryWriter::RunKey key = m_key.load(std::memory_order_acquire);
+    if (m_ended || key == 0) {
+        return;
+    }
+    m_ended = true;
+    HistoryRunEnd how;
+    how.stopped = true;
+    how.rows = m_rows;
+    how.successes = m_successes;
+    if (m_run.checkLinks) {
+        how.links = m_links;
+    }
+    m_writer->endRun(key, how);
 }
 
 std::optional<std::int64_t> HistoryRecorder::recordedId() const {

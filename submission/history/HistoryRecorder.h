@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,11 @@ public:
     void rowReported(const submission::ResultRow& row) override;
     void runEnded(submission::RunEnd end, const std::string& storeMessage) override;
 
+    /// Ends the run in the history as stopped now, unless its end is there already, when the program must end
+    /// before the run does (a worker blocked where a stop does not reach). Rows and the end reported later
+    /// are not kept. Any thread.
+    void markStopped();
+
     /// The run's id in the history file once its start is written there; none before, or when it was lost.
     std::optional<std::int64_t> recordedId() const;
 
@@ -32,6 +38,8 @@ private:
     std::shared_ptr<HistoryWriter> m_writer;
     HistoryRun m_run;
     std::atomic<HistoryWriter::RunKey> m_key{0};
+    std::mutex m_endLock;  // the end is told once, by the run or by markStopped
+    bool m_ended = false;
     std::int64_t m_rows = 0;
     std::int64_t m_successes = 0;
     std::int64_t m_links = 0;

@@ -7,48 +7,35 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <condition_variable>
-#include <deque>
 #include <exception>
-#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
 #include "platform/db/PathText.h"
 #include "platform/db/SqliteFailure.h"
+#include "submission/history/BatchWrite.h"
+#include "submission/history/BusyPolicy.h"
 #include "submission/history/DamagedFile.h"
 #include "submission/history/FileIdentity.h"
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistoryFile.h"
+#include "submission/history/RecordQueue.h"
+#include "submission/history/RunLocks.h"
+#include "submission/history/SettleWaiters.h"
 #include "submission/history/UtcTime.h"
 
 namespace mervosk::history {
 namespace {
 
-struct BeginItem {
-    HistoryWriter::RunKey key;
-    HistoryRun run;
-    std::string startedUtc;
-};
-struct RowItem {
-    HistoryWriter::RunKey key;
-    HistoryRow row;
-};
-struct EndItem {
-    HistoryWriter::RunKey key;
-    HistoryRunEnd end;
-    std::string endedUtc;
-};
-using Item = std::variant<BeginItem, RowItem, EndItem>;
-
-// While the writer is ending, another program's lock is waited for this long at least, and at most three
-// busy limits if those are longer.
-constexpr std::chrono::milliseconds kPatienceAtTheEnd{2000};
+// Past the deadline, for the writer to give up what is left and say so before the caller goes on.
+constexpr std::chrono::milliseconds kGiveUpGrace{150};
 
 std::string nowUtc() {
     return utcTimestamp(std::chrono::system_clock::now());
@@ -72,26 +59,32 @@ std::filesystem::path absoluteStore(const std::filesystem::path& store) {
     return ec ? store : absolute.lexically_normal();
 }
 
+bool beginsRun(const std::deque<HistoryRecord>& batch) {
+    return std::any_of(batch.begin(), batch.end(),
+                       [](const HistoryRecord& r) { return std::holds_alternative<BeginRecord>(r); });
+}
+
+std::size_t rowsIn(const std::deque<HistoryRecord>& records) {
+    return static_cast<std::size_t>(std::count_if(
+        records.begin(), records.end(), [](const HistoryRecord& r) { return std::holds_alternative<RowRecord>(r); }));
+}
+
 }  // namespace
 
 class HistoryWriter::Impl {
 public:
     Impl(std::filesystem::path file, WarningSink warningSink, Limits limits)
-        : m_file(std::move(file)), m_warningSink(std::move(warningSink)), m_limits(limits) {
+        : m_file(std::move(file)), m_warningSink(std::move(warningSink)), m_limits(limits), m_busy(limits.busyWait) {
         try {
             m_thread = std::thread([this] { writeLoop(); });
         } catch (const std::system_error& e) {
-            m_inert = true;
+            m_queue.close();
             warn("无法启动写入历史记录的线程（" + std::string(e.what()) + "），运行结果不记入历史记录");
         }
     }
 
     ~Impl() {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_one();
+        finish(Clock::now() + kEndPatience);
         if (m_thread.joinable()) {
             m_thread.join();
         }
@@ -99,166 +92,147 @@ public:
 
     RunKey beginRun(HistoryRun run) {
         run.store = absoluteStore(run.store);
-        const std::lock_guard lock(m_mutex);
-        const RunKey key = m_nextKey++;
-        pushLocked(BeginItem{key, std::move(run), nowUtc()});
+        const RunKey key = m_nextKey.fetch_add(1);
+        m_queue.push(BeginRecord{key, std::move(run), nowUtc()});
         return key;
     }
 
     void addRow(RunKey key, HistoryRow row) noexcept {
         try {
-            const std::lock_guard lock(m_mutex);
-            pushLocked(RowItem{key, std::move(row)});
+            m_queue.push(RowRecord{key, std::move(row)});
         } catch (const std::exception&) {
             // Out of memory: this row is lost to the history, the run goes on.
         }
     }
 
-    void endRun(RunKey key, HistoryRunEnd end) {
-        const std::lock_guard lock(m_mutex);
-        pushLocked(EndItem{key, end, nowUtc()});
-    }
+    void endRun(RunKey key, HistoryRunEnd end) { m_queue.push(EndRecord{key, end, nowUtc()}); }
 
     std::optional<std::int64_t> recordedId(RunKey key) const {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_idsMutex);
         const auto found = m_publishedIds.find(key);
         return found == m_publishedIds.end() ? std::nullopt : std::optional<std::int64_t>(found->second);
     }
 
-    void flush() {
-        std::unique_lock lock(m_mutex);
-        const std::uint64_t target = m_queued;
-        ++m_flushWaiters;
-        m_wake.notify_one();
-        m_progress.wait(lock, [&] { return m_settled >= target; });
-        --m_flushWaiters;
+    bool flushUntil(std::optional<Clock::time_point> deadline) {
+        const std::uint64_t ticket = m_queue.queued();
+        m_queue.hurry();
+        return m_waiters.waitFor(ticket, deadline);
+    }
+
+    void finish(Clock::time_point deadline) {
+        if (m_finishing.exchange(true)) {
+            return;
+        }
+        m_busy.endBy(deadline);
+        m_queue.close();
+        m_waiters.waitFor(m_queue.queued(), deadline + kGiveUpGrace);
     }
 
 private:
-    void pushLocked(Item item) {
-        if (m_inert) {
-            return;
-        }
-        m_queue.push_back(std::move(item));
-        ++m_queued;
-        // The writer is woken only from its idle wait; while it gathers a batch, rows just pile up.
-        if (m_writerIdle) {
-            m_wake.notify_one();
-        }
-    }
-
     void writeLoop() {
-        std::unique_lock lock(m_mutex);
         for (;;) {
-            m_writerIdle = true;
-            m_wake.wait(lock, [&] { return !m_queue.empty() || m_stopping; });
-            m_writerIdle = false;
-            if (m_queue.empty()) {
-                break;
+            std::deque<HistoryRecord> batch = m_queue.nextBatch();
+            if (batch.empty()) {
+                return;
             }
-            m_batch.swap(m_queue);
-            const bool stopping = m_stopping;
-            lock.unlock();
-            const std::size_t count = m_batch.size();
-            const bool written = writeBatch(m_batch, stopping);
-            if (written) {
-                m_batch.clear();  // the rows are freed here, never while the caller may wait for the lock
-            }
-            lock.lock();
-            if (written) {
-                m_settled += count;
-                m_progress.notify_all();
+            const std::size_t count = batch.size();
+            if (writeOrKeep(batch)) {
+                batch.clear();  // the rows are freed here, never while a caller may wait for the queue
+                m_waiters.settled(count);
+            } else if (m_busy.pastDeadline(Clock::now())) {
+                giveUp(std::move(batch));
             } else {
-                // Another program holds the lock: try the same records again, before any newer ones.
-                m_batch.insert(m_batch.end(), std::make_move_iterator(m_queue.begin()),
-                               std::make_move_iterator(m_queue.end()));
-                m_queue.clear();
-                m_batch.swap(m_queue);
+                // Another program holds the lock: the same records again, before any newer ones.
+                m_queue.putBack(std::move(batch));
+                if (m_queue.closed()) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
             }
-            m_wake.wait_for(lock, m_limits.flushEvery, [&] { return m_stopping || m_flushWaiters > 0; });
+            m_queue.rest(m_limits.flushEvery);
         }
     }
 
     /// False when the batch must be tried again (another program's lock); otherwise it is settled:
     /// written, or dropped because the history is lost.
-    bool writeBatch(const std::deque<Item>& batch, bool stopping) {
+    bool writeOrKeep(std::deque<HistoryRecord>& batch) {
+        if (m_historyFile && FileIdentity::of(m_file) != m_historyFile->identity()) {
+            continueInReplacement(batch);
+        }
         if (!m_historyFile) {
-            const bool beginsRun = std::any_of(batch.begin(), batch.end(),
-                                               [](const Item& i) { return std::holds_alternative<BeginItem>(i); });
             // After a failure only a new run tries the file again; the rows of the runs it lost are dropped.
-            if (!beginsRun) {
+            if (!beginsRun(batch)) {
                 return true;
             }
             if (!openFile()) {
-                return !m_openBusy || giveUpOnBusy(stopping, batch.size());
+                return !m_openBusy;
             }
         }
-        std::unordered_map<RunKey, std::int64_t> begun;
         try {
-            m_historyFile->beginBatch();
-            for (const Item& item : batch) {
-                std::visit([&](const auto& record) { write(record, begun); }, item);
-            }
-            m_historyFile->commitBatch();
+            takeOver(writeBatch(*m_historyFile, batch, m_ids, m_gone), batch);
         } catch (const db::SqliteFailure& e) {
-            m_historyFile->rollbackBatch();
             if (e.kind() == db::SqliteFailure::Kind::Busy) {
-                return giveUpOnBusy(stopping, batch.size());
+                return false;
             }
             loseFile(e);
-            return true;
         } catch (const std::exception& e) {
-            m_historyFile->rollbackBatch();
             loseFile(e);
-            return true;
         }
-        m_busySinceEnding.reset();
-        m_ids.insert(begun.begin(), begun.end());
-        const std::lock_guard lock(m_mutex);
-        m_publishedIds.insert(begun.begin(), begun.end());
         return true;
     }
 
-    void write(const BeginItem& item, std::unordered_map<RunKey, std::int64_t>& begun) {
-        begun[item.key] = m_historyFile->insertRun(item.run, item.startedUtc);
+    void takeOver(BatchResult result, const std::deque<HistoryRecord>& batch) {
+        for (const HistoryRecord& record : batch) {
+            if (const auto* begin = std::get_if<BeginRecord>(&record); begin && result.begun.count(begin->key) != 0) {
+                m_underWay[begin->key] = *begin;
+            }
+        }
+        m_ids.insert(result.begun.begin(), result.begun.end());
+        for (const auto& [key, id] : result.begun) {
+            m_runLocks.hold(id);
+        }
+        const auto over = [&](RunKey key) {
+            m_underWay.erase(key);
+            if (const auto found = m_ids.find(key); found != m_ids.end()) {
+                m_runLocks.release(found->second);
+            }
+        };
+        for (const RunKey key : result.ended) {
+            over(key);
+        }
+        for (const RunKey key : result.gone) {
+            over(key);
+            m_gone.insert(key);
+        }
+        const std::lock_guard lock(m_idsMutex);
+        m_publishedIds.insert(result.begun.begin(), result.begun.end());
     }
 
-    void write(const RowItem& item, const std::unordered_map<RunKey, std::int64_t>& begun) {
-        if (const auto id = idOf(item.key, begun)) {
-            m_historyFile->insertRow(*id, item.row);
+    /// Another program moved the file aside (or removed it) since it was opened: the runs under way begin
+    /// again in the file now there, so that their later rows are not written where nobody looks.
+    void continueInReplacement(std::deque<HistoryRecord>& batch) {
+        m_historyFile.reset();
+        m_runLocks.releaseAll();
+        m_ids.clear();
+        {
+            const std::lock_guard lock(m_idsMutex);
+            m_publishedIds.clear();
         }
+        for (auto& [key, begin] : m_underWay) {
+            batch.push_front(begin);
+        }
+        m_underWay.clear();
     }
 
-    void write(const EndItem& item, const std::unordered_map<RunKey, std::int64_t>& begun) {
-        if (const auto id = idOf(item.key, begun)) {
-            m_historyFile->endRun(*id, item.end, item.endedUtc);
-        }
-    }
-
-    std::optional<std::int64_t> idOf(RunKey key, const std::unordered_map<RunKey, std::int64_t>& begun) const {
-        if (const auto found = begun.find(key); found != begun.end()) {
-            return found->second;
-        }
-        if (const auto found = m_ids.find(key); found != m_ids.end()) {
-            return found->second;
-        }
-        return std::nullopt;
-    }
-
-    bool giveUpOnBusy(bool stopping, std::size_t records) {
-        if (!stopping) {
-            return false;
-        }
-        const auto now = std::chrono::steady_clock::now();
-        if (!m_busySinceEnding) {
-            m_busySinceEnding = now;
-        }
-        if (now - *m_busySinceEnding < std::max<std::chrono::milliseconds>(kPatienceAtTheEnd, 3 * m_limits.busyWait)) {
-            return false;
-        }
-        warn("历史记录文件 " + fileText() + " 一直被其他程序锁定，最后 " + std::to_string(records) + " 条记录未能写入");
-        m_busySinceEnding.reset();
-        return true;
+    void giveUp(std::deque<HistoryRecord> batch) {
+        std::deque<HistoryRecord> left = m_queue.drain();
+        const std::size_t records = batch.size() + left.size();
+        const std::size_t rows = rowsIn(batch) + rowsIn(left);
+        batch.clear();
+        left.clear();
+        const std::string what =
+            rows > 0 ? "最后 " + std::to_string(rows) + " 条结果未能写入历史记录" : "运行的结束未能写入历史记录";
+        tell("历史记录文件 " + fileText() + " 一直被其他程序占用，" + what);
+        m_waiters.settled(records);
     }
 
     /// True when the file is open and ready; m_openBusy tells a lock held elsewhere from a lost history.
@@ -273,7 +247,7 @@ private:
         }
         const auto found = FileIdentity::of(m_file);
         try {
-            m_historyFile = std::make_unique<HistoryFile>(m_file, m_limits.busyWait);
+            m_historyFile = std::make_unique<HistoryFile>(m_file, m_busy);
             return true;
         } catch (const db::SqliteFailure& e) {
             if (e.kind() == db::SqliteFailure::Kind::Busy) {
@@ -309,7 +283,7 @@ private:
             }
         }
         try {
-            m_historyFile = std::make_unique<HistoryFile>(m_file, m_limits.busyWait);
+            m_historyFile = std::make_unique<HistoryFile>(m_file, m_busy);
             return true;
         } catch (const std::exception& e) {
             warnCannotWrite(e.what());
@@ -322,9 +296,11 @@ private:
     void loseFile(const std::exception& failure) {
         const auto identity = m_historyFile->identity();
         m_historyFile.reset();
+        m_runLocks.releaseAll();
         m_ids.clear();
+        m_underWay.clear();
         {
-            const std::lock_guard lock(m_mutex);
+            const std::lock_guard lock(m_idsMutex);
             m_publishedIds.clear();
         }
         const auto* sqlite = dynamic_cast<const db::SqliteFailure*>(&failure);
@@ -346,10 +322,17 @@ private:
     }
 
     void warn(const std::string& message) {
-        if (m_warned || !m_warningSink) {
+        if (m_warned) {
             return;
         }
         m_warned = true;
+        tell(message);
+    }
+
+    void tell(const std::string& message) {
+        if (!m_warningSink) {
+            return;
+        }
         try {
             m_warningSink(message);
         } catch (...) {
@@ -363,25 +346,21 @@ private:
     const WarningSink m_warningSink;
     const Limits m_limits;
 
-    mutable std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::condition_variable m_progress;
-    std::deque<Item> m_queue;
-    std::uint64_t m_queued = 0;
-    std::uint64_t m_settled = 0;
-    RunKey m_nextKey = 1;
-    bool m_writerIdle = false;
-    bool m_stopping = false;
-    bool m_inert = false;
-    int m_flushWaiters = 0;
+    RecordQueue m_queue;
+    SettleWaiters m_waiters;
+    BusyPolicy m_busy;
+    std::atomic<RunKey> m_nextKey{1};
+    std::atomic<bool> m_finishing{false};
+    mutable std::mutex m_idsMutex;
     std::unordered_map<RunKey, std::int64_t> m_publishedIds;
 
     // The writer thread's own.
-    std::deque<Item> m_batch;
     std::unique_ptr<HistoryFile> m_historyFile;
-    std::unordered_map<RunKey, std::int64_t> m_ids;
+    RunLocks m_runLocks{m_file};
+    RunIds m_ids;
+    std::unordered_set<RunKey> m_gone;
+    std::unordered_map<RunKey, BeginRecord> m_underWay;
     bool m_openBusy = false;
-    std::optional<std::chrono::steady_clock::time_point> m_busySinceEnding;
     bool m_warned = false;
 
     std::thread m_thread;  // last: started when everything it uses is there
@@ -412,7 +391,15 @@ std::optional<std::int64_t> HistoryWriter::recordedId(RunKey run) const {
 }
 
 void HistoryWriter::flush() {
-    m_impl->flush();
+    m_impl->flushUntil(std::nullopt);
+}
+
+bool HistoryWriter::flushFor(std::chrono::milliseconds limit) {
+    return m_impl->flushUntil(Clock::now() + limit);
+}
+
+void HistoryWriter::finish(Clock::time_point deadline) {
+    m_impl->finish(deadline);
 }
 
 }  // namespace mervosk::history

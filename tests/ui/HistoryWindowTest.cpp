@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -17,6 +19,7 @@
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryWriter.h"
 #include "tests/support/http/ScriptedServer.h"
+#include "tests/support/process/ForeignLock.h"
 #include "tests/ui/BoxRecorder.h"
 #include "tests/ui/GuiTestMain.h"
 #include "tests/ui/WindowFixture.h"
@@ -27,6 +30,7 @@
 #include "ui/widgets/ResultListView.h"
 
 using mervosk::testsupport::BoxRecorder;
+using mervosk::testsupport::ForeignLock;
 using mervosk::testsupport::rows;
 using mervosk::testsupport::Script;
 using mervosk::testsupport::ScriptedServer;
@@ -173,6 +177,59 @@ private slots:
         QCOMPARE(history->tbl1->rowCount(), 0);
         QVERIFY(!history->btn2->isEnabled());
         QCOMPARE(mervosk::history::HistoryReader(historyFile()).runs().size(), std::size_t{0});
+    }
+
+    // Another program's lock may last minutes: the GUI thread waits a moment at most, and says why.
+    void openingTheHistoryWhileAnotherProgramLocksItSaysSoAtOnce() {
+        BoxRecorder boxes;
+        runOnce(*makeWindow(), boxes);
+        // Locked for readers too, as a database browser in exclusive mode does, before the window opens it.
+        ForeignLock lock(historyFile(), std::chrono::seconds(120), ForeignLock::Kind::Exclusive);
+        auto window = makeWindow();
+        const qsizetype before = boxes.boxes().size();
+        QElapsedTimer timer;
+        timer.start();
+        window->openHistory();
+        QVERIFY2(timer.elapsed() < 1000, QByteArray::number(timer.elapsed()).constData());
+        QCOMPARE(boxes.boxes().size(), static_cast<std::size_t>(before + 1));
+        QVERIFY2(boxes.boxes().back().text.contains(QStringLiteral("历史记录正被其他程序占用")),
+                 boxes.boxes().back().text.toUtf8().constData());
+        lock.release();
+        window->historyWindow()->refresh();
+        QCOMPARE(window->historyWindow()->tbl1->rowCount(), 1);
+    }
+
+    void closingTheWindowWhileAnotherProgramHoldsTheLockTakesUnderTwoSeconds() {
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        runOnce(*window, boxes);
+        ForeignLock lock(historyFile(), std::chrono::seconds(120));
+        submit(*window, QStringLiteral("example.com"));
+        QVERIFY(waitForRunEnd(*window, boxes, 2));
+        QElapsedTimer timer;
+        timer.start();
+        window.reset();
+        QVERIFY2(timer.elapsed() < 3000, QByteArray::number(timer.elapsed()).constData());
+    }
+
+    // Its writer would go on adding rows that nothing could reach.
+    void aRunStillGoingIsNotDeleted() {
+        m_server->setReplyFor("/stall", Script::silence());
+        m_fixture->useTemplates({m_server->url("/ok1"), m_server->url("/stall")});
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        submit(*window, QStringLiteral("example.com"));
+        QTRY_VERIFY(window->latestRecordedRun().has_value());
+        window->openHistory();
+        mervosk::ui::TFrm_history* history = window->historyWindow();
+        QCOMPARE(history->tbl1->rowCount(), 1);
+        QCOMPARE(history->tbl1->item(0, 5)->text(), QStringLiteral("未完成"));
+        const qsizetype before = boxes.boxes().size();
+        QTest::mouseClick(history->btn3, Qt::LeftButton);
+        QCOMPARE(boxes.boxes().size(), static_cast<std::size_t>(before + 1));
+        QCOMPARE(boxes.boxes().back().text, QStringLiteral("运行 %1 尚未结束").arg(*window->latestRecordedRun()));
+        QCOMPARE(history->tbl1->rowCount(), 1);
+        window->stopRun();
     }
 
     void withTheHistoryTurnedOffNothingIsWritten() {

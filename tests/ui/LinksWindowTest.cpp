@@ -390,7 +390,8 @@ private slots:
         rows->setReadWait(std::chrono::milliseconds(200));
         history.showRows(id);  // the one that counts, with the short wait
         QTRY_VERIFY_WITH_TIMEOUT(!rows->reading(), 10000);
-        QVERIFY2(rows->lbl1->text().contains(QStringLiteral("其他程序")), qPrintable(rows->lbl1->text()));
+        QVERIFY2(rows->lbl1->text().contains(QStringLiteral("历史记录正被其他程序占用")),
+                 qPrintable(rows->lbl1->text()));
         QCOMPARE(rows->results().rowCount(), 0);
         QCOMPARE(boxes.lines().size(), shownBoxes);  // said in the window, no box to close
         holder.release();

@@ -67,8 +67,13 @@ void listLinks(const std::filesystem::path& file, const std::string& domain, std
 void deleteRuns(const std::filesystem::path& file, const std::vector<std::int64_t>& runs, std::FILE* err) {
     history::HistoryReader reader(file);
     for (const std::int64_t id : runs) {
-        if (!reader.run(id)) {
+        const auto run = reader.run(id);
+        if (!run) {
             throw unknownRun(id);
+        }
+        // Its writer would go on adding rows that no command could reach.
+        if (reader.runGoing(*run)) {
+            throw HistoryUsageError("运行 " + std::to_string(id) + " 尚未结束");
         }
     }
     const std::size_t deleted = reader.deleteRuns(runs);

@@ -10,12 +10,28 @@
 namespace mervosk::tools {
 namespace {
 
+// The signals to watch: those the program was not started with ignored. A shell starts a background job with
+// SIGINT ignored, and that job must go on through Ctrl-C, as it does without the watch.
 sigset_t watchedSignals() {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN) {
+            sigaddset(&set, signal);
+        }
+    }
     return set;
+}
+
+// The watched signal that wakes the watching thread at the end; 0 when none is watched.
+int wakingSignal(const sigset_t& set) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        if (sigismember(&set, signal) == 1) {
+            return signal;
+        }
+    }
+    return 0;
 }
 
 // The signal's own default action, now: the program ends as it would have without the watch.
@@ -41,9 +57,12 @@ void InterruptWatch::holdSignals() {
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
-InterruptWatch::InterruptWatch(std::function<void(InterruptWatch&)> onSignal) : m_onSignal(std::move(onSignal)) {
+InterruptWatch::InterruptWatch(std::function<void(InterruptWatch&)> onSignal)
+    : m_onSignal(std::move(onSignal)), m_watched(watchedSignals()) {
     holdSignals();
-    m_thread = std::thread([this] { watch(); });
+    if (wakingSignal(m_watched) != 0) {
+        m_thread = std::thread([this] { watch(); });
+    }
 }
 
 InterruptWatch::~InterruptWatch() {
@@ -51,15 +70,16 @@ InterruptWatch::~InterruptWatch() {
         std::lock_guard<std::mutex> guard(m_lock);
         m_closing = true;
     }
-    // Wakes the watching thread; it sees the watch closing and leaves.
-    pthread_kill(m_thread.native_handle(), SIGTERM);
-    m_thread.join();
-    const sigset_t set = watchedSignals();
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    if (m_thread.joinable()) {
+        // Wakes the watching thread; it sees the watch closing and leaves.
+        pthread_kill(m_thread.native_handle(), wakingSignal(m_watched));
+        m_thread.join();
+    }
+    pthread_sigmask(SIG_UNBLOCK, &m_watched, nullptr);
 }
 
 void InterruptWatch::watch() {
-    const sigset_t set = watchedSignals();
+    const sigset_t set = m_watched;
     int signal = 0;
     while (sigwait(&set, &signal) != 0) {
     }

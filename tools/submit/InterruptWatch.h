@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <signal.h>
+
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -13,11 +15,13 @@ namespace mervosk::tools {
 /// thread of the watch's own: time to stop the run and write what it reported. Then the signal ends the
 /// program as if it had not been caught, so its exit status is unchanged.
 ///
+/// A signal the program was started with ignored stays ignored: it is neither held nor watched.
+///
 /// The signals are to be held (holdSignals) before any other thread starts, so that none of them takes one.
 class InterruptWatch {
 public:
-    /// Blocks SIGINT and SIGTERM in the calling thread, so in every thread it makes after; the watch takes
-    /// them when it is made.
+    /// Blocks SIGINT and SIGTERM, unless ignored, in the calling thread, so in every thread it makes after; the
+    /// watch takes them when it is made.
     static void holdSignals();
 
     /// `onSignal` gets the signal and may wait for runEnded() with waitForRunEnd().
@@ -36,6 +40,7 @@ private:
     void watch();
 
     std::function<void(InterruptWatch&)> m_onSignal;
+    const sigset_t m_watched;
     std::mutex m_lock;
     std::condition_variable m_changed;
     bool m_runEnded = false;

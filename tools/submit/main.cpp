@@ -17,6 +17,7 @@
 #include "submission/SubmitRun.h"
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistoryLocation.h"
+#include "submission/history/HistoryRecorder.h"
 #include "submission/history/HistoryWriter.h"
 #include "submission/history/RecheckWalk.h"
 #include "submission/history/RetryWalk.h"
@@ -29,6 +30,11 @@
 using namespace mervosk;
 
 namespace {
+
+// After Ctrl-C: the run has this long to end by itself (a worker in a name lookup may not), and the history
+// until the second is almost up.
+constexpr std::chrono::milliseconds kRunEndPatience{300};
+constexpr std::chrono::milliseconds kInterruptPatience{650};
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "mervosk-submit: %s\n\n%s", message.c_str(), tools::kSubmitUsage);
@@ -142,12 +148,6 @@ int main(int argc, char** argv) {
             writer = std::make_shared<history::HistoryWriter>(*historyFile, [window](const std::string& warning) {
                 window->showWarning("mervosk-submit: " + warning);
             });
-            // Ctrl-C stops the run at once, as always, and its rows reach the file before the program ends.
-            interrupts.emplace([handle, writer](tools::InterruptWatch& watch) {
-                handle->abandon();
-                watch.waitForRunEnd(std::chrono::milliseconds(500));
-                writer->flush();
-            });
         }
         // The list opens the store itself, so a store that cannot be opened is reported once, by the run.
         submission::RunSetup setup(store, window, handle, options.run);
@@ -161,14 +161,28 @@ int main(int argc, char** argv) {
             tally = history::prepareRecheck(setup, *recheckPlan);
             kind = history::RunKind::Recheck;
         }
-        history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed},
-                            {kind, storeFile});
+        const auto recorder =
+            history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed},
+                                {kind, storeFile});
+        if (recorded) {
+            // Ctrl-C stops the run at once, as always, and its rows reach the file before the program ends, a
+            // second after the signal at the latest whatever holds the file.
+            interrupts.emplace([handle, writer, recorder](tools::InterruptWatch& watch) {
+                const auto deadline = std::chrono::steady_clock::now() + kInterruptPatience;
+                handle->abandon();
+                // The run is stopped in the history even when a worker cannot end in time.
+                if (!watch.waitForRunEnd(kRunEndPatience) && recorder) {
+                    recorder->markStopped();
+                }
+                writer->finish(deadline);
+            });
+        }
         submission::SubmitRun(setup);
         if (interrupts) {
             interrupts->runEnded();
         }
         if (writer) {
-            writer->flush();
+            writer->finish(std::chrono::steady_clock::now() + history::HistoryWriter::kEndPatience);
         }
         if (tally) {
             const history::RecheckCounts counts = tally->counts();

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "submission/history/HistoryReader.h"
@@ -186,6 +189,55 @@ TEST_F(HistoryToolTest, DeleteRemovesAllTheRunsNamedOrNone) {
     EXPECT_EQ(left, (std::vector<std::int64_t>{4, 2}));
     EXPECT_TRUE(history::HistoryReader(historyFile()).rows(1).empty());
 }
+
+struct GoingCase {
+    const char* name;
+    bool killedFirst;  ///< the submitting program is killed before the delete
+    int exitCode;
+    const char* err;
+};
+
+void PrintTo(const GoingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HistoryToolGoingTest : public HistoryToolTest, public testing::WithParamInterface<GoingCase> {};
+
+// A run still going cannot be deleted: its writer would add rows no command could reach. A run whose program
+// was killed stays unfinished for ever, and can be.
+TEST_P(HistoryToolGoingTest, DeleteRefusesOnlyARunStillGoing) {
+    const GoingCase& c = GetParam();
+    testsupport::ScriptedServer server;
+    server.setReplyFor("/stall", testsupport::Script::silence());
+    const std::filesystem::path db = m_dir / "db1.mdb";
+    submission::writeTemplateDb(db, {server.url("/ok"), server.url("/stall")});
+    const testsupport::ToolEnvironment environment{{"XDG_DATA_HOME", m_data.path().string()}, {"TZ", "UTC"}};
+    ToolResult deleted;
+    testsupport::runTool(
+        MERVOSK_SUBMIT_PATH, {"--db", db.string(), "--timeout", "60000", "d.com"}, m_dir.path(),
+        [&](pid_t pid) {
+            ASSERT_TRUE(server.waitForRequests(2, std::chrono::seconds(10)));
+            // The run's start reaches the file within the writer's rhythm.
+            for (int wait = 0; wait < 200 && runs().empty(); ++wait) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            if (c.killedFirst) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+            deleted = run({"delete", "1"});
+            kill(pid, SIGKILL);
+        },
+        environment);
+    EXPECT_EQ(deleted.exitCode, c.exitCode);
+    EXPECT_NE(deleted.err.find(c.err), std::string::npos) << deleted.err;
+    EXPECT_EQ(runs().size(), c.exitCode == 0 ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HistoryToolGoingTest,
+                         testing::Values(GoingCase{"StillGoing", false, 2, "运行 1 尚未结束"},
+                                         GoingCase{"ProgramKilled", true, 0, "删除 1 次运行"}),
+                         [](const testing::TestParamInfo<GoingCase>& p) { return std::string(p.param.name); });
 
 struct ExitCase {
     const char* name;

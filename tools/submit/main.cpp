@@ -161,9 +161,8 @@ int main(int argc, char** argv) {
             tally = history::prepareRecheck(setup, *recheckPlan);
             kind = history::RunKind::Recheck;
         }
-        const auto recorder =
-            history::prepareRun(setup, {writer, history::FrontEnd::Console, options.domain, options.seed},
-                                {kind, storeFile});
+        const auto recorder = history::prepareRun(
+            setup, {writer, history::FrontEnd::Console, options.domain, options.seed}, {kind, storeFile});
         if (recorded) {
             // Ctrl-C stops the run at once, as always, and its rows reach the file before the program ends, a
             // second after the signal at the latest whatever holds the file.

@@ -11,6 +11,12 @@
 namespace mervosk::ui {
 namespace {
 
+QString cell(const ResultListModel& model, int row, int column) {
+    return model.data(model.index(row, column)).toString();
+}
+
+}  // namespace
+
 QString csvField(const QString& text) {
     if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
         !text.contains(QLatin1Char('\r'))) {
@@ -20,12 +26,6 @@ QString csvField(const QString& text) {
     quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
-
-QString cell(const ResultListModel& model, int row, int column) {
-    return model.data(model.index(row, column)).toString();
-}
-
-}  // namespace
 
 void writeResultsCsv(const ResultListModel& model, const QString& file) {
     QSaveFile out(file);

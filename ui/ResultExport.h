@@ -15,6 +15,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// One field of a CSV line, quoted when it must be.
+QString csvField(const QString& text);
+
 /// Every row as CSV (序号, 网址, 状态, 原因, and once the list has its link column, 外链 and noindex), UTF-8
 /// with a byte-order mark so that spreadsheet programs read the Chinese text. The file appears whole or not
 /// at all; throws ExportError.

@@ -32,15 +32,19 @@
 #include "submission/history/HistoryLocation.h"
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryWriter.h"
+#include "submission/history/RecheckPlan.h"
+#include "submission/history/RecheckWalk.h"
 #include "submission/history/RetryWalk.h"
 #include "submission/history/RunPreparation.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
+#include "ui/HistoryTask.h"
 #include "ui/MainRunWindow.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ResultExport.h"
 #include "ui/ResultListModel.h"
 #include "ui/U_history.h"
+#include "ui/U_links.h"
 #include "ui/U_settings.h"
 #include "ui/WindowRelay.h"
 #include "ui/widgets/LinkLabel.h"
@@ -137,8 +141,10 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     }
     m_historyFile = settings.historyFile;
     m_controller->setRunPreparer([this](submission::RunSetup& setup) {
-        m_latestRun = history::prepareRun(
-            setup, {m_history, history::FrontEnd::Window, edt1->text().toStdString(), std::nullopt});
+        const history::RunKind kind = m_nextRun ? std::exchange(m_nextRun, nullptr)(setup) : history::RunKind::Run;
+        m_latestRun =
+            history::prepareRun(setup, {m_history, history::FrontEnd::Window, edt1->text().toStdString(), std::nullopt},
+                                {kind, con1 ? con1->file() : std::filesystem::path()});
     });
 
     m_settingsWindow = new TFrm_settings(this);
@@ -417,6 +423,17 @@ void TFrm_Main::flushPendingResults() {
 void TFrm_Main::setSubmitEnabled(bool enabled) {
     flushPendingResults();
     Button1->setEnabled(enabled);
+    if (!enabled) {
+        return;
+    }
+    // A run has ended: what it found belongs in the ledger shown.
+    const std::shared_ptr<history::RecheckTally> tally = std::exchange(m_recheckTally, nullptr);
+    if (m_linksWindow != nullptr && m_linksWindow->isVisible()) {
+        if (tally) {
+            m_linksWindow->setRecheckSummary(QString::fromStdString(history::recheckSummary(tally->counts())));
+        }
+        m_linksWindow->refresh();
+    }
 }
 
 void TFrm_Main::showCompletionNotice(const QString& text, std::function<void()> closed) {
@@ -526,11 +543,24 @@ void TFrm_Main::openHistory() {
     if (m_historyWindow == nullptr) {
         m_historyWindow = new TFrm_history(
             m_historyFile, [this](std::int64_t runId) { retryFailures(runId); }, this);
+        m_historyWindow->setHistoryWriter(m_history);
+        m_historyWindow->setOpenLinks([this](const std::string& domain) { openLinks(domain); });
     }
     if (m_history) {
         m_history->flushFor(kHistoryFlushWait);  // the latest rows belong in the list, if they come in time
     }
     m_historyWindow->open();
+}
+
+void TFrm_Main::openLinks(const std::string& domain) {
+    if (m_historyFile.empty()) {
+        return;
+    }
+    if (m_linksWindow == nullptr) {
+        m_linksWindow = new TFrm_links(
+            m_historyFile, m_history, [this](const std::string& shown) { recheckLinks(shown); }, this);
+    }
+    m_linksWindow->showDomain(domain);
 }
 
 void TFrm_Main::retryFailures(std::int64_t runId) {
@@ -572,8 +602,59 @@ void TFrm_Main::retryFailures(std::int64_t runId) {
         return;
     }
     edt1->setText(QString::fromStdString(run->run.domain));
+    m_nextRun = [](submission::RunSetup&) { return history::RunKind::Retry; };
     m_controller->submitInOrder(history::retryWalk(std::move(failed)));
+    m_nextRun = nullptr;  // when no run started
     afterRunStart();
+}
+
+void TFrm_Main::recheckLinks(const std::string& domain) {
+    if (runGoing()) {
+        MessageBoxes::showModal({MessageBoxRequest::Icon::Information, this, QStringLiteral("提示"),
+                                 QStringLiteral("正在提交，请等这次提交结束或停止后再复查外链")});
+        return;
+    }
+    runHistoryTask<std::optional<history::RecheckPlan>>(
+        this,
+        [file = m_historyFile, writer = m_history, domain] {
+            if (writer) {
+                writer->flushFor(std::chrono::seconds(5));  // the latest run's pages belong in it
+            }
+            return history::HistoryReader(file).recheckPlan(domain);
+        },
+        [this, domain](HistoryTaskOutcome<std::optional<history::RecheckPlan>> outcome) {
+            if (!outcome.value) {
+                MessageBoxes::showError(this, outcome.error);
+            } else if (!*outcome.value) {
+                MessageBoxes::showModal(
+                    {MessageBoxRequest::Icon::Information, this, QStringLiteral("提示"),
+                     QStringLiteral("历史记录中没有域名 %1 的外链，无需复查").arg(QString::fromStdString(domain))});
+            } else {
+                runHandler(this, [&] { startRecheck(domain, **outcome.value); });
+            }
+        });
+}
+
+void TFrm_Main::startRecheck(const std::string& domain, const history::RecheckPlan& plan) {
+    if (runGoing()) {
+        MessageBoxes::showModal({MessageBoxRequest::Icon::Information, this, QStringLiteral("提示"),
+                                 QStringLiteral("正在提交，请等这次提交结束或停止后再复查外链")});
+        return;
+    }
+    // Throws for a recorded setting out of its range: the box says which.
+    const submission::RunSettings settings = history::recheckSettings(plan.latest, m_controller->runSettings());
+    edt1->setText(QString::fromStdString(domain));
+    m_nextRun = [this, settings, plan](submission::RunSetup& setup) {
+        setup.settings = settings;
+        setup.store = nullptr;  // the recorded addresses are requested as they stand
+        m_recheckTally = history::prepareRecheck(setup, plan);
+        return history::RunKind::Recheck;
+    };
+    m_controller->submitInOrder(history::recheckWalk(plan.pages));
+    m_nextRun = nullptr;
+    if (runGoing()) {
+        m_results->showLinkColumn();
+    }
 }
 
 void TFrm_Main::openSettings() {

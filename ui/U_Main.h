@@ -16,6 +16,7 @@
 
 #include "submission/ResultRow.h"
 #include "submission/RunSettings.h"
+#include "submission/RunSetup.h"
 #include "ui/HomePages.h"
 #include "ui/RunSettingsFile.h"
 
@@ -33,6 +34,9 @@ class TemplateStore;
 namespace mervosk::history {
 class HistoryRecorder;
 class HistoryWriter;
+class RecheckTally;
+struct RecheckPlan;
+enum class RunKind;
 }  // namespace mervosk::history
 
 namespace mervosk::ui {
@@ -42,6 +46,7 @@ class PanelStatusBar;
 class ResultListModel;
 class ResultListView;
 class TFrm_history;
+class TFrm_links;
 class TFrm_settings;
 class WindowRelay;
 
@@ -117,6 +122,13 @@ public:
     /// Submits again the templates whose rows failed in the recorded run `runId`, for its domain, with the
     /// settings of today; says why in a box when it cannot.
     void retryFailures(std::int64_t runId);
+    /// Shows the links of `domain`: its ledger and its chart over time (none without a history file).
+    void openLinks(const std::string& domain);
+    /// The links window, once opened.
+    TFrm_links* linksWindow() const { return m_linksWindow; }
+    /// Requests again every page of the domain's ledger, with the page check on and the settings of the
+    /// domain's latest checking run; its rows come into the list as any run's. Says why in a box when it cannot.
+    void recheckLinks(const std::string& domain);
     /// The id in the history of the latest run started here, once it is written there.
     std::optional<std::int64_t> latestRecordedRun() const;
     /// The writer runs are kept with; null when the history is off.
@@ -150,6 +162,8 @@ private:
     void startHistory(const std::filesystem::path& file);
     /// What follows the start of a run: the link column when it checks links.
     void afterRunStart();
+    /// Starts the recheck of `plan` for `domain`, read off the GUI thread, unless a run is going by then.
+    void startRecheck(const std::string& domain, const history::RecheckPlan& plan);
     /// Rows and progress arrive in bursts; they are shown together once the burst has been taken in.
     void flushPendingResults();
 
@@ -163,7 +177,12 @@ private:
     std::filesystem::path m_historyFile;
     std::shared_ptr<history::HistoryWriter> m_history;
     std::shared_ptr<history::HistoryRecorder> m_latestRun;
+    /// What the next run started is, beyond a plain run (a retry, a recheck), applied to its setup; once.
+    std::function<history::RunKind(submission::RunSetup& setup)> m_nextRun;
+    /// What the recheck going found; null when none goes.
+    std::shared_ptr<history::RecheckTally> m_recheckTally;
     TFrm_history* m_historyWindow = nullptr;
+    TFrm_links* m_linksWindow = nullptr;
     std::function<void()> m_announcementCheck;
     std::function<void()> m_endProgram;
     std::vector<submission::ResultRow> m_pendingRows;

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <array>
 #include <utility>
@@ -15,14 +16,18 @@
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryRecorder.h"
 #include "ui/Fonts.h"
+#include "ui/LedgerText.h"
+#include "ui/LocalTime.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ResultExport.h"
 #include "ui/ResultListModel.h"
+#include "ui/U_rows.h"
 
 namespace mervosk::ui {
 namespace {
 
-constexpr int kWidth = 560;
+constexpr int kWidth = 660;
+constexpr int kColumns = 8;
 constexpr int kHeight = 340;
 constexpr int kButtonTop = 304;
 // A reader waits this long for another program's lock: the window must not seem to hang.
@@ -34,15 +39,6 @@ QPushButton* button(const QString& text, QWidget* parent, int left) {
     pushButton->setGeometry(left, kButtonTop, 120, 25);
     pushButton->setAutoDefault(false);
     return pushButton;
-}
-
-// "2026-05-02 18:11:12" in the desktop's time zone.
-QString localTime(const std::string& utc) {
-    QDateTime time = QDateTime::fromString(QString::fromStdString(utc), Qt::ISODateWithMs);
-    if (!time.isValid()) {
-        return QString::fromStdString(utc);
-    }
-    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 QString stateOf(const history::RecordedRun& run) {
@@ -72,18 +68,19 @@ TFrm_history::TFrm_history(std::filesystem::path historyFile, Retry retry, QWidg
     lbl1->setFont(simSun12());
     lbl1->setGeometry(10, 8, 400, 16);
 
-    tbl1 = new QTableWidget(0, 6, this);
+    tbl1 = new QTableWidget(0, kColumns, this);
     tbl1->setObjectName(QStringLiteral("tbl1"));
     tbl1->setFont(simSun12());
     tbl1->setGeometry(10, 28, kWidth - 20, 266);
     tbl1->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("域名"), QStringLiteral("条数"),
-                                     QStringLiteral("成功"), QStringLiteral("有链接"), QStringLiteral("状态")});
+                                     QStringLiteral("成功"), QStringLiteral("有链接"), QStringLiteral("状态"),
+                                     QStringLiteral("新增"), QStringLiteral("丢失")});
     tbl1->verticalHeader()->hide();
     tbl1->setSelectionBehavior(QAbstractItemView::SelectRows);
     tbl1->setSelectionMode(QAbstractItemView::SingleSelection);
     tbl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const std::array<int, 6> widths{140, 150, 55, 55, 55, 70};
-    for (int column = 0; column < 6; ++column) {
+    const std::array<int, kColumns> widths{140, 150, 55, 55, 55, 70, 45, 45};
+    for (int column = 0; column < kColumns; ++column) {
         tbl1->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     }
     tbl1->setAccessibleName(QStringLiteral("过去的运行"));
@@ -97,18 +94,59 @@ TFrm_history::TFrm_history(std::filesystem::path historyFile, Retry retry, QWidg
     btn3->setObjectName(QStringLiteral("btn3"));
     btn4 = button(QStringLiteral("关闭"), this, kWidth - 130);
     btn4->setObjectName(QStringLiteral("btn4"));
+    btn5 = button(QStringLiteral("外链…"), this, 400);
+    btn5->setObjectName(QStringLiteral("btn5"));
 
     connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
     connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
     connect(btn3, &QPushButton::clicked, this, [this] { btn3Click(); });
     connect(btn4, &QPushButton::clicked, this, &QDialog::close);
+    connect(btn5, &QPushButton::clicked, this, [this] {
+        if (const std::optional<std::int64_t> id = selectedRun(); id && m_openLinks) {
+            for (const history::RecordedRun& run : m_runs) {
+                if (run.id == *id) {
+                    m_openLinks(run.run.domain);
+                }
+            }
+        }
+    });
+    connect(tbl1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
+        if (QTableWidgetItem* item = tbl1->item(row, 0)) {
+            showRows(item->data(Qt::UserRole).toLongLong());
+        }
+    });
+    // The keyboard's way to the same list.
+    auto* openRows = new QShortcut(QKeySequence(Qt::Key_Return), tbl1);
+    openRows->setContext(Qt::WidgetShortcut);
+    connect(openRows, &QShortcut::activated, this, [this] {
+        if (const std::optional<std::int64_t> id = selectedRun()) {
+            showRows(*id);
+        }
+    });
     connect(tbl1, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
 
     QWidget::setTabOrder(tbl1, btn1);
     QWidget::setTabOrder(btn1, btn2);
     QWidget::setTabOrder(btn2, btn3);
-    QWidget::setTabOrder(btn3, btn4);
+    QWidget::setTabOrder(btn3, btn5);
+    QWidget::setTabOrder(btn5, btn4);
     updateButtons();
+}
+
+void TFrm_history::setOpenLinks(OpenLinks openLinks) {
+    m_openLinks = std::move(openLinks);
+    updateButtons();
+}
+
+void TFrm_history::setHistoryWriter(std::shared_ptr<history::HistoryWriter> writer) {
+    m_writer = std::move(writer);
+}
+
+void TFrm_history::showRows(std::int64_t id) {
+    if (m_rowsWindow == nullptr) {
+        m_rowsWindow = new TFrm_rows(m_historyFile, m_writer, this);
+    }
+    m_rowsWindow->showRun(id);
 }
 
 void TFrm_history::open() {
@@ -136,12 +174,23 @@ void TFrm_history::refresh() {
                                 QString::number(run.rows),
                                 QString::number(run.successes),
                                 run.links ? QString::number(*run.links) : QString(),
-                                stateOf(run)};
+                                stateOf(run),
+                                run.newCount ? QString::number(*run.newCount) : QString(),
+                                run.lostCount ? QString::number(*run.lostCount) : QString()};
         for (int column = 0; column < cells.size(); ++column) {
             auto* item = new QTableWidgetItem(cells[column]);
             item->setData(Qt::UserRole, QVariant::fromValue<qlonglong>(run.id));
             tbl1->setItem(row, column, item);
         }
+        // Pages that came or went stand out as they do in the ledger.
+        const auto mark = [this, row](int column, const std::optional<std::int64_t>& count,
+                                      history::LedgerState state) {
+            if (count && *count > 0) {
+                tbl1->item(row, column)->setBackground(*ledgerStateColour(state));
+            }
+        };
+        mark(kColumns - 2, run.newCount, history::LedgerState::New);
+        mark(kColumns - 1, run.lostCount, history::LedgerState::Lost);
     }
     if (selected) {
         selectRun(*selected);
@@ -174,6 +223,7 @@ void TFrm_history::updateButtons() {
     for (QPushButton* each : {btn1, btn2, btn3}) {
         each->setEnabled(any);
     }
+    btn5->setEnabled(any && m_openLinks);
 }
 
 void TFrm_history::exportRun(std::int64_t id, const QString& file) {

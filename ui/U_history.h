@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "submission/history/RecordedRun.h"
@@ -15,10 +17,17 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
+namespace mervosk::history {
+class HistoryWriter;
+}
+
 namespace mervosk::ui {
 
+class TFrm_rows;
+
 /// The run history window: past runs newest first, and for the one selected its export, the retry of its
-/// failures and its deletion. Not modal; opened from the results list's menu.
+/// failures, its deletion, its rows (double-click) and its domain's links. Not modal; opened from the results
+/// list's menu.
 class TFrm_history : public QDialog {
     Q_OBJECT
 
@@ -26,7 +35,14 @@ public:
     /// Asked to submit again the failed templates of the run with this id.
     using Retry = std::function<void(std::int64_t runId)>;
 
+    /// Asked to show the links of this domain.
+    using OpenLinks = std::function<void(const std::string& domain)>;
+
     TFrm_history(std::filesystem::path historyFile, Retry retry, QWidget* parent = nullptr);
+    /// What 外链… does; without it the button stays disabled.
+    void setOpenLinks(OpenLinks openLinks);
+    /// The writer whose queued rows a run's own window waits for; null: none.
+    void setHistoryWriter(std::shared_ptr<history::HistoryWriter> writer);
 
     /// Reads the runs again and shows the window.
     void open();
@@ -44,6 +60,12 @@ public:
     QPushButton* btn2 = nullptr;   ///< 重新提交失败的
     QPushButton* btn3 = nullptr;   ///< 删除
     QPushButton* btn4 = nullptr;   ///< 关闭
+    QPushButton* btn5 = nullptr;   ///< 外链…
+
+    /// Opens the rows of the run with this id in their own read-only list.
+    void showRows(std::int64_t id);
+    /// That list, once opened.
+    TFrm_rows* rowsWindow() const { return m_rowsWindow; }
 
     /// Writes the selected run's rows as the list's export does; throws ExportError.
     void exportRun(std::int64_t id, const QString& file);
@@ -58,6 +80,9 @@ private:
 
     std::filesystem::path m_historyFile;
     Retry m_retry;
+    OpenLinks m_openLinks;
+    std::shared_ptr<history::HistoryWriter> m_writer;
+    TFrm_rows* m_rowsWindow = nullptr;
     std::vector<history::RecordedRun> m_runs;
 };
 

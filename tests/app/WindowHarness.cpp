@@ -2,7 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 // The desktop program with its settings taken from the command line, for tests and screenshots:
 //   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--settings FILE] [--history FILE]
-//                          [--submit DOMAIN] [--close-after-ms MS] [--print-boxes] [--print-roles] [--print-rows]
+//                          [--submit DOMAIN] [--open-links DOMAIN] [--close-after-ms MS] [--print-boxes]
+//                          [--print-roles] [--print-rows]
 // --settings reads the run settings from FILE (without it: every default, nothing read or written);
 // --history keeps the runs in FILE (without it: no history);
 // --submit types DOMAIN and presses Submit once the window is shown; --close-after-ms closes the main
@@ -10,6 +11,7 @@
 // --print-boxes answers every message box at once and prints it on stdout instead of showing it;
 // --print-roles prints "role NAME ROLE" for the window's own controls as screen readers see them;
 // --print-rows prints each row as the list takes it: number, address and status, TAB between, as the console does.
+// --open-links shows the links window of DOMAIN once the main window is shown.
 #include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +36,7 @@ struct HarnessOptions {
     mervosk::ui::MainWindowSettings settings = mervosk::ui::MainWindowSettings::defaults();
     std::string submitDomain;
     bool submit = false;
+    std::string linksDomain;  ///< empty: the links window stays closed
     int closeAfterMs = -1;
     bool printBoxes = false;
     bool printRoles = false;
@@ -87,6 +90,8 @@ HarnessOptions parse(int argc, char** argv) {
         } else if (option == "--submit") {
             options.submit = true;
             options.submitDomain = value();
+        } else if (option == "--open-links") {
+            options.linksDomain = value();
         } else if (option == "--close-after-ms") {
             options.closeAfterMs = std::stoi(value());
         } else if (option == "--print-boxes") {
@@ -139,6 +144,10 @@ int main(int argc, char** argv) {
         if (options.submit) {
             window.edt1->setText(QString::fromStdString(options.submitDomain));
             QTimer::singleShot(0, window.Button1, &QPushButton::click);
+        }
+        if (!options.linksDomain.empty()) {
+            // Once the main window is on the screen, so that the links window comes up above it.
+            QTimer::singleShot(500, &window, [&window, &options] { window.openLinks(options.linksDomain); });
         }
         if (options.closeAfterMs >= 0) {
             QTimer::singleShot(options.closeAfterMs, &window, [&window] {

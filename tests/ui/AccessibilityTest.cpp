@@ -7,6 +7,7 @@
 #include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,12 @@
 #include "tests/ui/GuiTestMain.h"
 #include "tests/ui/UrlCatcher.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/LedgerChart.h"
+#include "ui/LedgerChartModel.h"
+#include "ui/LedgerModel.h"
 #include "ui/U_Main.h"
+#include "ui/U_history.h"
+#include "ui/U_links.h"
 #include "ui/U_settings.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/PanelStatusBar.h"
@@ -287,6 +293,88 @@ private slots:
         QGuiApplication::clipboard()->clear();
         copy->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(QGuiApplication::clipboard()->text().startsWith(QString::fromStdString(server.url("/link"))));
+    }
+
+    void theLinksWindowIsReadAndWorkedWithoutSeeingIt() {
+        ScriptedServer server;
+        const mervosk::submission::LinkFixture fixture{server};
+        m_fixture->useTemplates(fixture.templates());
+        BoxRecorder boxes;
+        auto window =
+            m_fixture->makeWindow({.runDefaults = {.maxRedirects = mervosk::submission::LinkFixture::kRedirects,
+                                                   .timeoutMs = 2000,
+                                                   .checkLinks = true},
+                                   .historyFile = m_fixture->folder().path() / "history.sqlite"});
+        mervosk::testsupport::submit(*window, QString::fromUtf8(mervosk::submission::kLinkFixtureDomain));
+        QVERIFY(mervosk::testsupport::waitForRunEnd(*window, boxes));
+        QTRY_VERIFY(window->latestRecordedRun().has_value());
+        window->openHistory();
+        QAccessibleInterface* open = accessible(window->historyWindow()->btn5);
+        QCOMPARE(open->role(), QAccessible::Button);
+        QCOMPARE(open->text(QAccessible::Name), QStringLiteral("外链…"));
+        open->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(window->linksWindow() != nullptr);  // the action clicks as the eye can follow, a moment later
+        mervosk::ui::TFrm_links* links = window->linksWindow();
+        QTRY_VERIFY(links->isVisible() && !links->reading());
+        QVERIFY(links->ledger().rowCount() > 0);
+
+        // The chart says its latest figures; its table gives every one, by run.
+        QAccessibleInterface* chart = accessible(links->cht1);
+        QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("外链走势图"));
+        QCOMPARE(chart->text(QAccessible::Description), links->figures().summary());
+        QVERIFY(chart->text(QAccessible::Description).contains(QStringLiteral("有链接")));
+        QAccessibleInterface* figures = accessible(links->tbl1);
+        QCOMPARE(figures->role(), QAccessible::Table);
+        QCOMPARE(figures->text(QAccessible::Name), QStringLiteral("每次检查的外链数"));
+        QAccessibleTableInterface* byRun = figures->tableInterface();
+        QCOMPARE(byRun->rowCount(), 1);
+        QCOMPARE(byRun->columnCount(), 4);
+        QCOMPARE(byRun->cellAt(0, mervosk::ui::LedgerChartModel::LinkColumn)->text(QAccessible::Name),
+                 QString::number(links->figures().points().front().linkCount));
+
+        QAccessibleInterface* filter = accessible(links->cmb1);
+        QCOMPARE(filter->role(), QAccessible::ComboBox);
+        // On Linux a combo box is named by the label that points at it, and read by its value.
+        bool labelled = false;
+        for (const auto& relation : filter->relations(QAccessible::Label)) {
+            labelled = labelled || relation.first->object() == links->lbl2;
+        }
+        QVERIFY(labelled);
+        QCOMPARE(filter->text(QAccessible::Value), QStringLiteral("全部"));
+
+        QAccessibleInterface* ledger = accessible(links->lv1);
+        QCOMPARE(ledger->role(), QAccessible::Table);
+        QCOMPARE(ledger->text(QAccessible::Name), QStringLiteral("外链"));
+        QAccessibleTableInterface* pages = ledger->tableInterface();
+        QCOMPARE(pages->rowCount(), links->ledger().rowCount());
+        QCOMPARE(pages->columnCount(), mervosk::ui::LedgerModel::ColumnCount);
+        QCOMPARE(pages->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("新增"));
+        QCOMPARE(pages->cellAt(0, 1)->text(QAccessible::Name), QString::fromStdString(links->ledger().entry(0)->url));
+        QCOMPARE(accessible(links->lbl3)->role(), QAccessible::StaticText);
+        QVERIFY(accessible(links->lbl3)->text(QAccessible::Name).contains(QStringLiteral("新增")));
+
+        for (QPushButton* button : {links->btn1, links->btn2, links->btn3}) {
+            QAccessibleInterface* each = accessible(button);
+            QCOMPARE(each->role(), QAccessible::Button);
+            QCOMPARE(each->text(QAccessible::Name), button->text());
+        }
+
+        // The menu's items, and copying the selected page's address by its action.
+        links->lv1->selectRow(0);
+        emit links->lv1->customContextMenuRequested(QPoint(10, 10));
+        auto* menu = links->findChild<QMenu*>(QStringLiteral("linksMenu"));
+        QVERIFY(menu != nullptr);
+        QAccessibleInterface* items = accessible(menu);
+        QCOMPARE(items->childCount(), 2);
+        QCOMPARE(items->child(0)->role(), QAccessible::MenuItem);
+        QCOMPARE(items->child(0)->text(QAccessible::Name), QStringLiteral("复制网址"));
+        QCOMPARE(items->child(1)->text(QAccessible::Name), QStringLiteral("导出 CSV…"));
+        QGuiApplication::clipboard()->clear();
+        items->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(links->ledger().entry(0)->url));
+        menu->close();
+        links->close();
+        window->historyWindow()->close();
     }
 
     void pageCheckBoxIsNamedAndToggled() {

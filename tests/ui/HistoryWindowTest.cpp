@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(table->role(), QAccessible::Table);
         QCOMPARE(table->text(QAccessible::Name), QStringLiteral("过去的运行"));
         QVERIFY(table->tableInterface() != nullptr);
-        QCOMPARE(table->tableInterface()->columnCount(), 6);
+        QCOMPARE(table->tableInterface()->columnCount(), 8);
         for (QPushButton* button : {history->btn1, history->btn2, history->btn3, history->btn4}) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
             QCOMPARE(accessible->role(), QAccessible::Button);

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/LedgerText.h"
+
+namespace mervosk::ui {
+
+QString ledgerStateWord(history::LedgerState state) {
+    switch (state) {
+        case history::LedgerState::New:
+            return QStringLiteral("新增");
+        case history::LedgerState::Present:
+            return QStringLiteral("在");
+        case history::LedgerState::Lost:
+            return QStringLiteral("丢失");
+        case history::LedgerState::Unknown:
+            break;
+    }
+    return QStringLiteral("未知");
+}
+
+std::optional<QColor> ledgerStateColour(history::LedgerState state) {
+    // Light enough that the black text stays easy to read.
+    switch (state) {
+        case history::LedgerState::New:
+            return QColor(198, 239, 206);
+        case history::LedgerState::Lost:
+            return QColor(255, 199, 206);
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace mervosk::ui

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <array>
+#include <optional>
+
+#include "submission/history/LedgerEntry.h"
+
+namespace mervosk::ui {
+
+/// Every state, in the order the filter offers them.
+inline constexpr std::array<history::LedgerState, 4> kLedgerStates{
+    history::LedgerState::New, history::LedgerState::Present, history::LedgerState::Lost,
+    history::LedgerState::Unknown};
+
+/// "新增", "在", "丢失" or "未知", as the console writes them.
+QString ledgerStateWord(history::LedgerState state);
+/// The background that marks a page that came or went; none for the others.
+std::optional<QColor> ledgerStateColour(history::LedgerState state);
+
+}  // namespace mervosk::ui

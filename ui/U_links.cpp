@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: MIT
+// Copyright (c) 2026 The Mervosk developers
+#include "ui/U_links.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <utility>
+#include <vector>
+
+#include "submission/history/HistoryReader.h"
+#include "submission/history/HistoryWriter.h"
+#include "submission/history/LedgerEntry.h"
+#include "ui/Fonts.h"
+#include "ui/HandlerGuard.h"
+#include "ui/HistoryTask.h"
+#include "ui/HomePages.h"
+#include "ui/LedgerChart.h"
+#include "ui/LedgerChartModel.h"
+#include "ui/LedgerExport.h"
+#include "ui/LedgerModel.h"
+#include "ui/LedgerText.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ResultExport.h"
+#include "ui/widgets/ResultListView.h"
+
+namespace mervosk::ui {
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 600;
+
+struct LedgerSnapshot {
+    std::vector<history::LedgerEntry> entries;
+    std::vector<history::LedgerPoint> points;
+};
+
+QPushButton* button(const QString& text, QWidget* parent, const QRect& place) {
+    auto* pushButton = new QPushButton(text, parent);
+    pushButton->setFont(simSun12());
+    pushButton->setGeometry(place);
+    pushButton->setAutoDefault(false);
+    return pushButton;
+}
+
+}  // namespace
+
+TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<history::HistoryWriter> writer,
+                       Recheck recheck, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_historyFile(std::move(historyFile)),
+      m_writer(std::move(writer)),
+      m_recheck(std::move(recheck)) {
+    setObjectName(QStringLiteral("Frm_links"));
+    setWindowTitle(QStringLiteral("外链"));
+    setFont(msSansSerif11());
+    setFixedSize(kWidth, kHeight);
+
+    lbl1 = new QLabel(this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1->setFont(simSun12());
+    lbl1->setGeometry(10, 8, kWidth - 20, 16);
+
+    m_figures = new LedgerChartModel(this);
+    cht1 = new LedgerChart(m_figures, this);
+    cht1->setObjectName(QStringLiteral("cht1"));
+    cht1->setGeometry(10, 28, 410, 240);
+
+    tbl1 = new ResultListView(this);
+    tbl1->setObjectName(QStringLiteral("tbl1"));
+    tbl1->setFont(simSun12());
+    tbl1->setModel(m_figures);
+    tbl1->horizontalHeader()->setFont(simSun12());
+    tbl1->setGeometry(430, 28, kWidth - 440, 240);
+    tbl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const int figureWidths[] = {122, 48, 60, 40};
+    for (int column = 0; column < LedgerChartModel::ColumnCount; ++column) {
+        tbl1->setColumnWidth(column, figureWidths[column]);
+    }
+    tbl1->setAccessibleName(QStringLiteral("每次检查的外链数"));
+
+    lbl2 = new QLabel(QStringLiteral("状态(&T):"), this);
+    lbl2->setObjectName(QStringLiteral("lbl2"));
+    lbl2->setFont(simSun12());
+    lbl2->setGeometry(10, 281, 60, 16);
+    cmb1 = new QComboBox(this);
+    cmb1->setObjectName(QStringLiteral("cmb1"));
+    cmb1->setFont(simSun12());
+    cmb1->setGeometry(70, 277, 100, 23);
+    cmb1->addItem(QStringLiteral("全部"), -1);
+    for (history::LedgerState state : kLedgerStates) {
+        cmb1->addItem(ledgerStateWord(state), static_cast<int>(state));
+    }
+    lbl2->setBuddy(cmb1);
+    // Where a combo box is not named by its label, its current item would say nothing of what it chooses.
+    cmb1->setAccessibleName(QStringLiteral("状态"));
+
+    btn1 = button(QStringLiteral("复查外链"), this, QRect(190, 276, 100, 25));
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn2 = button(QStringLiteral("刷新"), this, QRect(300, 276, 80, 25));
+    btn2->setObjectName(QStringLiteral("btn2"));
+
+    lbl3 = new QLabel(this);
+    lbl3->setObjectName(QStringLiteral("lbl3"));
+    lbl3->setFont(simSun12());
+    lbl3->setGeometry(10, 308, kWidth - 20, 16);
+
+    m_ledger = new LedgerModel(this);
+    lv1 = new ResultListView(this);
+    lv1->setObjectName(QStringLiteral("lv1"));
+    lv1->setFont(simSun12());
+    lv1->horizontalHeader()->setFont(simSun12());
+    lv1->setModel(m_ledger);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->setGeometry(10, 330, kWidth - 20, kHeight - 375);
+    lv1->setAccessibleName(QStringLiteral("外链"));
+    lv1->setContextMenuPolicy(Qt::CustomContextMenu);
+    const int widths[] = {40, 262, 70, 120, 120, 84};
+    for (int column = 0; column < LedgerModel::ColumnCount; ++column) {
+        lv1->setColumnWidth(column, widths[column]);
+    }
+
+    btn3 = button(QStringLiteral("关闭"), this, QRect(kWidth - 130, kHeight - 35, 120, 25));
+    btn3->setObjectName(QStringLiteral("btn3"));
+
+    connect(cmb1, &QComboBox::currentIndexChanged, this, [this] {
+        const int state = cmb1->currentData().toInt();
+        m_ledger->setStateFilter(
+            state < 0 ? std::nullopt : std::optional<history::LedgerState>(static_cast<history::LedgerState>(state)));
+    });
+    connect(btn1, &QPushButton::clicked, this, [this] { runHandler(this, [this] { btn1Click(); }); });
+    connect(btn2, &QPushButton::clicked, this, [this] { refresh(); });
+    connect(btn3, &QPushButton::clicked, this, &QDialog::close);
+    connect(lv1, &ResultListView::doubleClickedAnywhere, this, [this] { lv1DblClick(); });
+    connect(lv1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { runHandler(this, [this, position] { showLinksMenu(position); }); });
+
+    QWidget::setTabOrder(tbl1, cmb1);
+    QWidget::setTabOrder(cmb1, btn1);
+    QWidget::setTabOrder(btn1, btn2);
+    QWidget::setTabOrder(btn2, lv1);
+    QWidget::setTabOrder(lv1, btn3);
+    btn1->setEnabled(false);
+}
+
+void TFrm_links::showDomain(const std::string& domain) {
+    if (domain != m_domain) {
+        m_domain = domain;
+        m_recheckSummary.clear();
+        m_ledger->setEntries({});
+        m_figures->setPoints({});
+    }
+    const QString shown = QString::fromStdString(m_domain);
+    setWindowTitle(QStringLiteral("外链 - %1").arg(shown));
+    lbl1->setText(QStringLiteral("链接到 %1 的网页:").arg(shown));
+    refresh();
+    QDialog::show();
+    raise();
+    activateWindow();
+}
+
+void TFrm_links::refresh() {
+    m_reading = true;
+    const std::uint64_t generation = ++m_generation;
+    lbl3->setText(QStringLiteral("正在读取历史记录…"));
+    runHistoryTask<LedgerSnapshot>(
+        this,
+        [file = m_historyFile, writer = m_writer, wait = m_readWait, domain = m_domain] {
+            if (writer) {
+                writer->flushFor(wait);  // the latest run belongs in the ledger, if it comes in time
+            }
+            history::HistoryReader reader(file, wait);
+            return LedgerSnapshot{reader.ledger(domain), reader.ledgerChart(domain)};
+        },
+        [this, generation](HistoryTaskOutcome<LedgerSnapshot> outcome) {
+            if (generation != m_generation) {
+                return;
+            }
+            m_reading = false;
+            if (outcome.value) {
+                m_ledger->setEntries(std::move(outcome.value->entries));
+                m_figures->setPoints(std::move(outcome.value->points));
+                showCounts();
+            } else {
+                // What was shown stays: it is still the latest the file told.
+                lbl3->setText(outcome.error);
+            }
+            btn1->setEnabled(!m_ledger->entries().empty() && m_recheck);
+            emit ledgerShown();
+        });
+}
+
+void TFrm_links::setRecheckSummary(const QString& summary) {
+    m_recheckSummary = summary;
+}
+
+void TFrm_links::showCounts() {
+    QString counts;
+    if (m_ledger->entries().empty()) {
+        counts = QStringLiteral("还没有检查到链接到 %1 的网页").arg(QString::fromStdString(m_domain));
+    } else {
+        QStringList parts;
+        for (history::LedgerState state : kLedgerStates) {
+            parts << QStringLiteral("%1 %2").arg(ledgerStateWord(state)).arg(m_ledger->count(state));
+        }
+        counts =
+            QStringLiteral("共 %1 个网页：%2").arg(m_ledger->entries().size()).arg(parts.join(QStringLiteral("，")));
+    }
+    lbl3->setText(m_recheckSummary.isEmpty() ? counts : m_recheckSummary + QStringLiteral("。") + counts);
+}
+
+void TFrm_links::btn1Click() {
+    if (m_recheck && !m_domain.empty()) {
+        m_recheck(m_domain);
+    }
+}
+
+void TFrm_links::lv1DblClick() {
+    // As in the main list: the page, in the browser; whatever fails is ignored.
+    try {
+        if (const history::LedgerEntry* entry = m_ledger->entry(lv1->selectedPosition())) {
+            openResultInBrowser(QString::fromStdString(entry->url));
+        }
+    } catch (...) {
+    }
+}
+
+void TFrm_links::showLinksMenu(const QPoint& position) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("linksMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const history::LedgerEntry* selected = m_ledger->entry(lv1->selectedPosition());
+    QAction* copyUrl = menu->addAction(QStringLiteral("复制网址"));
+    copyUrl->setEnabled(selected != nullptr);
+    connect(copyUrl, &QAction::triggered, this,
+            [url = selected != nullptr ? QString::fromStdString(selected->url) : QString()] {
+                QGuiApplication::clipboard()->setText(url);
+            });
+    QAction* exportAction = menu->addAction(QStringLiteral("导出 CSV…"));
+    exportAction->setEnabled(m_ledger->rowCount() > 0);
+    connect(exportAction, &QAction::triggered, this, [this] { runHandler(this, [this] { exportShown(); }); });
+    menu->popup(lv1->viewport()->mapToGlobal(position));
+}
+
+void TFrm_links::exportCsv(const QString& file) const {
+    writeLedgerCsv(*m_ledger, file);
+}
+
+void TFrm_links::exportShown() {
+    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出为 CSV"), QStringLiteral("外链.csv"),
+                                                      QStringLiteral("CSV 文件 (*.csv)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    try {
+        exportCsv(file);
+    } catch (const ExportError& e) {
+        MessageBoxes::showError(this, QString::fromUtf8(e.what()));
+    }
+}
+
+}  // namespace mervosk::ui

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/text/AsciiCase.h"
+#include "platform/text/HexDigit.h"
 
 namespace mervosk::submission {
 namespace {
@@ -17,25 +18,12 @@ bool isSchemeChar(char c) {
     return isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::string percentDecoded(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() + 0 && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            out.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+        if (text[i] == '%' && i + 2 < text.size() + 0 && text::hexValue(text[i + 1]) >= 0 && text::hexValue(text[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(text::hexValue(text[i + 1]) * 16 + text::hexValue(text[i + 2])));
             i += 2;
         } else {
             out.push_back(text[i]);

@@ -7,25 +7,13 @@
 #include <utility>
 
 #include "platform/text/AsciiCase.h"
+#include "platform/text/HexDigit.h"
 #include "submission/linkcheck/RobotsTxtParser.h"
 
 namespace mervosk::submission {
 namespace {
 
 constexpr std::string_view kCrawler = "googlebot";
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool unreserved(unsigned char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
@@ -40,8 +28,8 @@ std::string normalised(std::string_view text) {
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            const auto decoded = static_cast<unsigned char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+        if (c == '%' && i + 2 < text.size() && text::hexValue(text[i + 1]) >= 0 && text::hexValue(text[i + 2]) >= 0) {
+            const auto decoded = static_cast<unsigned char>(text::hexValue(text[i + 1]) * 16 + text::hexValue(text[i + 2]));
             if (unreserved(decoded)) {
                 out += static_cast<char>(decoded);
             } else {

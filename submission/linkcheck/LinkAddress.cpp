@@ -22,7 +22,8 @@ std::string percentDecoded(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() + 0 && text::hexValue(text[i + 1]) >= 0 && text::hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && text::hexValue(text[i + 1]) >= 0 &&
+            text::hexValue(text[i + 2]) >= 0) {
             out.push_back(static_cast<char>(text::hexValue(text[i + 1]) * 16 + text::hexValue(text[i + 2])));
             i += 2;
         } else {

@@ -29,7 +29,8 @@ std::string normalised(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
         if (c == '%' && i + 2 < text.size() && text::hexValue(text[i + 1]) >= 0 && text::hexValue(text[i + 2]) >= 0) {
-            const auto decoded = static_cast<unsigned char>(text::hexValue(text[i + 1]) * 16 + text::hexValue(text[i + 2]));
+            const auto decoded =
+                static_cast<unsigned char>(text::hexValue(text[i + 1]) * 16 + text::hexValue(text[i + 2]));
             if (unreserved(decoded)) {
                 out += static_cast<char>(decoded);
             } else {

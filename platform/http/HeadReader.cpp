@@ -63,7 +63,11 @@ void forEachElement(std::string_view value, Each each) {
 
 // NUL and a CR inside a line are not allowed in a value and could end a line elsewhere: they become spaces.
 std::string cleanValue(std::string_view raw) {
-    std::string value(trim(raw));
+    const std::string_view trimmed = trim(raw);
+    if (trimmed.find_first_of(std::string_view("\0\r", 2)) == std::string_view::npos) {
+        return std::string(trimmed);
+    }
+    std::string value(trimmed);
     for (char& c : value) {
         if (c == '\0' || c == '\r') {
             c = ' ';
@@ -81,6 +85,7 @@ struct Field {
 // before it (obsolete folding), or is skipped when there is none.
 std::vector<Field> splitFields(std::string_view rest) {
     std::vector<Field> fields;
+    fields.reserve(16);
     bool continuable = false;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');

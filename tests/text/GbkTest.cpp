@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text/TextConverter.h"
+
 namespace mervosk::text {
 namespace {
 
@@ -20,6 +22,17 @@ TEST(Gbk, EmptyStaysEmpty) {
     EXPECT_EQ(gbkToUtf8(""), "");
 }
 
+// Every ASCII byte, NUL and controls included, comes out as iconv itself gives it, both ways.
+TEST(Gbk, AsciiConvertsAsIconvDoes) {
+    std::string all;
+    for (int c = 0; c < 0x80; ++c) {
+        all.push_back(static_cast<char>(c));
+    }
+    EXPECT_EQ(utf8ToGbk(all), TextConverter("CP936", "UTF-8").convert(all, "gbk"));
+    EXPECT_EQ(gbkToUtf8(all), TextConverter("UTF-8", "CP936").convert(all, "utf-8"));
+    EXPECT_EQ(utf8ToGbk(all), all);
+}
+
 TEST(Gbk, CharacterOutsideGbkIsRefused) {
     EXPECT_THROW(utf8ToGbk("x\xF0\x9F\x98\x80"), ConversionError);  // an emoji
     EXPECT_THROW(utf8ToGbk("\xC3"), ConversionError);               // truncated UTF-8
@@ -27,6 +40,7 @@ TEST(Gbk, CharacterOutsideGbkIsRefused) {
 
 TEST(Gbk, InvalidGbkIsRefused) {
     EXPECT_THROW(gbkToUtf8("\x81"), ConversionError);
+    EXPECT_THROW(gbkToUtf8("abc\x81"), ConversionError);
 }
 
 TEST(Gbk, LeadBytesHaveLengthTwo) {

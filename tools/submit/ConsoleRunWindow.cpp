@@ -50,10 +50,15 @@ std::string flagsOf(const submission::ResultRow& row) {
 }  // namespace
 
 std::string ConsoleRunWindow::tabLine(const submission::ResultRow& row, bool checkLinks) {
-    std::string line = std::to_string(row.sequence) + '\t' + oneLine(row.url) + '\t' + row.status + '\t' +
-                       oneLine(detailOf(row, checkLinks));
+    // Built in place: a row is printed for every request, and each temporary is an allocation.
+    const std::string url = oneLine(row.url);
+    const std::string detail = oneLine(detailOf(row, checkLinks));
+    std::string line;
+    line.reserve(16 + url.size() + row.status.size() + detail.size());
+    line.append(std::to_string(row.sequence)).append(1, '\t').append(url).append(1, '\t').append(row.status);
+    line.append(1, '\t').append(detail);
     if (checkLinks) {
-        line += '\t' + verdictOf(row) + '\t' + flagsOf(row);
+        line.append(1, '\t').append(verdictOf(row)).append(1, '\t').append(flagsOf(row));
     }
     return line;
 }

@@ -5,8 +5,11 @@
 namespace mervosk::tools {
 
 std::string oneLine(std::string_view text) {
+    if (text.find_first_of("\t\n\r") == std::string_view::npos) {
+        return std::string(text);
+    }
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 8);
     for (const char c : text) {
         switch (c) {
             case '\t':

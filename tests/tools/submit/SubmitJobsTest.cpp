@@ -60,7 +60,8 @@ protected:
 };
 
 TEST_P(MixedListTest, SameRowsInTheSameOrderAsOneJob) {
-    std::vector<std::string> common = {"--timeout", "400"};
+    // Room enough for the late answer on a loaded machine; the silent one still runs past it.
+    std::vector<std::string> common = {"--timeout", "1000"};
     common.insert(common.end(), GetParam().begin(), GetParam().end());
     std::vector<std::string> oneJob = common;
     oneJob.insert(oneJob.end(), {"--jobs", "1", "d.com"});

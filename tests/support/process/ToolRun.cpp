@@ -3,16 +3,35 @@
 #include "tests/support/process/ToolRun.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <sstream>
 #include <stdexcept>
 
 #include "tests/support/files/TempFolder.h"
 
 namespace mervosk::testsupport {
+
+namespace {
+
+// A test binary started as a shell's background job inherits SIGINT ignored, and exec would hand that on to
+// every tool it runs: the tests that stop a tool with Ctrl-C would then see it run on. A test that wants a
+// signal ignored sets that itself.
+[[maybe_unused]] const bool kSignalsReset = [] {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+            std::signal(signal, SIG_DFL);
+        }
+    }
+    return true;
+}();
+
+}  // namespace
 
 std::vector<std::string> outputLines(const std::string& text) {
     std::vector<std::string> result;

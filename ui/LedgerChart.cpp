@@ -46,11 +46,12 @@ QLineSeries* lineOf(QAbstractItemModel* positions, int column, QObject* parent) 
 
 }  // namespace
 
-LedgerChart::LedgerChart(LedgerChartModel* model, QWidget* parent) : QChartView(parent), m_model(model) {
-    auto* chart = new QChart();
+// Given to the view as it is made: a view made without one makes its own, and setChart() would later drop that
+// one without deleting it.
+LedgerChart::LedgerChart(LedgerChartModel* model, QWidget* parent) : QChartView(new QChart(), parent), m_model(model) {
+    QChart* chart = this->chart();
     chart->setMargins(QMargins(2, 2, 2, 2));
     chart->legend()->setAlignment(Qt::AlignTop);
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
 
     auto* positions = new RunPositions(this);

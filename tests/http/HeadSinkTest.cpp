@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -100,18 +101,14 @@ void PrintTo(const AnsweredCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-enum class Way { Direct, HttpProxy, Socks5Proxy };
+// How the request goes: straight, or through a proxy of this kind.
+struct Way {
+    const char* name;
+    std::optional<FakeProxy::Kind> proxy;
+};
 
-const char* nameOf(Way way) {
-    switch (way) {
-        case Way::Direct:
-            return "Direct";
-        case Way::HttpProxy:
-            return "ThroughAnHttpProxy";
-        case Way::Socks5Proxy:
-            return "ThroughASocks5Proxy";
-    }
-    return "";
+void PrintTo(const Way& way, std::ostream* os) {
+    *os << way.name;
 }
 
 std::string placed(std::string text, const ScriptedServer& server) {
@@ -139,9 +136,8 @@ TEST_P(HeadAddress, IsWhereTheRedirectionsEnded) {
     client.setReadTimeout(2000);
     client.setMaxRedirects(3);
     std::unique_ptr<FakeProxy> proxy;
-    if (way != Way::Direct) {
-        proxy = std::make_unique<FakeProxy>(way == Way::HttpProxy ? FakeProxy::Kind::Http : FakeProxy::Kind::Socks5,
-                                            server.port());
+    if (way.proxy) {
+        proxy = std::make_unique<FakeProxy>(*way.proxy, server.port());
         client.setProxies(std::make_shared<ProxyList>(std::vector<Proxy>{parseProxy(proxy->url())}));
     }
     const Seen seen = fetch(client, placed(c.url, server));
@@ -166,9 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
                             "ARedirectionWrittenInGbk", "{ip}/hop", {"/\xD6\xD0\xCE\xC4"}, "{ip}/\u4E2D\u6587"},
                         AnsweredCase{"NoPathGetsASlash", "{ip}", {}, "{ip}/"},
                         AnsweredCase{"TheFragmentIsNotSent", "{ip}/page#top", {}, "{ip}/page"}),
-        testing::Values(Way::Direct, Way::HttpProxy, Way::Socks5Proxy)),
+        testing::Values(Way{"Direct", std::nullopt}, Way{"ThroughAnHttpProxy", FakeProxy::Kind::Http},
+                        Way{"ThroughASocks5Proxy", FakeProxy::Kind::Socks5})),
     [](const testing::TestParamInfo<std::tuple<AnsweredCase, Way>>& p) {
-        return std::string(std::get<0>(p.param).name) + nameOf(std::get<1>(p.param));
+        return std::string(std::get<0>(p.param).name) + std::get<1>(p.param).name;
     });
 
 }  // namespace

@@ -3,29 +3,16 @@
 #include "submission/ProxyLines.h"
 
 #include "platform/http/ProxyFormatError.h"
+#include "platform/text/Blanks.h"
 #include "submission/ProxyListError.h"
 
 namespace mervosk::submission {
-namespace {
-
-constexpr std::string_view kBlanks = " \t\r";
-
-std::string_view trimmed(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
-}
-
-}  // namespace
-
 std::vector<ProxyLine> proxyLineTexts(std::string_view text) {
     std::vector<ProxyLine> lines;
     int number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
-        const std::string_view line = trimmed(text.substr(0, end));
+        const std::string_view line = text::trimBlanks(text.substr(0, end), text::kSpaceTabCr);
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
         ++number;
         if (!line.empty() && line.front() != '#') {

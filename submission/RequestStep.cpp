@@ -29,6 +29,7 @@ public:
 
     void begin(const http::ResponseHead& head) noexcept {
         try {
+            m_address = head.address;
             m_check.emplace(m_domain, head);
         } catch (const std::bad_alloc&) {
             m_failure = "内存不足，无法检查";
@@ -61,9 +62,13 @@ public:
         return unchecked(m_failure.empty() ? "没有收到页面" : m_failure);
     }
 
+    /// The address the page was fetched from, after the redirections followed; empty until its head came.
+    const std::string& address() const { return m_address; }
+
 private:
     const LinkDomain& m_domain;
     std::optional<PageCheck> m_check;
+    std::string m_address;
     std::string m_failure;
     std::uint64_t m_bytes = 0;
 };
@@ -99,11 +104,9 @@ void RequestStep::request(http::HttpClient& client, PendingRow& pending) const {
         row.url, [&](const http::ResponseHead& head) { page.begin(head); },
         [&](std::string_view piece) { page.feed(piece); }, http::WorkProgress{});
     LinkVerdict verdict = page.finish();
-    // Read before the robots.txt request replaces it.
-    const std::string finalAddress = client.lastAddress();
-    markOwnSite(*pending.linkDomain, finalAddress, verdict);
+    markOwnSite(*pending.linkDomain, page.address(), verdict);
     if (m_robots) {
-        verdict.robotsDisallowed = !m_robots->allows(client, finalAddress);
+        verdict.robotsDisallowed = !m_robots->allows(client, page.address());
     }
     row.link = std::move(verdict);
 }

@@ -6,22 +6,13 @@
 #include <utility>
 
 #include "platform/text/AsciiCase.h"
+#include "platform/text/Blanks.h"
 
 namespace mervosk::html {
 namespace {
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 bool allDigits(std::string_view text) {
@@ -91,7 +82,7 @@ constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
 }  // namespace
 
 std::string iconvNameOfLabel(std::string_view label) {
-    const std::string name = text::asciiLower(trim(label));
+    const std::string name = text::asciiLower(text::trimBlanks(label, text::kAsciiWhitespace));
     for (const auto& [known, iconvName] : kLabels) {
         if (name == known) {
             return std::string(iconvName);
@@ -122,17 +113,18 @@ std::string charsetOfContentType(std::string_view contentType) {
     while (semicolon != std::string_view::npos) {
         std::string_view rest = contentType.substr(semicolon + 1);
         const std::size_t next = rest.find(';');
-        std::string_view parameter = trim(rest.substr(0, next));
+        std::string_view parameter = text::trimBlanks(rest.substr(0, next), text::kAsciiWhitespace);
         semicolon = next == std::string_view::npos ? next : semicolon + 1 + next;
         const std::size_t equals = parameter.find('=');
-        if (equals == std::string_view::npos || text::asciiLower(trim(parameter.substr(0, equals))) != "charset") {
+        if (equals == std::string_view::npos ||
+            text::asciiLower(text::trimBlanks(parameter.substr(0, equals), text::kAsciiWhitespace)) != "charset") {
             continue;
         }
-        std::string_view value = trim(parameter.substr(equals + 1));
+        std::string_view value = text::trimBlanks(parameter.substr(equals + 1), text::kAsciiWhitespace);
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
             value = value.substr(1, value.size() - 2);
         }
-        return std::string(trim(value));
+        return std::string(text::trimBlanks(value, text::kAsciiWhitespace));
     }
     return {};
 }

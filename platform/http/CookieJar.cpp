@@ -7,20 +7,10 @@
 
 #include "platform/http/CookieDomain.h"
 #include "platform/text/AsciiCase.h"
+#include "platform/text/Blanks.h"
 
 namespace mervosk::http {
 namespace {
-
-std::string_view trim(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // The directory of the request path, as cookies without a Path attribute get it.
 std::string defaultPath(std::string_view requestPath) {
@@ -40,8 +30,12 @@ void CookieJar::take(std::string_view setCookie, std::string_view host, std::str
     if (equals == std::string_view::npos) {
         return;
     }
-    Cookie cookie{
-        std::string(trim(pair.substr(0, equals))), std::string(trim(pair.substr(equals + 1))), {}, {}, {}, false};
+    Cookie cookie{std::string(text::trimBlanks(pair.substr(0, equals), text::kSpaceTab)),
+                  std::string(text::trimBlanks(pair.substr(equals + 1), text::kSpaceTab)),
+                  {},
+                  {},
+                  {},
+                  false};
     if (cookie.name.empty() || cookie.name.size() + cookie.value.size() > maxCookieBytes) {
         return;
     }
@@ -58,8 +52,10 @@ void CookieJar::take(std::string_view setCookie, std::string_view host, std::str
         attributes = end == std::string_view::npos ? std::string_view() : attributes.substr(end + 1);
 
         const std::size_t eq = attribute.find('=');
-        const std::string key = text::asciiLower(trim(attribute.substr(0, eq)));
-        std::string_view value = eq == std::string_view::npos ? std::string_view() : trim(attribute.substr(eq + 1));
+        const std::string key = text::asciiLower(text::trimBlanks(attribute.substr(0, eq), text::kSpaceTab));
+        std::string_view value = eq == std::string_view::npos
+                                     ? std::string_view()
+                                     : text::trimBlanks(attribute.substr(eq + 1), text::kSpaceTab);
         if (key == "domain") {
             if (!value.empty() && value.front() == '.') {
                 value.remove_prefix(1);

@@ -7,6 +7,7 @@
 
 #include "platform/http/HttpError.h"
 #include "platform/http/Outcome.h"
+#include "platform/text/Blanks.h"
 
 namespace mervosk::http {
 namespace {
@@ -21,16 +22,6 @@ bool isDigit(char c) {
 
 char lowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
 }
 
 bool equalsNoCase(std::string_view text, std::string_view lowerWord) {
@@ -50,7 +41,7 @@ template <class Each>
 void forEachElement(std::string_view value, Each each) {
     while (!value.empty()) {
         const std::size_t comma = value.find(',');
-        const std::string_view element = trim(value.substr(0, comma));
+        const std::string_view element = text::trimBlanks(value.substr(0, comma), text::kSpaceTab);
         if (!element.empty()) {
             each(element);
         }
@@ -63,7 +54,7 @@ void forEachElement(std::string_view value, Each each) {
 
 // NUL and a CR inside a line are not allowed in a value and could end a line elsewhere: they become spaces.
 std::string cleanValue(std::string_view raw) {
-    const std::string_view trimmed = trim(raw);
+    const std::string_view trimmed = text::trimBlanks(raw, text::kSpaceTab);
     if (trimmed.find_first_of(std::string_view("\0\r", 2)) == std::string_view::npos) {
         return std::string(trimmed);
     }
@@ -73,7 +64,7 @@ std::string cleanValue(std::string_view raw) {
             c = ' ';
         }
     }
-    return std::string(trim(value));
+    return std::string(text::trimBlanks(value, text::kSpaceTab));
 }
 
 struct Field {
@@ -107,8 +98,9 @@ std::vector<Field> splitFields(std::string_view rest) {
             continue;
         }
         const std::size_t colon = line.find(':');
-        const std::string_view name =
-            colon == std::string_view::npos ? std::string_view() : trim(line.substr(0, colon));
+        const std::string_view name = colon == std::string_view::npos
+                                          ? std::string_view()
+                                          : text::trimBlanks(line.substr(0, colon), text::kSpaceTab);
         if (name.empty()) {
             continuable = false;
             continue;
@@ -125,7 +117,7 @@ std::optional<int> parseStatusLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
-    line = trim(line);
+    line = text::trimBlanks(line, text::kSpaceTab);
     if (line.size() < 5 || !equalsNoCase(line.substr(0, 5), "http/")) {
         return std::nullopt;
     }
@@ -147,7 +139,7 @@ std::optional<int> parseStatusLine(std::string_view line) {
     if (line.empty() || !isBlank(line.front())) {
         return std::nullopt;
     }
-    line = trim(line);
+    line = text::trimBlanks(line, text::kSpaceTab);
     if (line.size() < 3 || !isDigit(line[0]) || !isDigit(line[1]) || !isDigit(line[2]) ||
         (line.size() > 3 && isDigit(line[3]))) {
         return std::nullopt;
@@ -211,7 +203,8 @@ void HeadReader::parseFields() {
                 m_head.chunked = m_head.chunked || equalsNoCase(coding, "chunked");
             });
         } else if (equalsNoCase(field.name, "connection")) {
-            m_head.connectionClose = m_head.connectionClose || equalsNoCase(trim(field.value), "close");
+            m_head.connectionClose =
+                m_head.connectionClose || equalsNoCase(text::trimBlanks(field.value, text::kSpaceTab), "close");
         } else if (equalsNoCase(field.name, "set-cookie")) {
             m_head.setCookies.push_back(std::move(field.value));
         } else if (equalsNoCase(field.name, "content-type")) {

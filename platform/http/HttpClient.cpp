@@ -102,7 +102,6 @@ public:
     std::shared_ptr<const TlsTrust> tls;  // set once https is allowed
     std::shared_ptr<const Cancellation> cancellation;
     std::int64_t contentLength = -1;
-    std::string lastAddress;
 
     void perform(std::string_view method, std::string_view url, const BodySink* sink, const WorkProgress* progress,
                  const HeadSink* headSink = nullptr);
@@ -150,7 +149,6 @@ private:
 void HttpClient::Impl::perform(std::string_view method, std::string_view url, const BodySink* sink,
                                const WorkProgress* progress, const HeadSink* headSink) {
     contentLength = -1;
-    lastAddress = std::string(url);
     m_lastStatus = 0;
     if (cancellation && cancellation->isCancelled()) {
         disconnect();
@@ -214,7 +212,6 @@ void HttpClient::Impl::perform(std::string_view method, std::string_view url, co
             throw withChain({.kind = FailureKind::RedirectLoop}, chain);
         }
         visited.push_back(key);
-        lastAddress = text::gbkToReadableUtf8(next);
         contentLength = -1;
     }
 }
@@ -424,10 +421,6 @@ void HttpClient::get(std::string_view url, const HeadSink& head, const BodySink&
 
 void HttpClient::head(std::string_view url) {
     m_impl->perform("HEAD", url, nullptr, nullptr);
-}
-
-const std::string& HttpClient::lastAddress() const {
-    return m_impl->lastAddress;
 }
 
 std::int64_t HttpClient::contentLength() const {

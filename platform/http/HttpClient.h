@@ -68,10 +68,6 @@ public:
     /// HEAD; no body is read. Throws HttpError unless the outcome is a success.
     void head(std::string_view url);
 
-    /// The address the last request went to after the redirections it followed (its own address when it
-    /// followed none), in UTF-8; empty before the first request.
-    const std::string& lastAddress() const;
-
     /// Content-Length of the last response, trimmed, as a decimal integer; -1 when missing or not a number.
     std::int64_t contentLength() const;
     /// The status of the last request's final response (after the redirections followed), whether or not it was a

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/text/Blanks.h"
 #include "platform/text/Gbk.h"
 
 namespace mervosk::http {
@@ -24,13 +25,7 @@ std::int64_t contentLengthOf(const ResponseHead& head) {
 }
 
 std::int64_t parseContentLength(std::string_view value) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!value.empty() && blank(value.front())) {
-        value.remove_prefix(1);
-    }
-    while (!value.empty() && blank(value.back())) {
-        value.remove_suffix(1);
-    }
+    value = text::trimBlanks(value, text::kSpaceTabLineEnds);
     bool negative = false;
     if (!value.empty() && (value.front() == '-' || value.front() == '+')) {
         negative = value.front() == '-';

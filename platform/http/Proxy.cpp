@@ -9,20 +9,11 @@
 
 #include "platform/http/ProxyFormatError.h"
 #include "platform/text/AsciiCase.h"
+#include "platform/text/Blanks.h"
 #include "platform/text/HexDigit.h"
 
 namespace mervosk::http {
 namespace {
-
-constexpr std::string_view kBlanks = " \t\r\n";
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 std::string percentDecoded(std::string_view text) {
     std::string out;
@@ -130,7 +121,7 @@ std::string Proxy::basicCredentials() const {
 }
 
 Proxy parseProxy(std::string_view text) {
-    text = trimmed(text);
+    text = text::trimBlanks(text, text::kSpaceTabLineEnds);
     if (text.empty()) {
         throw ProxyFormatError("代理为空");
     }

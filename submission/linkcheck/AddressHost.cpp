@@ -3,6 +3,7 @@
 #include "submission/linkcheck/AddressHost.h"
 
 #include "platform/text/AsciiCase.h"
+#include "platform/text/Blanks.h"
 
 namespace mervosk::submission {
 namespace {
@@ -42,42 +43,11 @@ std::string_view skipSlashes(std::string_view text) {
     return text;
 }
 
-// Drops ASCII blanks and the UTF-8 of U+00A0 and U+3000 from both ends.
-std::string_view trimBlanks(std::string_view text) {
-    for (bool trimmed = true; trimmed;) {
-        trimmed = false;
-        for (const std::string_view blank : {"\xC2\xA0", "\xE3\x80\x80"}) {
-            if (text.starts_with(blank)) {
-                text.remove_prefix(blank.size());
-                trimmed = true;
-            }
-            if (text.ends_with(blank)) {
-                text.remove_suffix(blank.size());
-                trimmed = true;
-            }
-        }
-        while (!text.empty() && static_cast<unsigned char>(text.front()) <= 0x20) {
-            text.remove_prefix(1);
-            trimmed = true;
-        }
-        while (!text.empty() && static_cast<unsigned char>(text.back()) <= 0x20) {
-            text.remove_suffix(1);
-            trimmed = true;
-        }
-    }
-    return text;
-}
-
 }  // namespace
 
 std::optional<std::string> hostOfLink(std::string_view href) {
     // Browsers drop C0 controls and spaces around an address and tabs and line breaks within it.
-    while (!href.empty() && static_cast<unsigned char>(href.front()) <= 0x20) {
-        href.remove_prefix(1);
-    }
-    while (!href.empty() && static_cast<unsigned char>(href.back()) <= 0x20) {
-        href.remove_suffix(1);
-    }
+    href = text::trimBlanks(href, text::kC0ControlsAndSpace);
     std::string address;
     address.reserve(href.size());
     for (const char c : href) {
@@ -111,7 +81,8 @@ std::optional<std::string> hostOfLink(std::string_view href) {
 }
 
 std::string hostOfTypedDomain(std::string_view typed) {
-    std::string_view rest = trimBlanks(typed);
+    // A domain typed or pasted may come with spaces of any width around it.
+    std::string_view rest = text::trimBlanks(typed, text::kC0ControlsAndSpace, text::kWideSpaces);
     const std::size_t scheme = rest.find("://");
     if (scheme != std::string_view::npos && rest.find_first_of("/\\?#") >= scheme) {
         rest.remove_prefix(scheme + 3);

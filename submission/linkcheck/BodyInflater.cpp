@@ -9,21 +9,12 @@
 #include <new>
 
 #include "platform/text/AsciiCase.h"
+#include "platform/text/Blanks.h"
 
 namespace mervosk::submission {
 namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 // Whether two bytes are a zlib header (RFC 1950): deflate, a window zlib takes, the check bits right.
 bool isZlibHeader(unsigned char first, unsigned char second) {
@@ -45,7 +36,7 @@ struct BodyInflater::Stream {
 };
 
 std::optional<BodyInflater::Coding> BodyInflater::codingOf(std::string_view contentEncoding) {
-    const std::string coding = text::asciiLower(trimmed(contentEncoding));
+    const std::string coding = text::asciiLower(text::trimBlanks(contentEncoding, text::kSpaceTab));
     if (coding == "gzip" || coding == "x-gzip") {
         return Coding::Gzip;
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/text/AsciiCase.h"
+#include "platform/text/Blanks.h"
 #include "platform/text/HexDigit.h"
 
 namespace mervosk::submission {
@@ -197,12 +198,7 @@ std::optional<LinkAddress> resolveLink(std::string_view href, const std::optiona
         *fromBase = false;
     }
     // Browsers drop C0 controls and spaces around an address and tabs and line breaks within it.
-    while (!href.empty() && static_cast<unsigned char>(href.front()) <= 0x20) {
-        href.remove_prefix(1);
-    }
-    while (!href.empty() && static_cast<unsigned char>(href.back()) <= 0x20) {
-        href.remove_suffix(1);
-    }
+    href = text::trimBlanks(href, text::kC0ControlsAndSpace);
     std::string cleaned;
     cleaned.reserve(href.size());
     for (const char c : href) {

@@ -3,32 +3,24 @@
 #include "submission/linkcheck/LinkHeader.h"
 
 #include "platform/text/AsciiCase.h"
+#include "platform/text/Blanks.h"
 #include "submission/linkcheck/LinkRel.h"
 
 namespace mervosk::submission {
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // Whether the parameters after a link's '>' (";rel=canonical; title=…") give it rel canonical.
 bool paramsSayCanonical(std::string_view params) {
     while (!params.empty()) {
         const std::size_t semicolon = params.find(';');
-        const std::string_view param = trimmed(params.substr(0, semicolon));
+        const std::string_view param = text::trimBlanks(params.substr(0, semicolon), text::kSpaceTab);
         params = semicolon == std::string_view::npos ? std::string_view() : params.substr(semicolon + 1);
         const std::size_t equals = param.find('=');
-        if (equals == std::string_view::npos || text::asciiLower(trimmed(param.substr(0, equals))) != "rel") {
+        if (equals == std::string_view::npos ||
+            text::asciiLower(text::trimBlanks(param.substr(0, equals), text::kSpaceTab)) != "rel") {
             continue;
         }
-        std::string_view value = trimmed(param.substr(equals + 1));
+        std::string_view value = text::trimBlanks(param.substr(equals + 1), text::kSpaceTab);
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
             value = value.substr(1, value.size() - 2);
         }

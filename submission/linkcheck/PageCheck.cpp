@@ -8,6 +8,8 @@
 #include "platform/html/HtmlScanError.h"
 #include "platform/html/HtmlScanner.h"
 #include "platform/http/ResponseHead.h"
+#include "platform/text/AsciiCase.h"
+#include "platform/text/Blanks.h"
 #include "submission/linkcheck/LinkHeader.h"
 #include "submission/linkcheck/LinkRel.h"
 #include "submission/linkcheck/ScanStopReason.h"
@@ -16,19 +18,7 @@ namespace mervosk::submission {
 namespace {
 
 std::string lowerTrimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
+    return text::asciiLower(text::trimBlanks(text, text::kSpaceTab));
 }
 
 html::HtmlScanner::Kind kindOf(const std::optional<std::string>& contentType) {

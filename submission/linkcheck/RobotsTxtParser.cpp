@@ -3,20 +3,10 @@
 #include "submission/linkcheck/RobotsTxtParser.h"
 
 #include "platform/text/AsciiCase.h"
+#include "platform/text/Blanks.h"
 
 namespace mervosk::submission {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 void parseLine(std::string_view line, RobotsLineHandler& handler) {
     line = line.substr(0, line.find('#'));
@@ -24,8 +14,8 @@ void parseLine(std::string_view line, RobotsLineHandler& handler) {
     if (colon == std::string_view::npos) {
         return;
     }
-    const std::string key = text::asciiLower(trimmed(line.substr(0, colon)));
-    const std::string_view value = trimmed(line.substr(colon + 1));
+    const std::string key = text::asciiLower(text::trimBlanks(line.substr(0, colon), text::kSpaceTab));
+    const std::string_view value = text::trimBlanks(line.substr(colon + 1), text::kSpaceTab);
     if (key == "user-agent") {
         handler.onUserAgent(value);
     } else if (key == "allow") {

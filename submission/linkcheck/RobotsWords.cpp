@@ -5,16 +5,13 @@
 #include <string>
 
 #include "platform/text/AsciiCase.h"
+#include "platform/text/Blanks.h"
 
 namespace mervosk::submission {
 namespace {
 
 bool isWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
 bool isAddressedToUs(std::string_view agent) {
@@ -27,16 +24,6 @@ bool takesValue(std::string_view word) {
            word == "max-video-preview";
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && isBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }  // namespace
 
 RobotsWords robotsWordsOfHeader(std::string_view value) {
@@ -44,11 +31,12 @@ RobotsWords robotsWordsOfHeader(std::string_view value) {
     std::string agent;  // the crawler the directives that follow are for; empty: every crawler
     while (!value.empty()) {
         const std::size_t comma = value.find(',');
-        std::string_view part = trimmed(value.substr(0, comma));
+        std::string_view part = text::trimBlanks(value.substr(0, comma), text::kAsciiWhitespace);
         value = comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
         const std::size_t colon = part.find(':');
         if (colon != std::string_view::npos) {
-            const std::string before = text::asciiLower(trimmed(part.substr(0, colon)));
+            const std::string before =
+                text::asciiLower(text::trimBlanks(part.substr(0, colon), text::kAsciiWhitespace));
             if (!takesValue(before)) {
                 agent = before;
                 part = part.substr(colon + 1);
@@ -81,13 +69,7 @@ RobotsWords robotsWordsOf(std::string_view value) {
 }
 
 bool isRobotsMetaName(std::string_view name) {
-    while (!name.empty() && isBlank(name.front())) {
-        name.remove_prefix(1);
-    }
-    while (!name.empty() && isBlank(name.back())) {
-        name.remove_suffix(1);
-    }
-    const std::string lowered = text::asciiLower(name);
+    const std::string lowered = text::asciiLower(text::trimBlanks(name, text::kAsciiWhitespace));
     return lowered == "robots" || lowered == "googlebot";
 }
 

@@ -2,17 +2,23 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/http/HttpClient.h"
+#include "platform/http/ProxyList.h"
 #include "platform/http/ResponseHead.h"
 #include "tests/support/http/ScriptedServer.h"
+#include "tests/support/proxy/FakeProxy.h"
 
 namespace mervosk::http {
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::FakeProxy;
 using testsupport::Script;
 using testsupport::ScriptedServer;
 
@@ -81,6 +87,86 @@ TEST(HeadSink, LeavesTheRequestAsItWas) {
     EXPECT_EQ(server.requests()[1].bytes, server.requests()[0].bytes);
     EXPECT_TRUE(fetch(client, server.url("/a")).heads.at(0).robotsTags.empty());
 }
+
+// The address a page came from, as the head tells it: "{ip}" and "{name}" stand for the test server reached by
+// its address and by the name localhost.
+struct AnsweredCase {
+    const char* name;
+    std::string url;
+    std::vector<std::string> redirections;  // the Location of each 302 before the page, in order
+    std::string address;
+};
+
+void PrintTo(const AnsweredCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// How the request goes: straight, or through a proxy of this kind.
+struct Way {
+    const char* name;
+    std::optional<FakeProxy::Kind> proxy;
+};
+
+void PrintTo(const Way& way, std::ostream* os) {
+    *os << way.name;
+}
+
+std::string placed(std::string text, const ScriptedServer& server) {
+    const std::string port = std::to_string(server.port());
+    for (const auto& [mark, origin] : {std::pair<std::string, std::string>{"{ip}", "http://127.0.0.1:" + port},
+                                       {"{name}", "http://localhost:" + port}}) {
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) {
+            text.replace(at, mark.size(), origin);
+        }
+    }
+    return text;
+}
+
+class HeadAddress : public testing::TestWithParam<std::tuple<AnsweredCase, Way>> {};
+
+TEST_P(HeadAddress, IsWhereTheRedirectionsEnded) {
+    const auto& [c, way] = GetParam();
+    ScriptedServer server;
+    for (const std::string& location : c.redirections) {
+        server.addReply(Script::reply("HTTP/1.1 302 Found\r\nLocation: " + placed(location, server) +
+                                      "\r\nContent-Length: 0\r\n\r\n"));
+    }
+    server.addReply(Script::ok("page"));
+    HttpClient client;
+    client.setReadTimeout(2000);
+    client.setMaxRedirects(3);
+    std::unique_ptr<FakeProxy> proxy;
+    if (way.proxy) {
+        proxy = std::make_unique<FakeProxy>(*way.proxy, server.port());
+        client.setProxies(std::make_shared<ProxyList>(std::vector<Proxy>{parseProxy(proxy->url())}));
+    }
+    const Seen seen = fetch(client, placed(c.url, server));
+    EXPECT_EQ(seen.outcome, "ok");
+    ASSERT_EQ(seen.heads.size(), 1u);
+    EXPECT_EQ(seen.heads[0].address, placed(c.address, server));
+    ASSERT_TRUE(server.waitForRequests(c.redirections.size() + 1));
+    if (proxy) {
+        EXPECT_FALSE(proxy->asks().empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeadAddress,
+    testing::Combine(
+        testing::Values(AnsweredCase{"NoRedirection", "{ip}/page?q=1", {}, "{ip}/page?q=1"},
+                        AnsweredCase{"ARelativeRedirection", "{ip}/hop", {"/page"}, "{ip}/page"},
+                        AnsweredCase{"ARedirectionToAnotherName", "{ip}/hop", {"{name}/page"}, "{name}/page"},
+                        AnsweredCase{"TwoRedirections", "{name}/hop", {"{ip}/next", "../page"}, "{ip}/page"},
+                        AnsweredCase{"APathInGbkOnTheWire", "{ip}/\u4E2D\u6587", {}, "{ip}/\u4E2D\u6587"},
+                        AnsweredCase{
+                            "ARedirectionWrittenInGbk", "{ip}/hop", {"/\xD6\xD0\xCE\xC4"}, "{ip}/\u4E2D\u6587"},
+                        AnsweredCase{"NoPathGetsASlash", "{ip}", {}, "{ip}/"},
+                        AnsweredCase{"TheFragmentIsNotSent", "{ip}/page#top", {}, "{ip}/page"}),
+        testing::Values(Way{"Direct", std::nullopt}, Way{"ThroughAnHttpProxy", FakeProxy::Kind::Http},
+                        Way{"ThroughASocks5Proxy", FakeProxy::Kind::Socks5})),
+    [](const testing::TestParamInfo<std::tuple<AnsweredCase, Way>>& p) {
+        return std::string(std::get<0>(p.param).name) + std::get<1>(p.param).name;
+    });
 
 }  // namespace
 }  // namespace mervosk::http

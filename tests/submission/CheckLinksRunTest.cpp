@@ -12,10 +12,12 @@
 #include "tests/submission/TemplateDb.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
+#include "tests/support/proxy/FakeProxy.h"
 
 namespace mervosk::submission {
 namespace {
 
+using testsupport::FakeProxy;
 using testsupport::Script;
 using testsupport::ScriptedServer;
 
@@ -82,15 +84,26 @@ TEST(CheckLinksRun, APageThatEndsOnTheDomainItselfIsOwnSite) {
     ScriptedServer server;
     const OwnSiteFixture fixture(server);
     writeTemplateDb(dir.path() / "db1.mdb", fixture.templates());
-    for (const int jobs : {1, 4}) {
+    FakeProxy httpProxy(FakeProxy::Kind::Http, server.port());
+    FakeProxy socksProxy(FakeProxy::Kind::Socks5, server.port());
+    for (const auto& [jobs, proxy] : {std::pair<int, std::string>{1, ""},
+                                      {4, ""},
+                                      {1, httpProxy.url()},
+                                      {4, httpProxy.url()},
+                                      {1, socksProxy.url()},
+                                      {4, socksProxy.url()}}) {
         auto window = std::make_shared<RecordingWindow>(kOwnSiteDomain);
-        SubmitRun({std::make_shared<TemplateStore>(dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(),
-                   RunSettings{.maxRedirects = 1, .jobs = jobs, .timeoutMs = 2000, .checkLinks = true}});
+        RunSettings settings{.maxRedirects = 1, .jobs = jobs, .timeoutMs = 2000, .checkLinks = true};
+        if (!proxy.empty()) {
+            settings.proxies = {proxy};
+        }
+        SubmitRun(
+            {std::make_shared<TemplateStore>(dir.path() / "db1.mdb"), window, std::make_shared<RunHandle>(), settings});
         const std::vector<ResultRow> rows = window->rows();
         ASSERT_EQ(rows.size(), fixture.pages().size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const LinkFixturePage& page = fixture.pages()[i];
-            SCOPED_TRACE(page.url);
+            SCOPED_TRACE(page.url + " with jobs " + std::to_string(jobs) + (proxy.empty() ? "" : " through " + proxy));
             EXPECT_EQ(rows[i].status, page.status) << rows[i].reason;
             EXPECT_EQ(rows[i].link ? std::string(verdictText(rows[i].link->kind)) : "", page.verdict);
             if (rows[i].link && rows[i].link->kind == LinkVerdict::Kind::OwnSite) {
@@ -98,6 +111,9 @@ TEST(CheckLinksRun, APageThatEndsOnTheDomainItselfIsOwnSite) {
             }
         }
     }
+    // The pages really came through them.
+    EXPECT_GE(httpProxy.asks().size(), fixture.pages().size());
+    EXPECT_GE(socksProxy.asks().size(), 1u);
 }
 
 TEST_F(CheckLinksRunTest, TheFoundLinkIsNamed) {

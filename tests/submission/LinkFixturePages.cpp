@@ -210,14 +210,18 @@ OwnSiteFixture::OwnSiteFixture(testsupport::ScriptedServer& server) {
     const std::string port = std::to_string(server.port());
     const std::string own = "http://localhost:" + port;
     const std::string other = "http://" + server.address() + ":" + port;
+    // Through an HTTP proxy a request names its target in absolute form: each of those gets the same reply.
+    const auto replyFor = [&](const std::string& target, const std::string& reply) {
+        for (const std::string& origin : {std::string(), own, other}) {
+            server.setReplyFor(origin + target, Script::reply(reply));
+        }
+    };
     const std::string home = htmlReply(page("<a href=\"http://localhost/\">home</a> <a href=\"/about\">about</a>"));
-    server.setReplyFor("/home", Script::reply(home));
-    server.setReplyFor("/go?url=home",
-                       Script::reply("HTTP/1.1 302 Found\r\nLocation: " + own + "/home\r\nContent-Length: 0\r\n\r\n"));
-    server.setReplyFor("/elsewhere", Script::reply(htmlReply(page("<a href=\"http://localhost:8080/\">x</a>"))));
-    server.setReplyFor(
-        "/away", Script::reply("HTTP/1.1 302 Found\r\nLocation: " + other + "/elsewhere\r\nContent-Length: 0\r\n\r\n"));
-    server.setReplyFor("/own-missing", Script::reply("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"));
+    replyFor("/home", home);
+    replyFor("/go?url=home", "HTTP/1.1 302 Found\r\nLocation: " + own + "/home\r\nContent-Length: 0\r\n\r\n");
+    replyFor("/elsewhere", htmlReply(page("<a href=\"http://localhost:8080/\">x</a>")));
+    replyFor("/away", "HTTP/1.1 302 Found\r\nLocation: " + other + "/elsewhere\r\nContent-Length: 0\r\n\r\n");
+    replyFor("/own-missing", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
     m_pages = {
         // A redirector that only sends the visitor home: the home page links to itself, but is no backlink.
         {"/go?url=home", "成功", "本站", false, {}, false, other + "/go?url=home"},

@@ -58,7 +58,7 @@ private:
 inline constexpr const char* kOwnSiteDomain = "localhost";
 
 /// Pages that land, after the redirections followed, on the domain itself ("本站"), and some that look alike but
-/// end elsewhere; checked for kOwnSiteDomain.
+/// end elsewhere; checked for kOwnSiteDomain. They answer straight or through a proxy of tests/support/proxy.
 class OwnSiteFixture {
 public:
     explicit OwnSiteFixture(testsupport::ScriptedServer& server);

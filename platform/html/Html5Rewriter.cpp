@@ -405,9 +405,7 @@ void Html5Rewriter::inTag(char c, std::string& out) {
             m_afterEquals = false;
             pass(std::string_view(&c, 1));
         } else if (c == '&') {
-            m_held = "&";
-            m_referenceInAttribute = true;
-            m_state = State::Reference;
+            startAttributeReference();
         } else {
             pass(std::string_view(&c, 1));
         }
@@ -424,9 +422,7 @@ void Html5Rewriter::inTag(char c, std::string& out) {
             m_afterEquals = false;
             pass(std::string_view(&c, 1));
         } else if (c == '&') {
-            m_held = "&";
-            m_referenceInAttribute = true;
-            m_state = State::Reference;
+            startAttributeReference();
         } else {
             pass(std::string_view(&c, 1));
         }
@@ -437,15 +433,20 @@ void Html5Rewriter::inTag(char c, std::string& out) {
     } else if (m_afterEquals && !isBlank(c)) {
         m_unquotedValue = true;
         if (c == '&') {
-            m_held = "&";
-            m_referenceInAttribute = true;
-            m_state = State::Reference;
+            startAttributeReference();
             return;
         }
     } else if (c == '=') {
         m_afterEquals = true;
     }
     pass(std::string_view(&c, 1));
+}
+
+// A '&' in an attribute value; the reference's end decides what it was.
+void Html5Rewriter::startAttributeReference() {
+    m_held = "&";
+    m_referenceInAttribute = true;
+    m_state = State::Reference;
 }
 
 void Html5Rewriter::tagEnded() {

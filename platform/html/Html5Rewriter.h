@@ -51,6 +51,7 @@ private:
     void tagNameEnded(std::string& out);
     void tagEnded();
     void inTag(char c, std::string& out);
+    void startAttributeReference();
     void comment(char c);
     void endCandidate(char c, std::string& out);
     void referenceEnded(char next, bool atEnd, std::string& out);

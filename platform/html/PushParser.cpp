@@ -310,12 +310,26 @@ void PushParser::feed(std::string_view utf8) {
     if (m_broken) {
         return;
     }
+    std::optional<HtmlScanError> refused;
     try {
         m_rewriter.rewrite(utf8, m_pending);
+    } catch (const HtmlScanError& error) {
+        refused = error;
     } catch (...) {
         m_broken = true;
         throw;
     }
+    parseWholeBlocks();
+    if (refused) {
+        // The rewriter reads ahead of libxml2, by as much as a piece holds: what it wrote before the
+        // construct it refused comes first in the page, and a limit crossed there is the one to report, so
+        // that the reason does not depend on how the page was split.
+        parseBlock(m_pending, false);
+        fail(*refused);
+    }
+}
+
+void PushParser::parseWholeBlocks() {
     // While libxml2 waits for the end of a long construct, it gets blocks as large as what it holds: it reads
     // that from the start each time, so equal blocks would cost the square of the construct's length.
     for (std::size_t block = blockSize(); m_pending.size() - m_pendingStart >= block; block = blockSize()) {

@@ -45,6 +45,7 @@ private:
 
     void openContext();
     void closeContext();
+    void parseWholeBlocks();
     void parseBlock(std::string_view block, bool last);
     bool breaks(const unsigned char* name);
     std::size_t blockSize() const;

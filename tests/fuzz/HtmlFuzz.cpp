@@ -64,14 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const submission::LinkVerdict inPieces = check(head, limits, pieces);
     const submission::LinkVerdict whole = check(head, limits, {std::string_view(bytes)});
-    // A page that crosses two of the (small) limits stops at one or the other depending on where its pieces
-    // end; the verdict stays the same, only the limit named may differ.
-    submission::LinkVerdict comparable = inPieces;
-    if (inPieces.kind == submission::LinkVerdict::Kind::Unchecked &&
-        whole.kind == submission::LinkVerdict::Kind::Unchecked && limits.depth < html::ScanLimits{}.depth) {
-        comparable.failure = whole.failure;
-    }
-    if (!(comparable == whole)) {
+    // The reason too: a page that crosses two limits names the one crossed first, however it was split.
+    if (!(inPieces == whole)) {
         std::abort();
     }
     return 0;

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/http/ResponseHead.h"
@@ -336,6 +337,97 @@ TEST(PageCheck, ScanFaultGivesUncheckedWithTheReason) {
     EXPECT_EQ(verdict.linkHref, "");
     EXPECT_EQ(page.finish(), verdict);  // asked again, the same
 }
+
+// A page that crosses two limits, and the reason its check must give: that of the limit crossed first.
+struct TwoLimitsPage {
+    const char* name;
+    std::string body;
+    std::string contentType;
+    int depth;
+    std::string reason;
+};
+
+// How the body arrives: in pieces of `pieceBytes`, or cut at `cuts`.
+struct Split {
+    const char* name;
+    std::size_t pieceBytes;
+    std::vector<std::size_t> cuts = {};
+};
+
+void PrintTo(const TwoLimitsPage& page, std::ostream* os) {
+    *os << page.name;
+}
+
+void PrintTo(const Split& split, std::ostream* os) {
+    *os << split.name;
+}
+
+std::vector<std::string_view> piecesOf(std::string_view body, const Split& split) {
+    std::vector<std::size_t> cuts = split.cuts;
+    for (std::size_t at = split.pieceBytes; split.pieceBytes > 0 && at < body.size(); at += split.pieceBytes) {
+        cuts.push_back(at);
+    }
+    std::vector<std::string_view> pieces;
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+        pieces.push_back(body.substr(from, cut - from));
+        from = cut;
+    }
+    pieces.push_back(body.substr(from));
+    return pieces;
+}
+
+class TwoLimits : public testing::TestWithParam<std::tuple<TwoLimitsPage, Split>> {};
+
+TEST_P(TwoLimits, ReasonIsTheLimitCrossedFirstHoweverThePageIsSplit) {
+    const auto& [page, split] = GetParam();
+    html::ScanLimits limits;
+    limits.depth = page.depth;
+    limits.pendingBytes = 64;
+    limits.blockBytes = 32;
+    http::ResponseHead head;
+    head.status = 200;
+    head.contentType = page.contentType;
+    PageCheck check(*LinkDomain::fromTyped("example.com"), head, limits);
+    for (const std::string_view piece : piecesOf(page.body, split)) {
+        check.feed(piece);
+    }
+    const LinkVerdict verdict = check.finish();
+    EXPECT_EQ(verdict.kind, Kind::Unchecked);
+    EXPECT_EQ(verdict.failure, page.reason);
+}
+
+const std::string kTooDeep = "页面中同时打开的元素超过 ";
+const std::string kTooLong = "页面中有一段标签、注释、脚本或文字超过 64 字节 仍未结束";
+const std::string kNesting = "<div><div><div><div><div><div><div><div>";
+const std::string kEndlessComment = "<!--" + std::string(200, 'x');
+
+// Found by fuzzing, in GBK: <body> opens one element too many long before "</he…" runs past the length a tag
+// name may have.
+const std::string kFuzzedPage = std::string(
+                                    "</\" content=\"noi\"></head><body><p>\xB3\xC9"
+                                    "2\xA6 example.\xEF") +
+                                std::string(2, '\0') + std::string(15, '\xD2') + std::string(2, '\0') + "ndex\"></he" +
+                                std::string(86, '\xEA') +
+                                "ad><@body><p>\xB3\xC9"
+                                "2\xA6 exampl";
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, TwoLimits,
+    testing::Combine(
+        testing::Values(TwoLimitsPage{"BodyTooDeepBeforeEndlessTagName", kFuzzedPage, "text/html; charset=gbk", 1,
+                                      kTooDeep + "1 个"},
+                        TwoLimitsPage{"NestingTooDeepBeforeEndlessComment", "<p>a</p>" + kNesting + kEndlessComment,
+                                      "text/html", 5, kTooDeep + "5 个"},
+                        TwoLimitsPage{"EndlessCommentBeforeNestingTooDeep",
+                                      "<p>a</p>" + kEndlessComment + "-->" + kNesting, "text/html", 5, kTooLong},
+                        TwoLimitsPage{"EndlessTagNameBeforeNestingTooDeep",
+                                      "<p>a</p><" + std::string(100, 'x') + ">" + kNesting, "text/html", 5, kTooLong}),
+        testing::Values(Split{"OnePiece", 0}, Split{"ByteByByte", 1}, Split{"PiecesOf7", 7},
+                        Split{"AsTheFuzzRunCut", 0, {55}}, Split{"FewCutPoints", 0, {3, 26, 40, 90, 150}})),
+    [](const testing::TestParamInfo<std::tuple<TwoLimitsPage, Split>>& p) {
+        return std::string(std::get<0>(p.param).name) + "_" + std::get<1>(p.param).name;
+    });
 
 TEST(PageCheck, TellsTheEncodingRead) {
     http::ResponseHead head;

@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -84,8 +86,12 @@ public:
                 ::shutdown(fd, SHUT_RDWR);
             }
         }
-        for (std::thread& connection : m_connections) {
-            connection.join();
+        m_ready.notify_all();
+        for (std::thread& server : m_servers) {
+            server.join();
+        }
+        for (const int fd : m_open) {
+            ::close(fd);  // taken in, never served
         }
         for (const int fd : m_listeners) {
             ::close(fd);
@@ -109,7 +115,31 @@ private:
             }
             const std::lock_guard lock(m_mutex);
             m_open.push_back(fd);
-            m_connections.emplace_back([this, fd] { serve(fd); });
+            m_waiting.push_back(fd);
+            if (m_waiting.size() > m_idle) {
+                m_servers.emplace_back([this] { serveInTurn(); });
+            }
+            m_ready.notify_one();
+        }
+    }
+
+    // A thread serves one connection after another: starting and ending one for each would cost the sites more
+    // processor time (and the machine more page-table flushes) than the client they stand for.
+    void serveInTurn() {
+        for (;;) {
+            int fd = -1;
+            {
+                std::unique_lock lock(m_mutex);
+                ++m_idle;
+                m_ready.wait(lock, [&] { return m_stopping || !m_waiting.empty(); });
+                --m_idle;
+                if (m_stopping) {
+                    return;
+                }
+                fd = m_waiting.front();
+                m_waiting.pop_front();
+            }
+            serve(fd);
         }
     }
 
@@ -198,8 +228,12 @@ private:
     std::vector<int> m_listeners;
     std::vector<std::thread> m_acceptors;
     std::mutex m_mutex;
+    std::condition_variable m_ready;
+    // Guarded by m_mutex:
     std::vector<int> m_open;
-    std::vector<std::thread> m_connections;
+    std::deque<int> m_waiting;  // accepted, not yet taken by a thread
+    std::size_t m_idle = 0;
+    std::vector<std::thread> m_servers;
     std::atomic<bool> m_stopping{false};
 };
 

@@ -15,7 +15,8 @@ namespace mervosk::bench {
 /// Slow loopback sites for the benchmarks: one listener on each of `hosts` addresses 127.0.1.1, 127.0.1.2, …, plain
 /// HTTP or TLS (with `certificate` and `key`, PEM). A request for "/t/N…" is answered "200 OK" after `delays[N]`
 /// (none: never, the connection stays silent until the client leaves), with a body of `bodyBytes`; connections
-/// are kept. A thread serves each connection, so that every wait is a real one, however many are under way.
+/// are kept. A thread serves each open connection, so that every wait is a real one, however many are under way;
+/// threads are reused from one connection to the next.
 class SlowSites {
 public:
     struct Tls {

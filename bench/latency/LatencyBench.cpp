@@ -6,8 +6,9 @@
 // answered within the wait limit), over plain http and over https. For each job count it prints the wall time
 // beside the ideal (the sum of the waits divided by the jobs, or the longest single wait if larger), the peak
 // resident size and the processor time; the window (mervosk-window-harness, offscreen) runs at the larger counts.
-//   mervosk-bench-latency [--check-links]     (MERVOSK_BENCH_SMALL=1: fewer templates, counts, shorter delays)
-// --check-links checks every page (~100 KB each) at 64 jobs.
+//   mervosk-bench-latency [--check-links] [--jobs N,N...] [--http | --https] [--no-window]
+//   (MERVOSK_BENCH_SMALL=1: fewer templates, counts, shorter delays)
+// --check-links checks every page (~100 KB each) at 64 jobs; --jobs, --http/--https and --no-window time one case.
 #include <signal.h>
 #include <unistd.h>
 
@@ -202,9 +203,13 @@ void printRow(const char* front, int jobs, const Result& r, double ideal, double
     if (ideal < kJudgedIdealSeconds) {
         goal = 1e9;
     }
+    // Both bounds judged: the ideal as asked, and the best a run can do without knowing which request will hang.
+    const char* verdict = ratio <= goal                 ? ""
+                          : r.seconds / inOrder <= goal ? "  over the ideal's goal"
+                                                        : "  OVER THE GOAL";
     std::printf("%-8s %5d %9.2f %9.2f %7.2fx %9.2f %7.2fx %9.1f %9.2f %6zu/%-6zu%s%s\n", front, jobs, r.seconds, ideal,
-                ratio, inOrder, r.seconds / inOrder, r.peakMebibytes, r.cpuSeconds, r.successes, expected,
-                ratio <= goal ? "" : "  OVER THE GOAL", r.inOrder ? "" : "  ROWS OUT OF ORDER");
+                ratio, inOrder, r.seconds / inOrder, r.peakMebibytes, r.cpuSeconds, r.successes, expected, verdict,
+                r.inOrder ? "" : "  ROWS OUT OF ORDER");
     for (const auto& [reason, count] : r.failures) {
         std::printf("%-8s %5s failed %zu: %s\n", "", "", count, reason.empty() ? "(no reason)" : reason.c_str());
     }
@@ -215,11 +220,43 @@ void printRow(const char* front, int jobs, const Result& r, double ideal, double
 int main(int argc, char** argv) {
     const bool small =
         std::getenv("MERVOSK_BENCH_SMALL") != nullptr && std::strcmp(std::getenv("MERVOSK_BENCH_SMALL"), "1") == 0;
-    const bool checkLinks = argc > 1 && std::strcmp(argv[1], "--check-links") == 0;
+    bool checkLinks = false;
+    std::vector<bool> schemes{false, true};
+    std::optional<std::vector<int>> chosenJobs;
+    bool window = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--check-links") {
+            checkLinks = true;
+        } else if (word == "--http" || word == "--https") {
+            schemes = {word == "--https"};
+        } else if (word == "--no-window") {
+            window = false;
+        } else if (word == "--jobs" && i + 1 < argc) {
+            chosenJobs.emplace();
+            for (const char* at = argv[++i]; *at != '\0';) {
+                char* end = nullptr;
+                chosenJobs->push_back(static_cast<int>(std::strtol(at, &end, 10)));
+                at = *end == ',' ? end + 1 : end;
+                if (end == at && *at != '\0') {
+                    break;
+                }
+            }
+        } else {
+            std::fprintf(stderr, "mervosk-bench-latency: unknown option %s\n", word.c_str());
+            return 2;
+        }
+    }
     Size size = small ? smallSize() : Size{};
     if (checkLinks) {
         size.jobCounts = {64};
         size.windowJobCounts = {64};
+    }
+    if (chosenJobs) {
+        size.jobCounts = *chosenJobs;
+    }
+    if (!window) {
+        size.windowJobCounts.clear();
     }
     const double goal = checkLinks ? 1.15 : 1.10;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -246,7 +283,7 @@ int main(int argc, char** argv) {
             static_cast<long long>(size.longest.count()), size.waitLimitMs,
             checkLinks ? "; pages of ~100 KB, each checked" : "");
         bool allGood = true;
-        for (const bool https : {false, true}) {
+        for (const bool https : schemes) {
             const SlowSites sites(
                 size.hosts, delays, checkLinks ? 100 * 1024 : 0,
                 https ? std::optional(SlowSites::Tls{certificate.certificate, certificate.key}) : std::nullopt);
@@ -304,7 +341,11 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "\npeak MiB: the console's resident peak (goal at 512 jobs: under 150); CPU s: its processor "
-            "time; goal: within %.2fx of the ideal, judged where the ideal is 3 s or more\n",
+            "time; goal: within %.2fx of the ideal, judged where the ideal is 3 s or more.\n"
+            "in order: the best wall time when free workers take the templates in run order; the ideal leaves out "
+            "the tail\n(a request that hangs, taken up late), which no run avoids without knowing the waits "
+            "beforehand: \"over the ideal's goal\"\nsays the run is within the goal of the in-order time, "
+            "\"OVER THE GOAL\" that it is not\n",
             goal);
         fs::remove_all(folder);
         return allGood ? 0 : 1;

@@ -4,7 +4,7 @@
 // A submission run of N templates (default 10,000) against a loopback keep-alive server, through
 // mervosk-submit, beside curl fetching the same N addresses; then the run's own cost per template
 // (everything but the request), from the same run in-process against the bare client; then a run of
-// 5,000 templates against nginx beside `wrk -t1 -c1` on the same nginx, on a kept connection and with a
+// 20,000 templates against nginx beside `wrk -t1 -c1` on the same nginx, on a kept connection and with a
 // new connection per request, as a ratio of request rates.
 // Usage: mervosk-bench-run [--templates N]; MERVOSK_BENCH_SMALL=1 makes N small.
 #include <sys/resource.h>
@@ -148,7 +148,7 @@ void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t tem
         double goal;
     };
     for (const Workload& workload :
-         {Workload{"kept connection", "/t/", 0.6}, Workload{"new connections", "/close/", 0.75}}) {
+         {Workload{"kept connection", "/t/", 0.85}, Workload{"new connections", "/close/", 0.90}}) {
         const fs::path text = folder / "nginx-templates.txt";
         writeTemplates(text, nginx->port(), templates, workload.path);
         const fs::path db = folder / "nginx-db1.mdb";
@@ -177,7 +177,7 @@ void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t tem
                     wrk.cpuSecondsPerRequest * 1e6, succeeded == templates ? "" : "  (some requests failed)");
     }
     if (small) {
-        std::printf("(%zu templates: the tool's start-up weighs in; the goals are for 5000)\n", templates);
+        std::printf("(%zu templates: the tool's start-up weighs in; the goals are for 20000)\n", templates);
     }
 }
 
@@ -190,7 +190,8 @@ void printRow(const char* what, std::size_t n, const Timing& t) {
 
 int main(int argc, char** argv) {
     std::size_t templates = 10000;
-    std::size_t nginxTemplates = 5000;
+    // Enough requests that the tool's start-up (a few milliseconds) is not what the ratio measures.
+    std::size_t nginxTemplates = 20000;
     if (const char* small = std::getenv("MERVOSK_BENCH_SMALL"); small && std::strcmp(small, "1") == 0) {
         templates = 300;
         nginxTemplates = 300;

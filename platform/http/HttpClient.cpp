@@ -142,7 +142,9 @@ private:
     int m_lastStatus = 0;
     std::optional<std::string> m_lastLocation;
     CookieJar m_cookies;
-    std::vector<char> m_buffer = std::vector<char>(64 * 1024);
+    // Left unfilled: a run of 512 jobs would otherwise write 32 MiB of zeros before its first request.
+    static constexpr std::size_t kBufferBytes = 64 * 1024;
+    std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(kBufferBytes);
 };
 
 void HttpClient::Impl::perform(std::string_view method, std::string_view url, const BodySink* sink,
@@ -303,7 +305,7 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
         while (!receiver.done()) {
             std::size_t received = 0;
             try {
-                received = m_connection.receive(m_buffer.data(), m_buffer.size(), limit());
+                received = m_connection.receive(m_buffer.get(), kBufferBytes, limit());
             } catch (const ConnectionLost&) {
                 if (mayReconnect && !anyByte) {
                     return false;
@@ -320,7 +322,7 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
             }
             anyByte = true;
             m_answerStage = std::max(m_answerStage, AnswerStage::Head);
-            receiver.feed(std::string_view(m_buffer.data(), received));
+            receiver.feed(std::string_view(m_buffer.get(), received));
             takeHeadOnce();
             delivery.afterRead();
             if (delivery.failure() && (receiver.bodyUntilClose() || receiver.bodyBytes() > kFailedBodyLimit)) {

@@ -3,8 +3,9 @@
 // A program that writes one run into a history file and then ends the way the test asks: so that a
 // test can kill a writer, run two at once, or fill the disk under one, without harming its own process.
 //
-//   history-writer-child FILE DOMAIN finish|stop|kill|full ROWS FLUSH_MS BUSY_MS
+//   history-writer-child FILE DOMAIN finish|stop|kill|full ROWS FLUSH_MS BUSY_MS [END_MS]
 //
+// END_MS: how long the end may wait for the file (the writer's own patience when not given).
 // Warnings go to stderr, one line each. "kill": after the rows, waits a second, adds five rows more and
 // kills itself at once (SIGKILL). "full": the process may write files of 256 KiB at most.
 #include <sys/resource.h>
@@ -36,8 +37,9 @@ HistoryRow rowFor(int sequence, int rows, const std::string& padding) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 7) {
-        std::fprintf(stderr, "usage: history-writer-child FILE DOMAIN finish|stop|kill|full ROWS FLUSH_MS BUSY_MS\n");
+    if (argc != 7 && argc != 8) {
+        std::fprintf(stderr,
+                     "usage: history-writer-child FILE DOMAIN finish|stop|kill|full ROWS FLUSH_MS BUSY_MS [END_MS]\n");
         return 2;
     }
     const std::string mode = argv[3];
@@ -80,6 +82,9 @@ int main(int argc, char** argv) {
     end.stopped = mode == "stop";
     end.finished = mode != "stop";
     writer.endRun(key, end);
+    if (argc == 8) {
+        writer.finish(std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atoi(argv[7])));
+    }
     std::printf("run completed\n");
     return 0;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -117,12 +119,15 @@ class HistoryWriterTest : public testing::Test {
 protected:
     testsupport::ToolResult runChild(const std::filesystem::path& folder, const std::string& domain,
                                      const std::string& mode, int rows, int flushMs, int busyMs,
-                                     const std::function<void(pid_t)>& whileRunning = {}) {
+                                     const std::function<void(pid_t)>& whileRunning = {},
+                                     std::optional<int> endMs = std::nullopt) {
         std::filesystem::create_directories(folder);
-        return testsupport::runTool(
-            HISTORY_WRITER_CHILD,
-            {m_file.string(), domain, mode, std::to_string(rows), std::to_string(flushMs), std::to_string(busyMs)},
-            folder, whileRunning);
+        std::vector<std::string> arguments{
+            m_file.string(), domain, mode, std::to_string(rows), std::to_string(flushMs), std::to_string(busyMs)};
+        if (endMs) {
+            arguments.push_back(std::to_string(*endMs));
+        }
+        return testsupport::runTool(HISTORY_WRITER_CHILD, arguments, folder, whileRunning);
     }
     std::optional<RecordedRun> runOfDomain(const std::string& domain) {
         HistoryReader reader(m_file);
@@ -156,12 +161,16 @@ TEST_F(HistoryWriterTest, KilledProcessKeepsItsRowsAndTheRunStaysUnfinished) {
     EXPECT_EQ(run->rows, static_cast<std::int64_t>(sequences.size()));
 }
 
-// A lock limit of a millisecond makes the two writers meet the other's lock again and again.
+// A lock limit of a millisecond makes the two writers meet the other's lock again and again. Each end may wait a
+// minute: on a slow machine (a sanitizer's build) writing 3,000 rows against the other's lock takes longer than
+// the real end's patience, and what is asked here is that the two never lose each other's rows.
 TEST_F(HistoryWriterTest, TwoProgramsWritingAtOnceBothKeepEveryRow) {
+    constexpr int kPatientEndMs = 60000;
     testsupport::ToolResult second;
-    const auto first = runChild(m_folder / "a", "first.example", "finish", 3000, 1, 1, [&](pid_t) {
-        second = runChild(m_folder / "b", "second.example", "finish", 3000, 1, 1);
-    });
+    const auto first = runChild(
+        m_folder / "a", "first.example", "finish", 3000, 1, 1,
+        [&](pid_t) { second = runChild(m_folder / "b", "second.example", "finish", 3000, 1, 1, {}, kPatientEndMs); },
+        kPatientEndMs);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(first.err, "");

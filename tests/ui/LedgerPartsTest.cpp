@@ -147,8 +147,9 @@ private slots:
         QCOMPARE(nofollow->name(), QStringLiteral("nofollow"));
         QCOMPARE(links->count(), 4);
         QCOMPARE(nofollow->count(), 4);
+        const std::vector<LedgerPoint> points = samplePoints();
         for (int i = 0; i < 4; ++i) {
-            const LedgerPoint& point = samplePoints()[static_cast<std::size_t>(i)];
+            const LedgerPoint& point = points[static_cast<std::size_t>(i)];
             QCOMPARE(links->at(i), QPointF(i, static_cast<qreal>(point.linkCount)));
             QCOMPARE(nofollow->at(i), QPointF(i, static_cast<qreal>(point.nofollowCount)));
         }

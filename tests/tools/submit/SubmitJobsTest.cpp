@@ -110,7 +110,8 @@ TEST_F(SubmitJobsTest, EachWorkerUsesOneConnectionPerHost) {
 
 TEST_F(SubmitJobsTest, ASlowTemplateDoesNotHoldBackTheOthers) {
     ScriptedServer server;
-    server.setReplyFor("/slow", Script().pause(1500ms).send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    // Long enough that a slow machine (a sanitizer's build) starts the tool and sends the rest well within it.
+    server.setReplyFor("/slow", Script().pause(3000ms).send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
     std::vector<std::optional<std::string>> templates = {server.url("/slow")};
     for (int i = 0; i < 8; ++i) {
         templates.push_back(server.url("/f" + std::to_string(i)));
@@ -118,7 +119,7 @@ TEST_F(SubmitJobsTest, ASlowTemplateDoesNotHoldBackTheOthers) {
     writeTemplateDb(db(), templates);
     std::atomic<bool> othersWhileSlow{false};
     const ToolResult result = runSubmit({"--db", db().string(), "--jobs", "2", "d"},
-                                        [&](pid_t) { othersWhileSlow = server.waitForRequests(9, 1000ms); });
+                                        [&](pid_t) { othersWhileSlow = server.waitForRequests(9, 2500ms); });
     EXPECT_TRUE(othersWhileSlow) << "the other templates were requested only after the slow one";
     EXPECT_EQ(result.exitCode, 0);
     const auto out = outputLines(result.out);

@@ -42,14 +42,17 @@ protected:
         writeTemplateDb(db(), templates);
         server.setDefaultReply(Script::ok());
         server.setReplyFor("/stall", Script::silence());
-        // A history file with a run in it, for the other program to lock.
+        // A history file with a run in it, for the other program to lock; timed, as the run without a lock.
+        const auto start = Clock::now();
         ASSERT_EQ(submit({"--timeout", "100", "d.com"}).exitCode, 0);
+        unlocked = Clock::now() - start;
         plain = submit({"--no-history", "--timeout", "100", "d.com"});
     }
     std::vector<RecordedRun> runs() const { return HistoryReader(historyFile()).runs(); }
 
     ScriptedServer server;
     ToolResult plain;
+    Clock::duration unlocked{};
 };
 
 struct LockCase {
@@ -65,13 +68,14 @@ void PrintTo(const LockCase& c, std::ostream* os) {
 
 class SubmitLockEndTest : public SubmitLockTest, public testing::WithParamInterface<LockCase> {};
 
-// The run itself takes about 100 ms (the stalled template's limit); the lock may not add more than 2 s.
+// The run itself takes about 100 ms (the stalled template's limit); the lock may not add more than 2 s to the same
+// run without one (a sanitizer's build starts and runs the tool itself in a second or more).
 TEST_P(SubmitLockEndTest, TheToolEndsInTimeAndItsOutputIsUnchanged) {
     const LockCase& c = GetParam();
     std::optional<ForeignLock> lock(std::in_place, historyFile(), c.hold, c.kind);
     const auto start = Clock::now();
     const ToolResult result = submit({"--timeout", "100", "d.com"});
-    EXPECT_LT(Clock::now() - start, 2s + 1s);  // generous: the run's own time on a loaded machine
+    EXPECT_LT(Clock::now() - start, unlocked + 2s + 500ms);  // the half second: a loaded machine's noise
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, plain.out);
     if (c.kept) {

@@ -6,7 +6,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -25,6 +24,7 @@
 #include "ui/LedgerExport.h"
 #include "ui/LedgerModel.h"
 #include "ui/LedgerText.h"
+#include "ui/ListWindowSetup.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ResultExport.h"
 #include "ui/widgets/ResultListView.h"
@@ -40,50 +40,25 @@ struct LedgerSnapshot {
     std::vector<history::LedgerPoint> points;
 };
 
-QPushButton* button(const QString& text, QWidget* parent, const QRect& place) {
-    auto* pushButton = new QPushButton(text, parent);
-    pushButton->setFont(simSun12());
-    pushButton->setGeometry(place);
-    pushButton->setAutoDefault(false);
-    return pushButton;
-}
-
 }  // namespace
 
 TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<history::HistoryWriter> writer,
                        Recheck recheck, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, kListWindowFlags),
       m_historyFile(std::move(historyFile)),
       m_writer(std::move(writer)),
       m_recheck(std::move(recheck)) {
-    setObjectName(QStringLiteral("Frm_links"));
-    setWindowTitle(QStringLiteral("外链"));
-    setFont(msSansSerif11());
-    setFixedSize(kWidth, kHeight);
-
-    lbl1 = new QLabel(this);
-    lbl1->setObjectName(QStringLiteral("lbl1"));
-    lbl1->setFont(simSun12());
-    lbl1->setGeometry(10, 8, kWidth - 20, 16);
+    setUpListWindow(*this, QStringLiteral("Frm_links"), QStringLiteral("外链"), {kWidth, kHeight});
+    lbl1 = addHeading(*this);
 
     m_figures = new LedgerChartModel(this);
     cht1 = new LedgerChart(m_figures, this);
     cht1->setObjectName(QStringLiteral("cht1"));
     cht1->setGeometry(10, 28, 410, 240);
 
-    tbl1 = new ResultListView(this);
-    tbl1->setObjectName(QStringLiteral("tbl1"));
-    tbl1->setFont(simSun12());
-    tbl1->setModel(m_figures);
-    tbl1->horizontalHeader()->setFont(simSun12());
-    tbl1->setGeometry(430, 28, kWidth - 440, 240);
-    tbl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const int figureWidths[] = {122, 48, 60, 40};
-    for (int column = 0; column < LedgerChartModel::ColumnCount; ++column) {
-        tbl1->setColumnWidth(column, figureWidths[column]);
-    }
-    tbl1->setAccessibleName(QStringLiteral("每次检查的外链数"));
+    tbl1 = addReadOnlyList(*this, QStringLiteral("tbl1"), QStringLiteral("每次检查的外链数"),
+                           QRect(430, 28, kWidth - 440, 240), m_figures);
+    setColumnWidths(*tbl1, {122, 48, 60, 40});
 
     lbl2 = new QLabel(QStringLiteral("状态(&T):"), this);
     lbl2->setObjectName(QStringLiteral("lbl2"));
@@ -101,10 +76,8 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     // Where a combo box is not named by its label, its current item would say nothing of what it chooses.
     cmb1->setAccessibleName(QStringLiteral("状态"));
 
-    btn1 = button(QStringLiteral("复查外链"), this, QRect(190, 276, 100, 25));
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn2 = button(QStringLiteral("刷新"), this, QRect(300, 276, 80, 25));
-    btn2->setObjectName(QStringLiteral("btn2"));
+    btn1 = addButton(*this, QStringLiteral("btn1"), QStringLiteral("复查外链"), QRect(190, 276, 100, 25));
+    btn2 = addButton(*this, QStringLiteral("btn2"), QStringLiteral("刷新"), QRect(300, 276, 80, 25));
 
     lbl3 = new QLabel(this);
     lbl3->setObjectName(QStringLiteral("lbl3"));
@@ -112,22 +85,12 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     lbl3->setGeometry(10, 308, kWidth - 20, 16);
 
     m_ledger = new LedgerModel(this);
-    lv1 = new ResultListView(this);
-    lv1->setObjectName(QStringLiteral("lv1"));
-    lv1->setFont(simSun12());
-    lv1->horizontalHeader()->setFont(simSun12());
-    lv1->setModel(m_ledger);
-    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lv1->setGeometry(10, 330, kWidth - 20, kHeight - 375);
-    lv1->setAccessibleName(QStringLiteral("外链"));
+    lv1 = addReadOnlyList(*this, QStringLiteral("lv1"), QStringLiteral("外链"),
+                          QRect(10, 330, kWidth - 20, kHeight - 375), m_ledger);
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
-    const int widths[] = {40, 262, 70, 120, 120, 84};
-    for (int column = 0; column < LedgerModel::ColumnCount; ++column) {
-        lv1->setColumnWidth(column, widths[column]);
-    }
+    setColumnWidths(*lv1, {40, 262, 70, 120, 120, 84});
 
-    btn3 = button(QStringLiteral("关闭"), this, QRect(kWidth - 130, kHeight - 35, 120, 25));
-    btn3->setObjectName(QStringLiteral("btn3"));
+    btn3 = addButton(*this, QStringLiteral("btn3"), QStringLiteral("关闭"), QRect(kWidth - 130, kHeight - 35, 120, 25));
 
     connect(cmb1, &QComboBox::currentIndexChanged, this, [this] {
         const int state = cmb1->currentData().toInt();
@@ -160,9 +123,7 @@ void TFrm_links::showDomain(const std::string& domain) {
     setWindowTitle(QStringLiteral("外链 - %1").arg(shown));
     lbl1->setText(QStringLiteral("链接到 %1 的网页:").arg(shown));
     refresh();
-    QDialog::show();
-    raise();
-    activateWindow();
+    showInFront(*this);
 }
 
 void TFrm_links::refresh() {

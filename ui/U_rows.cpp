@@ -2,7 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "ui/U_rows.h"
 
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <optional>
@@ -12,9 +11,9 @@
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryRecorder.h"
 #include "submission/history/HistoryWriter.h"
-#include "ui/Fonts.h"
 #include "ui/HistoryTask.h"
 #include "ui/HomePages.h"
+#include "ui/ListWindowSetup.h"
 #include "ui/LocalTime.h"
 #include "ui/ResultListModel.h"
 #include "ui/U_Main.h"
@@ -35,35 +34,16 @@ struct RunRows {
 }  // namespace
 
 TFrm_rows::TFrm_rows(std::filesystem::path historyFile, std::shared_ptr<history::HistoryWriter> writer, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      m_historyFile(std::move(historyFile)),
-      m_writer(std::move(writer)) {
-    setObjectName(QStringLiteral("Frm_rows"));
-    setWindowTitle(QStringLiteral("运行的结果"));
-    setFont(msSansSerif11());
-    setFixedSize(kWidth, kHeight);
-
-    lbl1 = new QLabel(this);
-    lbl1->setObjectName(QStringLiteral("lbl1"));
-    lbl1->setFont(simSun12());
-    lbl1->setGeometry(10, 8, kWidth - 20, 16);
+    : QDialog(parent, kListWindowFlags), m_historyFile(std::move(historyFile)), m_writer(std::move(writer)) {
+    setUpListWindow(*this, QStringLiteral("Frm_rows"), QStringLiteral("运行的结果"), {kWidth, kHeight});
+    lbl1 = addHeading(*this);
 
     m_results = new ResultListModel(&TFrm_Main::lv1CustomDrawItem, this);
-    lv1 = new ResultListView(this);
-    lv1->setObjectName(QStringLiteral("lv1"));
-    lv1->setFont(simSun12());
-    lv1->horizontalHeader()->setFont(simSun12());
-    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lv1->setAccessibleName(QStringLiteral("运行的结果"));
-    lv1->setGeometry(0, 30, kWidth, kHeight - 70);
+    lv1 =
+        addReadOnlyList(*this, QStringLiteral("lv1"), QStringLiteral("运行的结果"), QRect(0, 30, kWidth, kHeight - 70));
     lbl1->setBuddy(lv1);
 
-    btn1 = new QPushButton(QStringLiteral("关闭"), this);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn1->setFont(simSun12());
-    btn1->setGeometry(kWidth - 130, kHeight - 33, 120, 25);
-    btn1->setAutoDefault(false);
+    btn1 = addButton(*this, QStringLiteral("btn1"), QStringLiteral("关闭"), QRect(kWidth - 130, kHeight - 33, 120, 25));
     connect(btn1, &QPushButton::clicked, this, &QDialog::close);
     // As in the main list: the page published for the domain, in the browser; a failure is ignored.
     connect(lv1, &ResultListView::doubleClickedAnywhere, this, [this] {
@@ -82,9 +62,7 @@ void TFrm_rows::showRun(std::int64_t runId) {
     m_reading = true;
     const std::uint64_t generation = ++m_generation;
     lbl1->setText(QStringLiteral("正在读取运行 %1 的结果…").arg(runId));
-    QDialog::show();
-    raise();
-    activateWindow();
+    showInFront(*this);
 
     runHistoryTask<RunRows>(
         this,
@@ -127,9 +105,8 @@ void TFrm_rows::showRun(std::int64_t runId) {
             lv1->setModel(model);
             m_results->deleteLater();
             m_results = model;
-            lv1->setColumnWidth(ResultListModel::SequenceColumn, 45);
-            lv1->setColumnWidth(ResultListModel::UrlColumn, 350);
-            lv1->setColumnWidth(ResultListModel::StatusColumn, 50);
+            // The main list's widths: 序号, 网址, 状态.
+            setColumnWidths(*lv1, {45, 350, 50});
             if (model->hasLinkColumn()) {
                 lv1->setColumnWidth(ResultListModel::LinkColumn, kLinkColumnWidth);
             }

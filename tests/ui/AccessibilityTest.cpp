@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -121,10 +122,10 @@ QAccessibleInterface* menuItem(TFrm_Main& window, const QString& name) {
     return nullptr;
 }
 
-QStringList panelTexts(QAccessibleInterface* bar, QAccessible::Text which) {
+QStringList childTexts(QAccessibleInterface* node, QAccessible::Text which) {
     QStringList texts;
-    for (int i = 0; i < 3; ++i) {
-        texts << bar->child(i)->text(which);
+    for (int i = 0; i < node->childCount(); ++i) {
+        texts << node->child(i)->text(which);
     }
     return texts;
 }
@@ -153,33 +154,105 @@ private slots:
         server.addReply(Script::ok());
         m_fixture->useTemplates({server.url("/a?d=@#$@#$"), server.url("/b?d=@#$@#$")});
         BoxRecorder boxes;
+        UrlCatcher browser;
         auto window = makeWindow(QStringLiteral("127.0.0.1:1"));
         QAccessibleInterface* bar = accessible(window->stat1);
         QVERIFY(bar != nullptr);
         QCOMPARE(bar->role(), QAccessible::StatusBar);
-        QCOMPARE(bar->childCount(), 4);  // three panels and the home link
-        const QStringList before{QStringLiteral("MervoskV1.2"), QString(), QString()};
-        QCOMPARE(panelTexts(bar, QAccessible::Name), before);
-        QCOMPARE(panelTexts(bar, QAccessible::Value), before);
-        for (int i = 0; i < 3; ++i) {
+        QCOMPARE(bar->childCount(), 3);  // the title, the home link standing for its panel, the progress
+        const QString home = QStringLiteral("http://127.0.0.1:1");
+        const QStringList before{QStringLiteral("MervoskV1.2"), home, QString()};
+        QCOMPARE(childTexts(bar, QAccessible::Name), before);
+        for (const int i : {0, 2}) {
             QAccessibleInterface* panel = bar->child(i);
             QCOMPARE(panel->role(), QAccessible::StaticText);
+            QCOMPARE(panel->text(QAccessible::Value), before[i]);
             QCOMPARE(panel->parent(), bar);
             QCOMPARE(bar->indexOfChild(panel), i);
             const QRect inBar = window->stat1->panelRect(i);
             QCOMPARE(panel->rect(), QRect(window->stat1->mapToGlobal(inBar.topLeft()), inBar.size()));
             QCOMPARE(bar->childAt(panel->rect().right() - 1, panel->rect().bottom() - 1), panel);
         }
-        QAccessibleInterface* link = bar->child(3);
+        QAccessibleInterface* link = bar->child(1);
         QCOMPARE(link->object(), static_cast<QObject*>(window->lbl5));
-        QCOMPARE(bar->indexOfChild(link), 3);
+        QCOMPARE(link->role(), QAccessible::Link);
+        QCOMPARE(link->parent(), bar);
+        QCOMPARE(bar->indexOfChild(link), 1);
+        QVERIFY(window->stat1->panelRect(1).contains(window->lbl5->geometry()));
         QCOMPARE(bar->childAt(link->rect().center().x(), link->rect().center().y()), link);
+        link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(browser.opened, QStringList{home});
 
         mervosk::testsupport::submit(*window, QStringLiteral("d.com"));
         QVERIFY(mervosk::testsupport::waitForRunEnd(*window, boxes));
         const QString progress = QStringLiteral("共条2记录，当前第2条");
-        QCOMPARE(panelTexts(bar, QAccessible::Name), (QStringList{before[0], QString(), progress}));
-        QCOMPARE(panelTexts(bar, QAccessible::Value), (QStringList{before[0], QString(), progress}));
+        QCOMPARE(childTexts(bar, QAccessible::Name), (QStringList{before[0], home, progress}));
+        QCOMPARE(bar->child(2)->text(QAccessible::Value), progress);
+    }
+
+    // A bar of three panels 40 wide, its widgets placed by their left edge.
+    void panelsAreReadInOrderWithTheWidgetsPlacedInThem_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<int>>("widgetsAt");
+        QTest::addColumn<QStringList>("children");
+        QTest::addRow("text panels only")
+            << QStringList{"A", "B", "C"} << QList<int>{} << QStringList{"text A", "text B", "text C"};
+        QTest::addRow("a widget stands for the empty panel it is in")
+            << QStringList{"A", "", "C"} << QList<int>{40} << QStringList{"text A", "widget 0", "text C"};
+        QTest::addRow("a panel with text keeps it before its widget")
+            << QStringList{"A", "B", "C"} << QList<int>{45} << QStringList{"text A", "text B", "widget 0", "text C"};
+        QTest::addRow("widgets in the order of their panels")
+            << QStringList{"A", "", ""} << QList<int>{90, 40} << QStringList{"text A", "widget 1", "widget 0"};
+        QTest::addRow("two widgets in one panel") << QStringList{"", "B", "C"} << QList<int>{0, 20}
+                                                  << QStringList{"widget 0", "widget 1", "text B", "text C"};
+        QTest::addRow("a widget past the panels' widths is in the last, which runs to the end")
+            << QStringList{"A", "B", ""} << QList<int>{150} << QStringList{"text A", "text B", "widget 0"};
+        QTest::addRow("empty panels are there to be read")
+            << QStringList{"", "", ""} << QList<int>{} << QStringList{"text ", "text ", "text "};
+    }
+
+    void panelsAreReadInOrderWithTheWidgetsPlacedInThem() {
+        QFETCH(QStringList, texts);
+        QFETCH(QList<int>, widgetsAt);
+        QFETCH(QStringList, children);
+        mervosk::ui::PanelStatusBar bar({40, 40, 40});
+        bar.resize(200, 19);
+        for (int i = 0; i < texts.size(); ++i) {
+            bar.setPanelText(i, texts[i]);
+        }
+        std::vector<QWidget*> widgets;
+        for (const int x : widgetsAt) {
+            auto* widget = new QPushButton(QStringLiteral("w%1").arg(widgets.size()), &bar);
+            widget->setGeometry(x, 3, 15, 13);
+            widgets.push_back(widget);
+        }
+        bar.show();
+        QAccessibleInterface* iface = accessible(&bar);
+        QStringList seen;
+        for (int i = 0; i < iface->childCount(); ++i) {
+            QAccessibleInterface* child = iface->child(i);
+            QVERIFY(child != nullptr);
+            QCOMPARE(child->parent(), iface);
+            QCOMPARE(iface->indexOfChild(child), i);
+            const auto found = std::find(widgets.begin(), widgets.end(), child->object());
+            if (found != widgets.end()) {
+                seen << QStringLiteral("widget %1").arg(found - widgets.begin());
+                QCOMPARE(iface->childAt(child->rect().center().x(), child->rect().center().y()), child);
+            } else {
+                QCOMPARE(child->role(), QAccessible::StaticText);
+                seen << QStringLiteral("text ") + child->text(QAccessible::Name);
+            }
+        }
+        QCOMPARE(seen, children);
+
+        // A change of any panel's text is told about the child that reads it.
+        EventRecorder recorder;
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString changed = QStringLiteral("new %1").arg(i);
+            bar.setPanelText(i, changed);
+            QCOMPARE(recorder.count(QAccessible::NameChanged, changed), 1);
+            QCOMPARE(recorder.count(QAccessible::ValueChanged, changed), 1);
+        }
     }
 
     void progressChangeIsAnnounced() {

@@ -14,7 +14,8 @@
 
 namespace mervosk::testsupport {
 
-int runGuiTests(int argc, char** argv, const std::vector<std::function<QObject*()>>& makeTests) {
+int runGuiTests(int argc, char** argv, const std::vector<std::function<QObject*()>>& makeTests,
+                AccessibleStart accessibleStart) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
@@ -26,7 +27,9 @@ int runGuiTests(int argc, char** argv, const std::vector<std::function<QObject*(
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
-    ui::installAccessibleFactory();  // as the program does at start-up
+    if (accessibleStart == AccessibleStart::AsTheProgram) {
+        ui::installAccessibleFactory();  // as the program does at start-up
+    }
     int failed = 0;
     for (const auto& make : makeTests) {
         std::unique_ptr<QObject> test(make());

@@ -5,10 +5,14 @@
 #include <QMouseEvent>
 #include <utility>
 
+#include "ui/widgets/AccessibleFactory.h"
+
 namespace mervosk::ui {
 
 LinkLabel::LinkLabel(const QString& text, QString address, QWidget* parent)
     : QLabel(text, parent), m_address(std::move(address)) {
+    // Read as a link however the program was started.
+    installAccessibleFactory();
     setCursor(Qt::PointingHandCursor);
     QPalette blue = palette();
     blue.setColor(QPalette::WindowText, QColor(0, 0, 255));

@@ -9,6 +9,9 @@
 #include <QStyleOption>
 #include <utility>
 
+#include "ui/widgets/AccessibleFactory.h"
+#include "ui/widgets/PanelStatusBarAccessible.h"
+
 namespace mervosk::ui {
 namespace {
 
@@ -20,6 +23,9 @@ constexpr int kTextMargin = 2;
 
 PanelStatusBar::PanelStatusBar(std::vector<int> panelWidths, QWidget* parent)
     : QWidget(parent), m_widths(std::move(panelWidths)), m_texts(m_widths.size()) {
+    // Read as its panels however the program was started, not as a plain widget whose children
+    // are only the widgets placed on it.
+    installAccessibleFactory();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -37,6 +43,17 @@ QRect PanelStatusBar::panelRect(int index) const {
     return QRect(QPoint(left, kTopBorder), QPoint(right - 1, height() - 1));
 }
 
+int PanelStatusBar::panelAt(int x) const {
+    int right = 0;
+    for (int i = 0; i + 1 < panelCount(); ++i) {
+        right += m_widths[static_cast<std::size_t>(i)];
+        if (x < right) {
+            return i;
+        }
+    }
+    return panelCount() - 1;
+}
+
 QString PanelStatusBar::panelText(int index) const {
     return index >= 0 && index < panelCount() ? m_texts[static_cast<std::size_t>(index)] : QString();
 }
@@ -48,11 +65,16 @@ void PanelStatusBar::setPanelText(int index, const QString& text) {
     m_texts[static_cast<std::size_t>(index)] = text;
     update(panelRect(index));
     // A screen reader announces the progress from these.
+    const auto* readAs = dynamic_cast<PanelStatusBarAccessible*>(QAccessible::queryAccessibleInterface(this));
+    const int child = readAs != nullptr ? readAs->indexOfPanel(index) : -1;
+    if (child < 0) {
+        return;
+    }
     QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
-    nameChanged.setChild(index);
+    nameChanged.setChild(child);
     QAccessible::updateAccessibility(&nameChanged);
     QAccessibleValueChangeEvent valueChanged(this, text);
-    valueChanged.setChild(index);
+    valueChanged.setChild(child);
     QAccessible::updateAccessibility(&valueChanged);
 }
 

@@ -10,14 +10,15 @@
 namespace mervosk::tools {
 
 ConsoleRunWindow::ConsoleRunWindow(std::string domain, bool json, std::FILE* out, std::FILE* err, bool showProgress,
-                                   bool checkLinks, bool checkRobots)
+                                   bool checkLinks, bool checkRobots, std::optional<std::chrono::milliseconds> rowDelay)
     : m_domain(std::move(domain)),
       m_json(json),
       m_out(out),
       m_err(err),
       m_showProgress(showProgress),
       m_checkLinks(checkLinks),
-      m_checkRobots(checkRobots) {}
+      m_checkRobots(checkRobots),
+      m_rowFlush(rowDelay ? std::make_unique<DelayedFlush>(out, m_lock, *rowDelay) : nullptr) {}
 
 namespace {
 
@@ -114,7 +115,23 @@ void ConsoleRunWindow::AddResultRow(const submission::ResultRow& row) {
     }
     const std::string line = (m_json ? jsonLine(row, m_checkLinks, m_checkRobots) : tabLine(row, m_checkLinks)) + '\n';
     std::fwrite(line.data(), 1, line.size(), m_out);
-    std::fflush(m_out);
+    if (m_rowFlush) {
+        m_rowFlush->wrote();
+    } else {
+        std::fflush(m_out);
+    }
+}
+
+void ConsoleRunWindow::flushRows() {
+    const std::lock_guard<std::mutex> guard(m_lock);
+    flushWaitingRows();
+}
+
+// Before anything on `err`: where both streams go to one place, the rows before a message come before it.
+void ConsoleRunWindow::flushWaitingRows() {
+    if (m_rowFlush) {
+        m_rowFlush->flushNow();
+    }
 }
 
 void ConsoleRunWindow::SetProgressText(const std::string& text) {
@@ -123,6 +140,7 @@ void ConsoleRunWindow::SetProgressText(const std::string& text) {
         return;
     }
     const std::string line = "\r" + text + "\x1b[K";
+    flushWaitingRows();
     std::fwrite(line.data(), 1, line.size(), m_err);
     std::fflush(m_err);
     m_progressPending = true;
@@ -167,12 +185,14 @@ void ConsoleRunWindow::endProgressLine(bool keep) {
     if (!m_progressPending) {
         return;
     }
+    flushWaitingRows();
     std::fputs(keep ? "\n" : "\r\x1b[K", m_err);
     std::fflush(m_err);
     m_progressPending = false;
 }
 
 void ConsoleRunWindow::printToErr(const std::string& text) {
+    flushWaitingRows();
     std::fputs((text + '\n').c_str(), m_err);
     std::fflush(m_err);
 }

@@ -3,22 +3,28 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "submission/RunWindow.h"
+#include "tools/submit/DelayedFlush.h"
 
 namespace mervosk::tools {
 
-/// The run's window on a console: rows on `out` (TAB-separated or JSON lines, flushed per line),
-/// progress rewritten in place on `err` when that is a terminal, notices and errors on `err`. For a run that
-/// checks links, each line carries the page's verdict, and the completion notice is followed by their count.
+/// The run's window on a console: rows on `out` (TAB-separated or JSON lines, flushed per line, or with
+/// `rowDelay` at most that long after they were written), progress rewritten in place on `err` when that is a
+/// terminal, notices and errors on `err` (after the rows before them). For a run that checks links, each line
+/// carries the page's verdict, and the completion notice is followed by their count.
 class ConsoleRunWindow : public submission::RunWindow {
 public:
     ConsoleRunWindow(std::string domain, bool json, std::FILE* out, std::FILE* err, bool showProgress,
-                     bool checkLinks = false, bool checkRobots = false);
+                     bool checkLinks = false, bool checkRobots = false,
+                     std::optional<std::chrono::milliseconds> rowDelay = std::nullopt);
 
     std::string domainText() override { return m_domain; }
     void AddResultRow(const submission::ResultRow& row) override;
@@ -33,6 +39,8 @@ public:
     void showWarning(const std::string& text);
 
     bool storeFailed() const { return m_storeFailed; }
+    /// Writes out the rows still waiting for their delay, now (before the program ends by a signal).
+    void flushRows();
 
     /// One TAB-separated result line, without the line end; with `checkLinks`, the verdict and the index flags
     /// ("noindex,robots,canonical", those that apply) follow (each empty where it does not apply).
@@ -47,6 +55,7 @@ public:
 private:
     void endProgressLine(bool keep);
     void printToErr(const std::string& text);
+    void flushWaitingRows();
 
     std::string m_domain;
     bool m_json;
@@ -61,6 +70,7 @@ private:
     std::mutex m_lock;                         // the run and the history's thread share `err`
     bool m_progressPending = false;
     bool m_storeFailed = false;
+    std::unique_ptr<DelayedFlush> m_rowFlush;  // after m_lock, which it uses
 };
 
 }  // namespace mervosk::tools

@@ -35,6 +35,8 @@ namespace {
 // until the second is almost up.
 constexpr std::chrono::milliseconds kRunEndPatience{300};
 constexpr std::chrono::milliseconds kInterruptPatience{650};
+// Rows into a pipe or a file are written out at most this long after they were printed.
+constexpr std::chrono::milliseconds kRowFlushDelay{20};
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "mervosk-submit: %s\n\n%s", message.c_str(), tools::kSubmitUsage);
@@ -140,9 +142,12 @@ int main(int argc, char** argv) {
             store = std::make_shared<submission::TemplateStore>(storeFile);
             store->setWarningSink([](const std::string& warning) { std::fprintf(stderr, "%s\n", warning.c_str()); });
         }
-        auto window = std::make_shared<tools::ConsoleRunWindow>(options.domain, options.json, stdout, stderr,
-                                                                isatty(STDERR_FILENO) == 1, options.run.checkLinks,
-                                                                options.run.checkLinks && options.run.checkRobots);
+        // On a terminal each row shows as it comes; into a pipe or a file rows go out together, soon after.
+        const std::optional<std::chrono::milliseconds> rowDelay =
+            isatty(STDOUT_FILENO) == 1 ? std::nullopt : std::optional(kRowFlushDelay);
+        auto window = std::make_shared<tools::ConsoleRunWindow>(
+            options.domain, options.json, stdout, stderr, isatty(STDERR_FILENO) == 1, options.run.checkLinks,
+            options.run.checkLinks && options.run.checkRobots, rowDelay);
         auto handle = std::make_shared<submission::RunHandle>();
         std::shared_ptr<history::HistoryWriter> writer;
         std::optional<tools::InterruptWatch> interrupts;
@@ -170,8 +175,9 @@ int main(int argc, char** argv) {
         if (recorded) {
             // Ctrl-C stops the run at once, as always, and its rows reach the file before the program ends, a
             // second after the signal at the latest whatever holds the file.
-            interrupts.emplace([handle, writer, recorder](tools::InterruptWatch& watch) {
+            interrupts.emplace([handle, writer, recorder, window](tools::InterruptWatch& watch) {
                 const auto deadline = std::chrono::steady_clock::now() + kInterruptPatience;
+                window->flushRows();
                 handle->abandon();
                 // The run is stopped in the history even when a worker cannot end in time.
                 if (!watch.waitForRunEnd(kRunEndPatience) && recorder) {
@@ -179,6 +185,9 @@ int main(int argc, char** argv) {
                 }
                 writer->finish(deadline);
             });
+        } else {
+            // Only the rows printed so far are written out; then the signal ends the program as it always did.
+            interrupts.emplace([window](tools::InterruptWatch&) { window->flushRows(); });
         }
         submission::SubmitRun(setup);
         if (interrupts) {

@@ -101,8 +101,11 @@ void walk(QAccessibleInterface* node, const QString& path, QStringList& faults) 
         if (needsName(child->role()) && name.isEmpty() && child->text(QAccessible::Value).isEmpty()) {
             faults << here + QStringLiteral(": neither name nor text");
         }
-        // The announcement page's own tree belongs to the web engine, which builds it as the page loads.
-        if (child->role() != QAccessible::WebDocument) {
+        // The announcement pane's own tree belongs to the web engine, which builds it, and drops parts of it, as
+        // the page loads: an interface asked for a moment later may already be gone.
+        const QObject* object = child->object();
+        const bool webEngine = object != nullptr && object->inherits("QWebEngineView");
+        if (child->role() != QAccessible::WebDocument && !webEngine) {
             walk(child, here, faults);
         }
     }

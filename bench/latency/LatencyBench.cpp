@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <queue>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -234,13 +235,9 @@ int main(int argc, char** argv) {
             window = false;
         } else if (word == "--jobs" && i + 1 < argc) {
             chosenJobs.emplace();
-            for (const char* at = argv[++i]; *at != '\0';) {
-                char* end = nullptr;
-                chosenJobs->push_back(static_cast<int>(std::strtol(at, &end, 10)));
-                at = *end == ',' ? end + 1 : end;
-                if (end == at && *at != '\0') {
-                    break;
-                }
+            std::istringstream counts(argv[++i]);
+            for (std::string count; std::getline(counts, count, ',');) {
+                chosenJobs->push_back(std::atoi(count.c_str()));
             }
         } else {
             std::fprintf(stderr, "mervosk-bench-latency: unknown option %s\n", word.c_str());

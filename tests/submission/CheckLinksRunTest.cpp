@@ -13,13 +13,16 @@
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/proxy/FakeProxy.h"
+#include "tests/support/zlib/Compressed.h"
 
 namespace mervosk::submission {
 namespace {
 
+using testsupport::compressed;
 using testsupport::FakeProxy;
 using testsupport::Script;
 using testsupport::ScriptedServer;
+using testsupport::Wrapper;
 
 class CheckLinksRunTest : public testing::Test {
 protected:

@@ -2,15 +2,17 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tests/submission/LinkFixturePages.h"
 
-#include <zlib.h>
-
 #include <stdexcept>
 #include <utility>
+
+#include "tests/support/zlib/Compressed.h"
 
 namespace mervosk::submission {
 namespace {
 
+using testsupport::compressed;
 using testsupport::Script;
+using testsupport::Wrapper;
 
 std::string htmlReply(const std::string& body, const std::string& headers = "Content-Type: text/html\r\n") {
     return "HTTP/1.1 200 OK\r\n" + headers + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -28,22 +30,6 @@ const std::string kGbkBody =
 const std::string kLinkPage = page("<a href=\"http://example.com/\">x</a>");
 
 }  // namespace
-
-std::string compressed(const std::string& body, Wrapper wrapper) {
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, static_cast<int>(wrapper), 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw std::runtime_error("deflateInit2");
-    }
-    std::string out(deflateBound(&z, body.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
-    z.avail_in = static_cast<uInt>(body.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
-}
 
 LinkFixture::LinkFixture(testsupport::ScriptedServer& server) : m_server(server) {
     struct Served {

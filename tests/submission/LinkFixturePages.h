@@ -23,11 +23,6 @@ struct LinkFixturePage {
     std::string url{};                          ///< its whole address when it is on another server than the fixture's
 };
 
-/// How compressed() wraps its deflate data.
-enum class Wrapper { Gzip = 16 + 15, Zlib = 15, Raw = -15 };
-/// `body` compressed by zlib, as a server sends it.
-std::string compressed(const std::string& body, Wrapper wrapper);
-
 /// The domain the fixture's pages are checked for.
 inline constexpr const char* kLinkFixtureDomain = "example.com";
 

@@ -3,7 +3,6 @@
 #include "submission/linkcheck/PageCheck.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <optional>
 #include <string>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "platform/http/ResponseHead.h"
+#include "tests/support/zlib/Compressed.h"
 
 namespace mervosk::submission {
 namespace {
@@ -203,17 +203,7 @@ TEST(PageCheck, BodyInACodingNotReadCannotBeChecked) {
 }
 
 std::string gzipped(const std::string& body) {
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, body.size()), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
-    z.avail_in = static_cast<uInt>(body.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
-    return out;
+    return testsupport::compressed(body, testsupport::Wrapper::Gzip);
 }
 
 http::ResponseHead gzipHead() {

@@ -23,7 +23,7 @@ DelayedFlush::~DelayedFlush() {
 }
 
 void DelayedFlush::wrote() {
-    if (!m_thread.joinable() && !m_failed && !m_closing) {
+    if (!m_thread.joinable() && !m_failed) {
         // Made with the first row, after the program has held its signals: it takes none of them.
         try {
             m_thread = std::thread([this] { run(); });
@@ -31,7 +31,7 @@ void DelayedFlush::wrote() {
             m_failed = true;
         }
     }
-    if (m_failed || m_closing) {
+    if (m_failed) {
         std::fflush(m_out);
         return;
     }

@@ -42,6 +42,17 @@ std::vector<std::string> outputLines(const std::string& text) {
     return result;
 }
 
+std::vector<std::string> tabFields(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
+        fields.push_back(line.substr(start, tab - start));
+        start = tab + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
 ToolResult runTool(const std::filesystem::path& exe, const std::vector<std::string>& arguments,
                    const std::filesystem::path& folder, const std::function<void(pid_t)>& whileRunning,
                    const ToolEnvironment& environment) {

@@ -21,6 +21,8 @@ struct ToolResult {
 
 /// The lines of a tool's output, without their line ends.
 std::vector<std::string> outputLines(const std::string& text);
+/// The TAB-separated fields of one output line, empty ones included.
+std::vector<std::string> tabFields(const std::string& line);
 
 /// Variables set for the child beside the test's own environment, as NAME and value.
 using ToolEnvironment = std::vector<std::pair<std::string, std::string>>;

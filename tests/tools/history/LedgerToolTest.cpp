@@ -20,21 +20,11 @@ namespace {
 
 using testsupport::outputLines;
 using testsupport::Script;
+using testsupport::tabFields;
 using testsupport::ToolResult;
 
 const std::string kLinked = "<p><a href=\"http://www.d.com/\">d</a></p>";
 const std::string kGone = "<p>nothing here</p>";
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
-        out.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-    out.push_back(line.substr(start));
-    return out;
-}
 
 // mervosk-submit and mervosk-history on one history of the test's own, against one loopback server.
 class LedgerToolTest : public testing::Test {
@@ -72,9 +62,10 @@ TEST_F(LedgerToolTest, LinksThenARecheckThatLosesALinkExitsThreeThenLinksShowIt)
     ASSERT_EQ(before.exitCode, 0) << before.err;
     const std::vector<std::string> linked = outputLines(before.out);
     ASSERT_EQ(linked.size(), 2u) << before.out;
-    EXPECT_EQ(fields(linked[0]), (std::vector<std::string>{"新增", server.url("/a?site=www.D.com"), "有链接",
-                                                           fields(linked[0])[3], fields(linked[0])[3], "1/1"}));
-    EXPECT_EQ(fields(linked[1])[1], server.url("/b?site=www.D.com"));
+    EXPECT_EQ(tabFields(linked[0]),
+              (std::vector<std::string>{"新增", server.url("/a?site=www.D.com"), "有链接", tabFields(linked[0])[3],
+                                        tabFields(linked[0])[3], "1/1"}));
+    EXPECT_EQ(tabFields(linked[1])[1], server.url("/b?site=www.D.com"));
 
     // One link goes, and the store goes too: a recheck needs none.
     server.setReplyFor("/b?site=www.D.com", Script::ok(kGone));
@@ -83,11 +74,11 @@ TEST_F(LedgerToolTest, LinksThenARecheckThatLosesALinkExitsThreeThenLinksShowIt)
     EXPECT_EQ(recheck.exitCode, 3) << recheck.err;
     const std::vector<std::string> rows = outputLines(recheck.out);
     ASSERT_EQ(rows.size(), 2u) << recheck.out;
-    EXPECT_EQ(fields(rows[0])[0], "1");
-    EXPECT_EQ(fields(rows[0])[1], server.url("/a?site=www.D.com")) << "the recorded address, as it was requested";
-    EXPECT_EQ(fields(rows[0])[4], "有链接");
-    EXPECT_EQ(fields(rows[1])[0], "2");
-    EXPECT_EQ(fields(rows[1])[4], "无");
+    EXPECT_EQ(tabFields(rows[0])[0], "1");
+    EXPECT_EQ(tabFields(rows[0])[1], server.url("/a?site=www.D.com")) << "the recorded address, as it was requested";
+    EXPECT_EQ(tabFields(rows[0])[4], "有链接");
+    EXPECT_EQ(tabFields(rows[1])[0], "2");
+    EXPECT_EQ(tabFields(rows[1])[4], "无");
     const std::string summary = "复查 2 条：仍在 1 条，新增 0 条，丢失 1 条\n";
     ASSERT_GE(recheck.err.size(), summary.size()) << recheck.err;
     EXPECT_EQ(recheck.err.substr(recheck.err.size() - summary.size()), summary) << recheck.err;
@@ -104,12 +95,12 @@ TEST_F(LedgerToolTest, LinksThenARecheckThatLosesALinkExitsThreeThenLinksShowIt)
     ASSERT_EQ(after.exitCode, 0) << after.err;
     const std::vector<std::string> now = outputLines(after.out);
     ASSERT_EQ(now.size(), 2u) << after.out;
-    EXPECT_EQ(fields(now[0])[0], "在");
-    EXPECT_EQ(fields(now[0])[5], "2/2");
-    EXPECT_EQ(fields(now[1])[0], "丢失");
-    EXPECT_EQ(fields(now[1])[2], "无");
-    EXPECT_EQ(fields(now[1])[5], "1/2");
-    EXPECT_EQ(fields(now[1])[3], fields(linked[1])[3]) << "first seen linked stays";
+    EXPECT_EQ(tabFields(now[0])[0], "在");
+    EXPECT_EQ(tabFields(now[0])[5], "2/2");
+    EXPECT_EQ(tabFields(now[1])[0], "丢失");
+    EXPECT_EQ(tabFields(now[1])[2], "无");
+    EXPECT_EQ(tabFields(now[1])[5], "1/2");
+    EXPECT_EQ(tabFields(now[1])[3], tabFields(linked[1])[3]) << "first seen linked stays";
 
     const ToolResult lost = history({"links", "--state", "丢失", "--json", "d.com"});
     ASSERT_EQ(lost.exitCode, 0) << lost.err;
@@ -176,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedLine{"RecheckWithASecondDomain", {"--recheck", "d.com", "e.com"}, "不能再另给一个"},
                     RefusedLine{"RecheckWithRetry", {"--recheck", "d.com", "--retry", "1"}, "--retry"},
                     RefusedLine{"RecheckWithShuffle", {"--recheck", "d.com", "--shuffle"}, "--shuffle"}),
-    [](const testing::TestParamInfo<RefusedLine>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<RefusedLine>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace mervosk::tools

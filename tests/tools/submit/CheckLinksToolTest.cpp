@@ -18,20 +18,10 @@ namespace mervosk::submission {
 namespace {
 
 using testsupport::outputLines;
+using testsupport::tabFields;
 using testsupport::ToolResult;
 
 const char* const kNotice = "  全部外链已发布完成    \n";
-
-std::vector<std::string> fields(const std::string& line) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t', start)) {
-        out.push_back(line.substr(start, tab - start));
-        start = tab + 1;
-    }
-    out.push_back(line.substr(start));
-    return out;
-}
 
 class CheckLinksToolTest : public SubmitToolFixture {
 protected:
@@ -88,7 +78,7 @@ TEST_F(CheckLinksToolTest, TabLinesGetTheVerdictAndTheFlagsAndStderrTheSummary) 
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const LinkFixturePage& page = fixture.pages()[i];
             SCOPED_TRACE(page.target + " with --jobs " + jobs);
-            const std::vector<std::string> columns = fields(lines[i]);
+            const std::vector<std::string> columns = tabFields(lines[i]);
             ASSERT_EQ(columns.size(), 6u) << lines[i];
             EXPECT_EQ(columns[0], std::to_string(i + 1));
             EXPECT_EQ(columns[2], page.status);
@@ -161,7 +151,7 @@ TEST_F(CheckLinksToolTest, WithoutTheOptionTheOutputStaysAsItWas) {
         ASSERT_EQ(result.exitCode, 0);
         for (const std::string& line : outputLines(result.out)) {
             if (options.empty()) {
-                EXPECT_EQ(fields(line).size(), 4u) << line;
+                EXPECT_EQ(tabFields(line).size(), 4u) << line;
             } else {
                 EXPECT_FALSE(nlohmann::json::parse(line).contains("link")) << line;
             }

@@ -8,12 +8,12 @@
 namespace mervosk::submission {
 
 RowRequester::RowRequester(const RunSetup& setup, const RunTrust& trust, const RunProxies& proxies,
-                           const RequestStep& step, std::shared_ptr<http::HostCache> hosts,
-                           std::shared_ptr<http::TlsSessions> tlsSessions)
+                           const RequestStep& step, const RunConnections& shared)
     : m_step(step), m_setupFailure(proxies.failure ? proxies.failure : trust.failure) {
     m_client.setCancellation(setup.handle->cancellation());
-    m_client.setHostCache(std::move(hosts));
-    m_client.setTlsSessions(std::move(tlsSessions));
+    m_client.setHostCache(shared.hosts);
+    m_client.setTlsSessions(shared.tlsSessions);
+    m_client.shareIdleConnections(shared.idle);
     if (!m_setupFailure) {
         try {
             configureRunClient(m_client, setup.settings, trust.certificates, proxies.list);

@@ -8,6 +8,7 @@
 #include "platform/http/HttpClient.h"
 #include "submission/PendingRow.h"
 #include "submission/RequestStep.h"
+#include "submission/RunConnections.h"
 #include "submission/RunProxies.h"
 #include "submission/RunSetup.h"
 #include "submission/RunTrust.h"
@@ -19,11 +20,9 @@ namespace mervosk::submission {
 /// the request of each of its rows.
 class RowRequester {
 public:
-    /// `step` must outlive the requester; `hosts` and `tlsSessions` are the run's (null: every connection looks its
-    /// name up, every TLS connection makes a full handshake).
+    /// `step` must outlive the requester; `shared` is what the run's workers share (each part null: not shared).
     RowRequester(const RunSetup& setup, const RunTrust& trust, const RunProxies& proxies, const RequestStep& step,
-                 std::shared_ptr<http::HostCache> hosts = nullptr,
-                 std::shared_ptr<http::TlsSessions> tlsSessions = nullptr);
+                 const RunConnections& shared = {});
 
     /// Requests the row through the run's RequestStep, unless it failed before; every failure goes on the row.
     /// Never throws.

@@ -27,12 +27,13 @@ RunCore::RunCore(const RunSetup& setup)
     : m_setup(setup),
       m_requestStep(setup.settings.checkLinks && setup.settings.checkRobots),
       m_trust(RunTrust::of(setup)),
-      m_proxies(RunProxies::of(setup)) {
+      m_proxies(RunProxies::of(setup)),
+      m_connections(RunConnections::forJobs(std::clamp(setup.settings.jobs, 1, kMaxJobs))) {
     tellObservers([](RunObserver& observer) { observer.runStarted(); });
 }
 
 std::unique_ptr<RowRequester> RunCore::makeRequester() const {
-    return std::make_unique<RowRequester>(m_setup, m_trust, m_proxies, m_requestStep, m_hosts, m_tlsSessions);
+    return std::make_unique<RowRequester>(m_setup, m_trust, m_proxies, m_requestStep, m_connections);
 }
 
 bool RunCore::stopped() const {

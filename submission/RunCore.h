@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/http/HostCache.h"
-#include "platform/http/TlsSessions.h"
 #include "submission/PendingRow.h"
 #include "submission/RequestStep.h"
+#include "submission/RunConnections.h"
 #include "submission/RunProxies.h"
 #include "submission/RunSetup.h"
 #include "submission/RunTrust.h"
@@ -72,10 +71,7 @@ private:
     const RequestStep m_requestStep;
     const RunTrust m_trust;
     const RunProxies m_proxies;
-    // Each host of the run is looked up once, whichever worker asks first.
-    const std::shared_ptr<http::HostCache> m_hosts = std::make_shared<http::HostCache>();
-    // A worker's new connection to a site another has shaken hands with resumes that session.
-    const std::shared_ptr<http::TlsSessions> m_tlsSessions = std::make_shared<http::TlsSessions>();
+    const RunConnections m_connections;
     // Set before any row is formed; rows reach report() only after that.
     std::int64_t m_total = 0;
     std::optional<std::string> m_storeFailure;

@@ -25,6 +25,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Enough for every connection of the largest run, 512 workers and the idle connections they share.
+constexpr int kThreadsAtStart = 1024;
+
 // The page every answer carries: links and text, as a real page of that size would have.
 std::string pageOf(std::size_t bytes) {
     std::string page = "<html><head><title>slow site</title></head><body><p><a href=\"http://bench.example/\">home</a>";
@@ -66,6 +69,14 @@ public:
             }
             m_listeners.push_back(fd);
             m_ports.push_back(ntohs(address.sin_port));
+        }
+        {
+            // Started before the run: otherwise the sites would start their threads during the client's first burst
+            // of connections, on the same cores, and time the machine rather than the client.
+            const std::lock_guard lock(m_mutex);
+            for (int i = 0; i < kThreadsAtStart; ++i) {
+                m_servers.emplace_back([this] { serveInTurn(); });
+            }
         }
         for (const int fd : m_listeners) {
             m_acceptors.emplace_back([this, fd] { accept(fd); });

@@ -16,7 +16,7 @@ namespace mervosk::bench {
 /// HTTP or TLS (with `certificate` and `key`, PEM). A request for "/t/N…" is answered "200 OK" after `delays[N]`
 /// (none: never, the connection stays silent until the client leaves), with a body of `bodyBytes`; connections
 /// are kept. A thread serves each open connection, so that every wait is a real one, however many are under way;
-/// threads are reused from one connection to the next.
+/// threads are reused from one connection to the next, and the first 1,024 are started with the sites.
 class SlowSites {
 public:
     struct Tls {

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include <openssl/err.h>
 #include <openssl/ssl.h>
@@ -169,16 +170,26 @@ Connection::~Connection() {
 }
 
 void Connection::close() noexcept {
+    closeConnection(m_fd, m_ssl);
+}
+
+IdleConnection Connection::release() noexcept {
     if (m_ssl != nullptr) {
-        // No close_notify: it could only wait on a peer we are leaving anyway. Marked as shut down all the same
-        // (nothing is sent), or OpenSSL would take the session for a broken one and never resume it.
-        SSL_set_shutdown(m_ssl, SSL_SENT_SHUTDOWN | SSL_RECEIVED_SHUTDOWN);
-        SSL_free(m_ssl);
-        m_ssl = nullptr;
+        TlsSessions::retie(m_ssl, nullptr);  // the slot stays here
     }
-    if (m_fd >= 0) {
-        ::close(m_fd);
-        m_fd = -1;
+    IdleConnection idle(std::exchange(m_fd, -1), std::exchange(m_ssl, nullptr), m_tlsSlot);
+    m_awaitingAnswer = false;
+    return idle;
+}
+
+void Connection::adopt(IdleConnection idle) noexcept {
+    close();
+    m_fd = idle.fd();
+    m_ssl = idle.ssl();
+    idle.handOver();
+    if (m_ssl != nullptr) {
+        m_tlsSlot = idle.slot();
+        TlsSessions::retie(m_ssl, &m_tlsSlot);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
+#include "platform/http/IdleConnection.h"
 #include "platform/http/TlsSessions.h"
 
 struct ssl_st;
@@ -45,6 +46,11 @@ public:
     void startTls(ssl_ctx_st* context, const std::string& host, std::chrono::milliseconds limit);
     bool isTls() const { return m_ssl != nullptr; }
     void close() noexcept;
+    /// Gives up the open connection, which carries no request, for another connection to carry on with it
+    /// (adopt); this one is closed after. Only when isOpen().
+    IdleConnection release() noexcept;
+    /// Carries on with `idle`, the connection another gave up; closes an earlier connection first.
+    void adopt(IdleConnection idle) noexcept;
     /// Every later wait also ends when `cancellation` is raised (null: never); it must outlive its use here.
     void setCancellation(const Cancellation* cancellation) { m_cancellation = cancellation; }
     /// Names are looked up once through `hosts`, shared with other connections; null: each open() asks afresh.

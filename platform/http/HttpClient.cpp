@@ -15,6 +15,8 @@
 #include "platform/http/Connection.h"
 #include "platform/http/ConnectionLost.h"
 #include "platform/http/CookieJar.h"
+#include "platform/http/DirectRoute.h"
+#include "platform/http/IdleConnections.h"
 #include "platform/http/Outcome.h"
 #include "platform/http/ProxyList.h"
 #include "platform/http/RedirectTarget.h"
@@ -111,6 +113,7 @@ public:
     }
     void setHostCache(std::shared_ptr<HostCache> hosts) { m_connection.setHostCache(std::move(hosts)); }
     void setTlsSessions(std::shared_ptr<TlsSessions> sessions) { m_connection.setTlsSessions(std::move(sessions)); }
+    void shareIdleConnections(std::shared_ptr<IdleConnections> idle) { m_idle = std::move(idle); }
     void setCancellation(std::shared_ptr<const Cancellation> raised) {
         cancellation = std::move(raised);
         m_connection.setCancellation(cancellation.get());
@@ -124,7 +127,9 @@ public:
 
 private:
     void performOnce(std::string_view method, const UrlParts& parts, BodyDelivery& delivery);
-    bool connectFor(const UrlParts& url);
+    bool connectFor(const UrlParts& url, bool firstAttempt);
+    void leaveConnection();
+    bool carryOnIdle(const std::string& host, const UrlParts& url, bool useTls);
     bool exchange(const std::string& request, const UrlParts& url, bool noBody, BodyDelivery& delivery,
                   bool mayReconnect);
     void takeHead(const ResponseHead& head, const UrlParts& url);
@@ -137,6 +142,7 @@ private:
     std::string m_connectedHost;     // lower case
     std::uint16_t m_connectedPort = 0;
     bool m_connectedTls = false;
+    std::shared_ptr<IdleConnections> m_idle;        // shared with the run's other clients; null: none
     AnswerStage m_answerStage = AnswerStage::None;  // of the request under way
     int m_lastStatus = 0;
     std::optional<std::string> m_lastLocation;
@@ -226,7 +232,7 @@ void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& part
     for (int attempt = 0;; ++attempt) {
         try {
             m_answerStage = AnswerStage::None;
-            const bool reused = connectFor(parts);
+            const bool reused = connectFor(parts, attempt == 0);
             if (exchange(m_route->request(method, parts, cookies), parts, noBody, delivery, reused && attempt == 0)) {
                 m_route->answered(m_lastStatus);
                 break;
@@ -252,7 +258,8 @@ void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& part
     }
 }
 
-bool HttpClient::Impl::connectFor(const UrlParts& url) {
+// A second attempt, after a kept connection turned out closed, always connects anew.
+bool HttpClient::Impl::connectFor(const UrlParts& url, bool firstAttempt) {
     const std::string host = text::asciiLower(url.host);
     const bool useTls = isTlsScheme(url);
     if (m_connection.isOpen() && host == m_connectedHost && url.port == m_connectedPort && useTls == m_connectedTls) {
@@ -260,14 +267,48 @@ bool HttpClient::Impl::connectFor(const UrlParts& url) {
         if (!m_connection.hasPendingInput()) {
             return true;
         }
+        disconnect();  // out of step: good for no one
     }
-    disconnect();
+    leaveConnection();
+    if (firstAttempt && carryOnIdle(host, url, useTls)) {
+        return true;
+    }
     m_route = m_routes.open(m_connection, url, useTls, limit());
     m_connectedHost = host;
     m_connectedPort = url.port;
     m_connectedTls = useTls;
     if (useTls) {
         m_connection.startTls(tls->context(), url.resolvableHost(), limit());
+    }
+    return false;
+}
+
+// The kept connection goes to the run's idle ones, for a client whose request goes to its site; without them it is
+// closed.
+void HttpClient::Impl::leaveConnection() {
+    if (m_idle && m_connection.isOpen() && !m_routes.usesProxies()) {
+        m_idle->park(IdleConnections::siteKey(m_connectedHost, m_connectedPort, m_connectedTls),
+                     m_connection.release());
+    }
+    disconnect();
+}
+
+// Takes up a connection to the site of `url` that another client of the run left, if one is still good.
+bool HttpClient::Impl::carryOnIdle(const std::string& host, const UrlParts& url, bool useTls) {
+    if (!m_idle || m_routes.usesProxies()) {
+        return false;
+    }
+    const std::string site = IdleConnections::siteKey(host, url.port, useTls);
+    while (std::optional<IdleConnection> idle = m_idle->take(site)) {
+        m_connection.adopt(std::move(*idle));
+        if (!m_connection.hasPendingInput()) {
+            m_route = std::make_unique<DirectRoute>();
+            m_connectedHost = host;
+            m_connectedPort = url.port;
+            m_connectedTls = useTls;
+            return true;
+        }
+        m_connection.close();
     }
     return false;
 }
@@ -384,6 +425,10 @@ void HttpClient::setHostCache(std::shared_ptr<HostCache> hosts) {
 
 void HttpClient::setTlsSessions(std::shared_ptr<TlsSessions> sessions) {
     m_impl->setTlsSessions(std::move(sessions));
+}
+
+void HttpClient::shareIdleConnections(std::shared_ptr<IdleConnections> idle) {
+    m_impl->shareIdleConnections(std::move(idle));
 }
 
 void HttpClient::allowHttps(const std::string& caFile) {

@@ -14,6 +14,7 @@ namespace mervosk::http {
 
 class Cancellation;
 class HostCache;
+class IdleConnections;
 class TlsSessions;
 class ProxyList;
 class TlsTrust;
@@ -95,6 +96,11 @@ public:
     /// TLS sessions resumed from and kept in `sessions`, which clients of one run share (see TlsSessions). Null,
     /// the default: every new TLS connection makes a full handshake.
     void setTlsSessions(std::shared_ptr<TlsSessions> sessions);
+    /// When the next request goes to another site than the kept connection, the connection is left in `idle`
+    /// rather than closed, and a connection to the new site that a client sharing `idle` left there is taken up
+    /// rather than a new one made (see IdleConnections). Only straight to the sites, never through proxies; the
+    /// clients sharing it must share their https trust too. Null, the default: the kept connection is closed.
+    void shareIdleConnections(std::shared_ptr<IdleConnections> idle);
 
     /// Closes the kept connection, if any; the next request connects anew.
     void disconnect();

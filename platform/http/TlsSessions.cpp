@@ -46,6 +46,12 @@ void TlsSessions::attach(SSL* ssl, Slot& slot) {
     }
 }
 
+void TlsSessions::retie(SSL* ssl, Slot* slot) {
+    if (slotIndex() >= 0) {
+        SSL_set_ex_data(ssl, slotIndex(), slot);
+    }
+}
+
 int TlsSessions::taken(SSL* ssl, SSL_SESSION* session) {
     auto* slot = static_cast<Slot*>(SSL_get_ex_data(ssl, slotIndex()));
     if (slot == nullptr || slot->sessions == nullptr) {

@@ -34,6 +34,9 @@ public:
     /// Offers `ssl` the session kept for `slot.key`, if any, and has its new sessions kept there. `slot` must
     /// outlive `ssl`.
     static void attach(ssl_st* ssl, Slot& slot);
+    /// Has the sessions `ssl` is given from now on kept as `slot` says (null: not kept), when the connection
+    /// moves to another owner.
+    static void retie(ssl_st* ssl, Slot* slot);
 
 private:
     static int taken(ssl_st* ssl, ssl_session_st* session);

@@ -228,6 +228,15 @@ TEST_F(SubmitRunTest, OneConnectionServesTheWholeRun) {
     EXPECT_EQ(server.connectionCount(), 1u);
 }
 
+TEST_F(SubmitRunTest, OneJobClosesTheConnectionItLeavesForAnotherSite) {
+    ScriptedServer other("127.0.0.2");
+    useTemplates({server.url("/a"), other.url("/b"), server.url("/c")});
+    run("d.com");
+    EXPECT_EQ(server.connectionCount(), 2u);
+    EXPECT_TRUE(server.waitForClientClose(0));
+    EXPECT_EQ(other.connectionCount(), 1u);
+}
+
 struct StoreFailureCase {
     const char* name;
     const char* fileContent;  // nullptr: no file at all

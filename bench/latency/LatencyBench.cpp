@@ -92,15 +92,15 @@ double idealSeconds(const Delays& delays, std::size_t count, int waitLimitMs, in
     return std::max(sum / jobs, longest);
 }
 
-// The wall time at best when the workers take the templates in run order (the newest, the last written, first),
-// each the next one as soon as it is free: what the ideal leaves out is the tail, a long wait taken up late.
+// The wall time at best when the workers take the templates in run order (the first line imported first), each
+// the next one as soon as it is free: what the ideal leaves out is the tail, a long wait taken up late.
 double inOrderSeconds(const Delays& delays, std::size_t count, int waitLimitMs, int jobs) {
     std::priority_queue<double, std::vector<double>, std::greater<>> freeAt;
     for (int i = 0; i < jobs; ++i) {
         freeAt.push(0);
     }
     double end = 0;
-    for (std::size_t i = count; i-- > 0;) {
+    for (std::size_t i = 0; i < count; ++i) {
         const double wait = delays[i] ? static_cast<double>(delays[i]->count()) / 1000.0 : waitLimitMs / 1000.0;
         const double done = freeAt.top() + wait;
         freeAt.pop();

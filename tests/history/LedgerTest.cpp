@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"BackAfterLossIsNewAgain", {"有链接", "无", "有链接"}, LedgerState::New, 2, 1, 2},
         StateCase{"LinkedLateIsNew", {"无", "无法检查", "有链接"}, LedgerState::New, 1, 0, 1},
         StateCase{"NeverLinkedIsNotInTheLedger", {"无", "仅文字", "失败"}, std::nullopt, 0, 0, 0}),
-    [](const testing::TestParamInfo<StateCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<StateCase>& p) { return std::string(p.param.name); });
 
 TEST_F(LedgerTest, DomainFormsShareOneLedgerAndUncheckedRunsKeepNone) {
     record("www.Example.com", {{"http://127.0.0.1/a", "有链接"}});

@@ -6,9 +6,12 @@
 // answered within the wait limit), over plain http and over https. For each job count it prints the wall time
 // beside the ideal (the sum of the waits divided by the jobs, or the longest single wait if larger), the peak
 // resident size and the processor time; the window (mervosk-window-harness, offscreen) runs at the larger counts.
-//   mervosk-bench-latency [--check-links] [--jobs N,N...] [--http | --https] [--no-window]
+//   mervosk-bench-latency [--check-links] [--jobs N,N...] [--http | --https] [--no-window] [--apart]
 //   (MERVOSK_BENCH_SMALL=1: fewer templates, counts, shorter delays)
 // --check-links checks every page (~100 KB each) at 64 jobs; --jobs, --http/--https and --no-window time one case.
+// --apart puts the sites on cores of their own (five eighths of them) and the client on the rest, as when the sites
+// are elsewhere: otherwise hundreds of TLS handshakes at the start time the sites as much as the client.
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -139,6 +142,14 @@ Result follow(ChildProcess& child, const Clock::time_point start, const Ended& e
     return result;
 }
 
+// The clients' command lines start with this: empty, or taskset with the clients' cores (--apart).
+std::vector<std::string> clientPrefix;
+
+std::vector<std::string> withClientPrefix(std::vector<std::string> argv) {
+    argv.insert(argv.begin(), clientPrefix.begin(), clientPrefix.end());
+    return argv;
+}
+
 Result runConsole(const fs::path& bin, const fs::path& db, int jobs, int waitLimitMs, bool https,
                   const fs::path& caFile, bool checkLinks) {
     std::vector<std::string> argv = {(bin / "mervosk-submit").string(),
@@ -157,7 +168,7 @@ Result runConsole(const fs::path& bin, const fs::path& db, int jobs, int waitLim
     }
     argv.emplace_back(kDomain);
     const auto start = Clock::now();
-    ChildProcess child(argv, true, true);
+    ChildProcess child(withClientPrefix(argv), true, true);
     Result result = follow(child, start, [](const std::string&) { return false; });
     const ChildProcess::Usage usage = child.wait();
     result.cpuSeconds = usage.cpuSeconds;
@@ -177,8 +188,8 @@ Result runWindow(const fs::path& bin, const fs::path& folder, const fs::path& db
         }
     }
     const auto start = Clock::now();
-    ChildProcess child({(bin / "mervosk-window-harness").string(), "--db", db.string(), "--settings", settings.string(),
-                        "--submit", kDomain, "--print-boxes", "--print-rows"},
+    ChildProcess child(withClientPrefix({(bin / "mervosk-window-harness").string(), "--db", db.string(), "--settings",
+                                         settings.string(), "--submit", kDomain, "--print-boxes", "--print-rows"}),
                        true, true);
     std::string box;
     Result result = follow(child, start, [&box](const std::string& line) {
@@ -193,6 +204,42 @@ Result runWindow(const fs::path& bin, const fs::path& folder, const fs::path& db
     }
     child.terminate();
     return result;
+}
+
+// Pins this process (the sites) to the upper five eighths of its cores and returns the others as taskset's list,
+// for the clients; throws with fewer than 4 cores.
+std::string splitCores() {
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    if (sched_getaffinity(0, sizeof mine, &mine) != 0) {
+        throw std::runtime_error("--apart: cannot read this process's cores");
+    }
+    std::vector<int> cores;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &mine)) {
+            cores.push_back(cpu);
+        }
+    }
+    if (cores.size() < 4) {
+        throw std::runtime_error("--apart needs at least 4 cores, this process has " + std::to_string(cores.size()));
+    }
+    const std::size_t clientCores = cores.size() * 3 / 8;
+    cpu_set_t sites;
+    CPU_ZERO(&sites);
+    std::string clientList;
+    for (std::size_t i = 0; i < cores.size(); ++i) {
+        if (i < clientCores) {
+            clientList += (clientList.empty() ? "" : ",") + std::to_string(cores[i]);
+        } else {
+            CPU_SET(cores[i], &sites);
+        }
+    }
+    if (sched_setaffinity(0, sizeof sites, &sites) != 0) {
+        throw std::runtime_error("--apart: cannot move the sites to their cores");
+    }
+    std::printf("--apart: the client on cores %s, the sites on the other %zu\n", clientList.c_str(),
+                cores.size() - clientCores);
+    return clientList;
 }
 
 // Below this the program's start alone is a sizeable part of the wall time.
@@ -225,6 +272,7 @@ int main(int argc, char** argv) {
     std::vector<bool> schemes{false, true};
     std::optional<std::vector<int>> chosenJobs;
     bool window = true;
+    bool apart = false;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--check-links") {
@@ -233,6 +281,8 @@ int main(int argc, char** argv) {
             schemes = {word == "--https"};
         } else if (word == "--no-window") {
             window = false;
+        } else if (word == "--apart") {
+            apart = true;
         } else if (word == "--jobs" && i + 1 < argc) {
             chosenJobs.emplace();
             std::istringstream counts(argv[++i]);
@@ -262,6 +312,9 @@ int main(int argc, char** argv) {
     // The harness draws nowhere.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     try {
+        if (apart) {
+            clientPrefix = {"taskset", "-c", splitCores()};
+        }
         const fs::path bin = mervosk::os::executableDir();
         const fs::path folder = fs::temp_directory_path() / ("mervosk-bench-latency-" + std::to_string(getpid()));
         fs::create_directories(folder);

@@ -2,7 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/RunConnections.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace mervosk::submission {
@@ -21,8 +20,7 @@ RunConnections RunConnections::forJobs(int jobs) {
     if (jobs > 1) {
         // Half a connection idle per worker at most: with every worker's own, 512 jobs stay within the usual limit
         // of 1,024 open files.
-        shared.idle =
-            std::make_shared<http::IdleConnections>(static_cast<std::size_t>(std::max(jobs / 2, 1)), kLongestIdle);
+        shared.idle = std::make_shared<http::IdleConnections>(static_cast<std::size_t>(jobs / 2), kLongestIdle);
     }
     return shared;
 }

@@ -177,9 +177,7 @@ IdleConnection Connection::release() noexcept {
     if (m_ssl != nullptr) {
         TlsSessions::retie(m_ssl, nullptr);  // the slot stays here
     }
-    IdleConnection idle(std::exchange(m_fd, -1), std::exchange(m_ssl, nullptr), m_tlsSlot);
-    m_awaitingAnswer = false;
-    return idle;
+    return IdleConnection(std::exchange(m_fd, -1), std::exchange(m_ssl, nullptr), m_tlsSlot);
 }
 
 void Connection::adopt(IdleConnection idle) noexcept {

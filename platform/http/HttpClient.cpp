@@ -128,6 +128,8 @@ public:
 private:
     void performOnce(std::string_view method, const UrlParts& parts, BodyDelivery& delivery);
     bool connectFor(const UrlParts& url, bool firstAttempt);
+    // Connections through a proxy depend on the route as much as on the site: they are never shared.
+    bool sharesIdle() const { return m_idle && !m_routes.usesProxies(); }
     void leaveConnection();
     bool carryOnIdle(const std::string& host, const UrlParts& url, bool useTls);
     bool exchange(const std::string& request, const UrlParts& url, bool noBody, BodyDelivery& delivery,
@@ -267,7 +269,7 @@ bool HttpClient::Impl::connectFor(const UrlParts& url, bool firstAttempt) {
         if (!m_connection.hasPendingInput()) {
             return true;
         }
-        disconnect();  // out of step: good for no one
+        m_connection.close();  // out of step: good for no one
     }
     leaveConnection();
     if (firstAttempt && carryOnIdle(host, url, useTls)) {
@@ -286,7 +288,7 @@ bool HttpClient::Impl::connectFor(const UrlParts& url, bool firstAttempt) {
 // The kept connection goes to the run's idle ones, for a client whose request goes to its site; without them it is
 // closed.
 void HttpClient::Impl::leaveConnection() {
-    if (m_idle && m_connection.isOpen() && !m_routes.usesProxies()) {
+    if (sharesIdle() && m_connection.isOpen()) {
         m_idle->park(IdleConnections::siteKey(m_connectedHost, m_connectedPort, m_connectedTls),
                      m_connection.release());
     }
@@ -295,7 +297,7 @@ void HttpClient::Impl::leaveConnection() {
 
 // Takes up a connection to the site of `url` that another client of the run left, if one is still good.
 bool HttpClient::Impl::carryOnIdle(const std::string& host, const UrlParts& url, bool useTls) {
-    if (!m_idle || m_routes.usesProxies()) {
+    if (!sharesIdle()) {
         return false;
     }
     const std::string site = IdleConnections::siteKey(host, url.port, useTls);

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/RequestStep.h"
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -99,6 +100,11 @@ void RequestStep::request(http::HttpClient& client, PendingRow& pending) const {
         row.link = unchecked("输入的域名中没有可查找的主机名");
         return;
     }
+    // The robots.txt read is part of the row: it has what the page left of the row's time.
+    const RobotsCache::Deadline rowDeadline =
+        m_robots && client.rowTimeout() > 0
+            ? RobotsCache::Deadline(std::chrono::steady_clock::now() + std::chrono::milliseconds(client.rowTimeout()))
+            : std::nullopt;
     CheckedPage page(*pending.linkDomain);
     client.get(
         row.url, [&](const http::ResponseHead& head) { page.begin(head); },
@@ -106,7 +112,10 @@ void RequestStep::request(http::HttpClient& client, PendingRow& pending) const {
     LinkVerdict verdict = page.finish();
     markOwnSite(*pending.linkDomain, page.address(), verdict);
     if (m_robots) {
-        verdict.robotsDisallowed = !m_robots->allows(client, page.address());
+        const RobotsJudgement robots =
+            m_robots->judge(client, page.address(), rowDeadline, client.cancellation().get());
+        verdict.robotsDisallowed = robots == RobotsJudgement::Disallowed;
+        verdict.robotsUnread = robots == RobotsJudgement::Unread;
     }
     row.link = std::move(verdict);
 }

@@ -16,7 +16,7 @@ namespace mervosk::submission {
 class RequestStep {
 public:
     /// With `checkRobots`, each checked page's final address is judged by its host's robots.txt, read once per
-    /// origin for the whole run.
+    /// origin for the whole run, within the row's time: a row whose time runs out first is judged without it.
     explicit RequestStep(bool checkRobots = false);
 
     /// GET of the row's address, the body read to its end; throws when the request fails. When the row is to

@@ -3,8 +3,10 @@
 #include "submission/RobotsCache.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
+#include "platform/http/Cancellation.h"
 #include "platform/http/HttpError.h"
 #include "platform/http/RequestCancelled.h"
 #include "platform/text/AsciiCase.h"
@@ -13,8 +15,12 @@
 namespace mervosk::submission {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // RFC 9309 asks crawlers to follow at least five.
 constexpr int kRobotsRedirects = 5;
+// How often a worker waiting for another's read looks at its own stop.
+constexpr std::chrono::milliseconds kStopLookEvery{50};
 
 struct AddressOrigin {
     std::string key;       // "http://host:80", lower case
@@ -65,6 +71,16 @@ std::optional<AddressOrigin> originOf(std::string_view address) {
 // Thrown by the body's sink once the part that counts is in.
 struct EnoughRead {};
 
+// The row's time left, in whole milliseconds, rounded down so that a read ends by the row's deadline; none when the
+// row has no limit.
+std::optional<int> millisecondsLeft(const RobotsCache::Deadline& rowDeadline) {
+    if (!rowDeadline) {
+        return std::nullopt;
+    }
+    const auto left = std::chrono::floor<std::chrono::milliseconds>(*rowDeadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
+}
+
 bool isRedirectFailure(http::FailureKind kind) {
     using http::FailureKind;
     return kind == FailureKind::RedirectNotFollowed || kind == FailureKind::RedirectLimit ||
@@ -74,14 +90,28 @@ bool isRedirectFailure(http::FailureKind kind) {
 
 }  // namespace
 
-RobotsRules readRobotsTxt(http::HttpClient& client, const std::string& robotsAddress) {
+std::optional<RobotsRules> readRobotsTxt(http::HttpClient& client, const std::string& robotsAddress,
+                                         const RobotsCache::Deadline& rowDeadline) {
+    const std::optional<int> left = millisecondsLeft(rowDeadline);
+    if (left && *left <= 0) {
+        return std::nullopt;
+    }
     const int runRedirects = client.maxRedirects();
+    const int runRowTimeout = client.rowTimeout();
     client.setMaxRedirects(std::max(runRedirects, kRobotsRedirects));
+    if (left) {
+        // What is left of the row, not a limit of its own.
+        client.setRowTimeout(*left);
+    }
     struct Restore {
         http::HttpClient& client;
         int redirects;
-        ~Restore() { client.setMaxRedirects(redirects); }
-    } restore{client, runRedirects};
+        int rowTimeout;
+        ~Restore() {
+            client.setMaxRedirects(redirects);
+            client.setRowTimeout(rowTimeout);
+        }
+    } restore{client, runRedirects, runRowTimeout};
     std::string body;
     try {
         client.get(
@@ -98,6 +128,10 @@ RobotsRules readRobotsTxt(http::HttpClient& client, const std::string& robotsAdd
         client.disconnect();
     } catch (const http::HttpError& e) {
         const http::Failure& failure = e.failure();
+        if (failure.kind == http::FailureKind::RowTimedOut) {
+            // The row's time ran out, which says nothing of the host.
+            return std::nullopt;
+        }
         if (failure.kind == http::FailureKind::HttpStatus && failure.status >= 400 && failure.status <= 499) {
             return RobotsRules::allowingAll();
         }
@@ -114,28 +148,71 @@ RobotsRules readRobotsTxt(http::HttpClient& client, const std::string& robotsAdd
     return RobotsRules::fromText(body);
 }
 
-bool RobotsCache::allows(http::HttpClient& client, std::string_view address) {
+RobotsJudgement RobotsCache::judge(http::HttpClient& client, std::string_view address, const Deadline& rowDeadline,
+                                   const http::Cancellation* stop) {
     const std::optional<AddressOrigin> origin = originOf(address);
     if (!origin) {
-        return true;
+        return RobotsJudgement::Allowed;
     }
+    const auto judged = [&](const RobotsRules& rules) {
+        return rules.allows(origin->pathPart) ? RobotsJudgement::Allowed : RobotsJudgement::Disallowed;
+    };
     for (;;) {
+        if (stop != nullptr && stop->isCancelled()) {
+            throw http::RequestCancelled();
+        }
+        const std::optional<int> left = millisecondsLeft(rowDeadline);
         bool mine = false;
-        const std::shared_ptr<Entry> entry = claim(origin->key, mine);
+        const std::shared_ptr<Entry> entry = claim(origin->key, !left || *left > 0, mine);
+        if (!entry) {
+            return RobotsJudgement::Unread;
+        }
         if (mine) {
+            std::optional<RobotsRules> rules;
             try {
-                settle(origin->key, entry, readRobotsTxt(client, origin->robots));
+                rules = readRobotsTxt(client, origin->robots, rowDeadline);
             } catch (...) {
                 settle(origin->key, entry, std::nullopt);
                 throw;
             }
+            settle(origin->key, entry, rules);
+            return rules ? judged(*rules) : RobotsJudgement::Unread;
         }
-        std::unique_lock<std::mutex> guard(m_lock);
-        m_settled.wait(guard, [&] { return entry->ready || entry->abandoned; });
+        if (!awaitSettled(entry, rowDeadline, stop)) {
+            return RobotsJudgement::Unread;
+        }
+        const std::lock_guard<std::mutex> guard(m_lock);
         if (entry->ready) {
-            return entry->rules->allows(origin->pathPart);
+            return judged(*entry->rules);
+        }
+        // The reader gave up: this row reads it, if its time allows.
+    }
+}
+
+bool RobotsCache::awaitSettled(const std::shared_ptr<Entry>& entry, const Deadline& rowDeadline,
+                               const http::Cancellation* stop) {
+    std::unique_lock<std::mutex> guard(m_lock);
+    while (!entry->ready && !entry->abandoned) {
+        if (stop != nullptr && stop->isCancelled()) {
+            throw http::RequestCancelled();
+        }
+        const Clock::time_point now = Clock::now();
+        if (rowDeadline && now >= *rowDeadline) {
+            return false;
+        }
+        // A stop ends the reader's request, which wakes this wait too; looking now and then covers a reader with
+        // another stop than this row's.
+        Clock::time_point until = stop != nullptr ? now + kStopLookEvery : Clock::time_point::max();
+        if (rowDeadline) {
+            until = std::min(until, *rowDeadline);
+        }
+        if (until == Clock::time_point::max()) {
+            m_settled.wait(guard);
+        } else {
+            m_settled.wait_until(guard, until);
         }
     }
+    return true;
 }
 
 std::int64_t RobotsCache::reads() const {
@@ -143,14 +220,19 @@ std::int64_t RobotsCache::reads() const {
     return m_reads;
 }
 
-std::shared_ptr<RobotsCache::Entry> RobotsCache::claim(const std::string& origin, bool& mine) {
+std::shared_ptr<RobotsCache::Entry> RobotsCache::claim(const std::string& origin, bool mayRead, bool& mine) {
     const std::lock_guard<std::mutex> guard(m_lock);
-    std::shared_ptr<Entry>& slot = m_origins[origin];
-    if (!slot) {
-        slot = std::make_shared<Entry>();
-        mine = true;
-        ++m_reads;
+    const auto found = m_origins.find(origin);
+    if (found != m_origins.end()) {
+        return found->second;
     }
+    if (!mayRead) {
+        return nullptr;
+    }
+    std::shared_ptr<Entry>& slot = m_origins[origin];
+    slot = std::make_shared<Entry>();
+    mine = true;
+    ++m_reads;
     return slot;
 }
 

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "ui/ResultExport.h"
 
+#include <optional>
+
 #include <QSaveFile>
 
 #include "ui/ReasonText.h"
@@ -13,6 +15,18 @@ namespace {
 
 QString cell(const ResultListModel& model, int row, int column) {
     return model.data(model.index(row, column)).toString();
+}
+
+// "robots", or the row's words when robots.txt was not read in its time.
+QString robotsField(const std::optional<submission::LinkVerdict>& verdict) {
+    if (verdict && verdict->robotsDisallowed) {
+        return QStringLiteral("robots");
+    }
+    if (verdict && verdict->robotsUnread) {
+        return QString::fromUtf8(submission::kRobotsUnreadText.data(),
+                                 static_cast<qsizetype>(submission::kRobotsUnreadText.size()));
+    }
+    return {};
 }
 
 }  // namespace
@@ -45,7 +59,7 @@ void writeResultsCsv(const ResultListModel& model, const QString& file) {
             const auto verdict = model.link(row);
             fields << (verdict ? verdictWord(verdict->kind) : QString())
                    << (verdict && verdict->noindex ? QStringLiteral("noindex") : QString())
-                   << (verdict && verdict->robotsDisallowed ? QStringLiteral("robots") : QString())
+                   << robotsField(verdict)
                    << (verdict && verdict->canonical ? QString::fromStdString(*verdict->canonical) : QString());
         }
         QStringList escaped;

@@ -153,6 +153,7 @@ void ResultListModel::appendRows(const std::vector<submission::ResultRow>& rows)
                     static_cast<std::uint8_t>(row.link ? 1 + static_cast<int>(row.link->kind) : 0),
                     row.link && row.link->noindex,
                     row.link && row.link->robotsDisallowed,
+                    row.link && row.link->robotsUnread,
                     canonical,
                     linkTexts};
         storeTexts(entry, url, reason, details);
@@ -217,6 +218,7 @@ std::optional<submission::LinkVerdict> ResultListModel::linkOf(const Entry& entr
     verdict.kind = static_cast<submission::LinkVerdict::Kind>(entry.link - 1);
     verdict.noindex = entry.noindex;
     verdict.robotsDisallowed = entry.robots;
+    verdict.robotsUnread = entry.robotsUnread;
     if (entry.linkTexts) {
         std::string_view texts = details(entry);
         verdict.linkHref = takeText(texts);

@@ -74,6 +74,7 @@ private:
         std::uint8_t link;  ///< 0: no verdict; else 1 + the verdict's kind
         bool noindex : 1;
         bool robots : 1;
+        bool robotsUnread : 1;
         bool canonical : 1;  ///< the verdict's texts end with the canonical address
         bool linkTexts : 1;
     };

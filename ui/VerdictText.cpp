@@ -60,6 +60,8 @@ QString verdictCellText(const submission::LinkVerdict& verdict) {
     }
     if (verdict.robotsDisallowed) {
         text += QStringLiteral("（robots.txt 禁止）");
+    } else if (verdict.robotsUnread) {
+        text += QStringLiteral("（robots.txt 未读到）");
     }
     if (verdict.canonical) {
         text += QStringLiteral("（规范网址指向别处）");
@@ -74,6 +76,8 @@ QString verdictTooltip(const submission::LinkVerdict& verdict) {
     }
     if (verdict.robotsDisallowed) {
         sentence += QStringLiteral("\n网站的 robots.txt 禁止搜索引擎抓取这个页面，其中的链接可能不被发现");
+    } else if (verdict.robotsUnread) {
+        sentence += QStringLiteral("\n在本行的时限内没能读到网站的 robots.txt，这个页面未按它判断");
     }
     if (verdict.canonical) {
         sentence += QStringLiteral("\n页面的规范网址指向别处：") + utf8(*verdict.canonical) +

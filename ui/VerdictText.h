@@ -12,8 +12,8 @@ namespace mervosk::ui {
 QString verdictWord(submission::LinkVerdict::Kind kind);
 
 /// The text of a link cell: the verdict, followed by "（noindex）" when the page asks not to be indexed,
-/// "（robots.txt 禁止）" when its host's robots.txt keeps crawlers off and "（规范网址指向别处）" when its
-/// canonical address is another page.
+/// "（robots.txt 禁止）" when its host's robots.txt keeps crawlers off ("（robots.txt 未读到）" when it was not read in
+/// the row's time) and "（规范网址指向别处）" when its canonical address is another page.
 QString verdictCellText(const submission::LinkVerdict& verdict);
 
 /// The tooltip of a link cell: in a sentence what the verdict means and, where a link was found, its

@@ -245,7 +245,8 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
     throw HttpError(connectFailure(failure));
 }
 
-void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chrono::milliseconds limit) {
+void Connection::startTls(ssl_ctx_st* context, const std::string& host, const std::string& sessionKey,
+                          std::chrono::milliseconds limit) {
     const PipeSignalGuard guard;
     ERR_clear_error();
     m_ssl = SSL_new(context);
@@ -265,7 +266,7 @@ void Connection::startTls(ssl_ctx_st* context, const std::string& host, std::chr
     }
     SSL_set_verify(m_ssl, SSL_VERIFY_PEER, nullptr);
     if (m_tlsSessions) {
-        m_tlsSlot = {m_tlsSessions.get(), host};
+        m_tlsSlot = {m_tlsSessions.get(), sessionKey};
         TlsSessions::attach(m_ssl, m_tlsSlot);
     }
     const std::optional<Clock::time_point> deadline = deadlineAfter(limit);

@@ -42,8 +42,11 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     /// Turns the open connection into TLS: sends `host` as SNI (unless it is an IP address), checks the
     /// server's certificate against `context`'s trusted ones and against `host`; the whole handshake
-    /// within `limit`. Throws HttpError with a reason that says why the certificate was not accepted.
-    void startTls(ssl_ctx_st* context, const std::string& host, std::chrono::milliseconds limit);
+    /// within `limit`. With TLS sessions set, resumes the one kept under `sessionKey` (TlsSessions::keyOf: the
+    /// site's host and port and the route to it) and keeps its new ones there. Throws HttpError with a reason that
+    /// says why the certificate was not accepted.
+    void startTls(ssl_ctx_st* context, const std::string& host, const std::string& sessionKey,
+                  std::chrono::milliseconds limit);
     bool isTls() const { return m_ssl != nullptr; }
     void close() noexcept;
     /// Gives up the open connection, which carries no request, for another connection to carry on with it
@@ -55,7 +58,8 @@ public:
     void setCancellation(const Cancellation* cancellation) { m_cancellation = cancellation; }
     /// Names are looked up once through `hosts`, shared with other connections; null: each open() asks afresh.
     void setHostCache(std::shared_ptr<HostCache> hosts) { m_hosts = std::move(hosts); }
-    /// TLS sessions are resumed from `sessions` and kept there, by host name; null: every handshake is a full one.
+    /// TLS sessions are resumed from `sessions` and kept there, by the key startTls() is given; null: every
+    /// handshake is a full one.
     void setTlsSessions(std::shared_ptr<TlsSessions> sessions) { m_tlsSessions = std::move(sessions); }
     /// The last handshake resumed an earlier session.
     bool resumedTls() const;

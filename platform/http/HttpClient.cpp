@@ -24,6 +24,7 @@
 #include "platform/http/ResponseReceiver.h"
 #include "platform/http/Route.h"
 #include "platform/http/RouteFinder.h"
+#include "platform/http/TlsSessions.h"
 #include "platform/http/TlsTrust.h"
 #include "platform/http/UrlParts.h"
 #include "platform/text/AsciiCase.h"
@@ -280,7 +281,8 @@ bool HttpClient::Impl::connectFor(const UrlParts& url, bool firstAttempt) {
     m_connectedPort = url.port;
     m_connectedTls = useTls;
     if (useTls) {
-        m_connection.startTls(tls->context(), url.resolvableHost(), limit());
+        m_connection.startTls(tls->context(), url.resolvableHost(),
+                              TlsSessions::keyOf(host, url.port, m_route->identity()), limit());
     }
     return false;
 }
@@ -488,6 +490,10 @@ bool HttpClient::usesProxies() const {
 
 void HttpClient::setCancellation(std::shared_ptr<const Cancellation> cancellation) {
     m_impl->setCancellation(std::move(cancellation));
+}
+
+const std::shared_ptr<const Cancellation>& HttpClient::cancellation() const {
+    return m_impl->cancellation;
 }
 
 void HttpClient::disconnect() {

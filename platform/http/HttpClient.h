@@ -89,6 +89,8 @@ public:
     /// Once `cancellation` is raised, the request under way and every later one throw RequestCancelled at once,
     /// and the connection is closed. Null, the default: requests end only by themselves.
     void setCancellation(std::shared_ptr<const Cancellation> cancellation);
+    /// The cancellation given; null when none.
+    const std::shared_ptr<const Cancellation>& cancellation() const;
 
     /// Host names are looked up through `hosts`, which clients of one run share (see HostCache), each name once;
     /// it also says which resolver answers. Null, the default: every new connection looks its name up afresh.

@@ -13,6 +13,8 @@ public:
     ProxyRoute(const Proxy& proxy, std::size_t index) : m_proxy(proxy), m_index(index) {}
 
     std::optional<std::size_t> proxyIndex() const final { return m_index; }
+    /// The same for each entry of the list that names the same proxy with the same login, whatever its index.
+    std::string identity() const final;
     const Proxy& proxy() const { return m_proxy; }
 
 protected:

@@ -45,6 +45,9 @@ public:
 
     /// The index in the run's ProxyList of the proxy the route goes through; none when straight.
     virtual std::optional<std::size_t> proxyIndex() const { return std::nullopt; }
+    /// What tells this route from others for what a site may recognise again (a TLS session): empty when straight,
+    /// else the proxy's kind, address and login.
+    virtual std::string identity() const { return {}; }
 };
 
 /// Failures after which the proxy has done nothing with the site, or nothing that can be read, so that the next

@@ -4,6 +4,8 @@
 
 #include <openssl/ssl.h>
 
+#include "platform/text/AsciiCase.h"
+
 namespace mervosk::http {
 namespace {
 
@@ -13,6 +15,14 @@ int slotIndex() {
 }
 
 }  // namespace
+
+std::string TlsSessions::keyOf(std::string_view host, std::uint16_t port, std::string_view route) {
+    // The host's length first and the port's digits then: whatever the route holds, no two keys run together.
+    std::string key = std::to_string(host.size());
+    key.append(1, ':').append(text::asciiLower(host)).append(1, ':').append(std::to_string(port));
+    key.append(1, ':').append(route);
+    return key;
+}
 
 TlsSessions::~TlsSessions() {
     for (const auto& [key, session] : m_sessions) {

@@ -2,8 +2,10 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 struct ssl_ctx_st;
@@ -12,10 +14,12 @@ struct ssl_st;
 
 namespace mervosk::http {
 
-/// The TLS sessions a run's servers gave, one per host and port, shared by all its clients: a new connection to a
-/// server it has shaken hands with resumes the session instead of a full handshake with the certificate checked
+/// The TLS sessions a run's servers gave, one per host, port and route, shared by all its clients: a new connection
+/// to a server it has shaken hands with resumes the session instead of a full handshake with the certificate checked
 /// again, which at hundreds of connections is most of the processor time. A session is only ever offered to the
-/// name and port it was made for, under the same trusted certificates.
+/// name and port it was made for, over the route it was made on (straight, or through the same proxy), under the
+/// same trusted certificates: a resumed session tells the site that both connections are the same client, which
+/// would tie together requests spread over proxies.
 class TlsSessions {
 public:
     TlsSessions() = default;
@@ -25,6 +29,10 @@ public:
 
     /// Lets a client context hand its new sessions to the store its connections name (see Slot); once, at its start.
     static void enable(ssl_ctx_st* context);
+
+    /// The key a session goes under: `host` (any case), `port`, and `route`, empty when straight to the site, else
+    /// what names the proxy (Route::identity).
+    static std::string keyOf(std::string_view host, std::uint16_t port, std::string_view route);
 
     /// What a connection ties to its TLS object: the store and the key its sessions go under.
     struct Slot {

@@ -37,7 +37,9 @@ HistoryRow historyRowOf(const submission::ResultRow& row) {
     if (row.link) {
         kept.linkVerdict = std::string(submission::verdictText(row.link->kind));
         kept.noindex = row.link->noindex;
-        kept.robots = row.link->robotsDisallowed;
+        if (!row.link->robotsUnread) {
+            kept.robots = row.link->robotsDisallowed;  // unread: it said neither
+        }
         kept.canonical = row.link->canonical;
     }
     return kept;

@@ -46,4 +46,20 @@ std::vector<std::string_view> indexFlagNames(const LinkVerdict& verdict) {
     return names;
 }
 
+std::vector<std::string_view> shownFlagNames(const LinkVerdict& verdict) {
+    std::vector<std::string_view> names;
+    if (verdict.noindex) {
+        names.emplace_back("noindex");
+    }
+    if (verdict.robotsDisallowed) {
+        names.emplace_back("robots");
+    } else if (verdict.robotsUnread) {
+        names.emplace_back(kRobotsUnreadText);
+    }
+    if (verdict.canonical) {
+        names.emplace_back("canonical");
+    }
+    return names;
+}
+
 }  // namespace mervosk::submission

@@ -24,6 +24,9 @@ struct LinkVerdict {
     bool noindex = false;  ///< the page asks to be kept out of search engines' index
     /// With the robots.txt check on: the host's robots.txt keeps crawlers off the page's final address.
     bool robotsDisallowed = false;
+    /// With the robots.txt check on: the row's time ran out before the host's robots.txt was read, so the page was
+    /// judged without it.
+    bool robotsUnread = false;
     /// The page's canonical address, when it names another page than the page itself; none otherwise.
     std::optional<std::string> canonical{};
     std::string linkHref{};  ///< the link found: for Link the first that counts, for Nofollow the first one
@@ -42,5 +45,12 @@ std::optional<LinkVerdict::Kind> verdictKindOf(std::string_view text);
 /// The flags that may keep the page out of search engines' index, in the order "noindex", "robots", "canonical":
 /// each name there when it applies.
 std::vector<std::string_view> indexFlagNames(const LinkVerdict& verdict);
+
+/// What a row says when its robots.txt was not read in time (LinkVerdict::robotsUnread).
+inline constexpr std::string_view kRobotsUnreadText = "robots.txt 未读到";
+
+/// The flags a row shows: the index flags, with kRobotsUnreadText where "robots" would stand when robots.txt was
+/// not read.
+std::vector<std::string_view> shownFlagNames(const LinkVerdict& verdict);
 
 }  // namespace mervosk::submission

@@ -159,6 +159,13 @@ LinkVerdict flagged(LinkVerdict::Kind kind, bool robots, const std::optional<std
     return made;
 }
 
+// A verdict made without the robots.txt the row could not read in its time.
+LinkVerdict unreadRobots(LinkVerdict::Kind kind) {
+    LinkVerdict made = verdict(kind);
+    made.robotsUnread = true;
+    return made;
+}
+
 // A 成功 row of a run that checks links.
 ResultRow checkedRow(int sequence, const std::string& url, LinkVerdict verdict) {
     return {sequence, url, "成功", "", {}, std::move(verdict)};
@@ -379,6 +386,9 @@ private slots:
         QTest::addRow("robots.txt disallows")
             << flagged(LinkVerdict::Kind::None, true, std::nullopt) << "无（robots.txt 禁止）"
             << "页面中既没有指向该域名的链接，也没有提到该域名" + robots;
+        QTest::addRow("robots.txt not read in the row's time")
+            << unreadRobots(LinkVerdict::Kind::Link) << "有链接（robots.txt 未读到）"
+            << "页面中有指向该域名的链接\n在本行的时限内没能读到网站的 robots.txt，这个页面未按它判断";
         QTest::addRow("canonical elsewhere")
             << flagged(LinkVerdict::Kind::TextOnly, false, "http://a/b") << "仅文字（规范网址指向别处）"
             << "页面中没有指向该域名的链接，域名只以文字出现\n页面的规范网址指向别处：http://a/"
@@ -456,14 +466,16 @@ private slots:
                           {2, "http://c/", "失败", "HTTP 404", {.kind = FailureKind::HttpStatus, .status = 404}},
                           checkedRow(3, "http://d/?a=1,2", verdict(LinkVerdict::Kind::Nofollow)),
                           checkedRow(4, "http://e/", verdict(LinkVerdict::Kind::Unchecked, false, "", "", "x")),
-                          checkedRow(5, "http://f/", flagged(LinkVerdict::Kind::OwnSite, true, "http://f/a,b"))});
+                          checkedRow(5, "http://f/", flagged(LinkVerdict::Kind::OwnSite, true, "http://f/a,b")),
+                          checkedRow(6, "http://g/", unreadRobots(LinkVerdict::Kind::None))});
         QCOMPARE(csvText(model), QStringLiteral("序号,网址,状态,原因,外链,noindex,robots,canonical\r\n"
                                                 "1,http://a/,成功,,,,,\r\n"
                                                 "1,http://b/,成功,,有链接,noindex,,\r\n"
                                                 "2,http://c/,失败,服务器回应状态 404,,,,\r\n"
                                                 "3,\"http://d/?a=1,2\",成功,,nofollow,,,\r\n"
                                                 "4,http://e/,成功,,无法检查,,,\r\n"
-                                                "5,http://f/,成功,,本站,,robots,\"http://f/a,b\"\r\n"));
+                                                "5,http://f/,成功,,本站,,robots,\"http://f/a,b\"\r\n"
+                                                "6,http://g/,成功,,无,,robots.txt 未读到,\r\n"));
     }
 
     void linkedUrlsAreTheRowsThatLink() {

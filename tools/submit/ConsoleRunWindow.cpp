@@ -38,10 +38,18 @@ bool noindexOf(const submission::ResultRow& row) {
     return row.link && row.link->noindex;
 }
 
+// null when robots.txt was not read in the row's time: it said neither.
+std::string robotsOf(const submission::ResultRow& row) {
+    if (row.link && row.link->robotsUnread) {
+        return "null";
+    }
+    return row.link && row.link->robotsDisallowed ? "true" : "false";
+}
+
 std::string flagsOf(const submission::ResultRow& row) {
     std::string flags;
     if (row.link) {
-        for (const std::string_view name : submission::indexFlagNames(*row.link)) {
+        for (const std::string_view name : submission::shownFlagNames(*row.link)) {
             flags.append(flags.empty() ? "" : ",").append(name);
         }
     }
@@ -71,7 +79,7 @@ std::string ConsoleRunWindow::jsonLine(const submission::ResultRow& row, bool ch
     if (checkLinks) {
         line += ", \"link\": " + jsonString(verdictOf(row)) + ", \"noindex\": " + (noindexOf(row) ? "true" : "false");
         if (checkRobots) {
-            line += std::string(", \"robots\": ") + (row.link && row.link->robotsDisallowed ? "true" : "false");
+            line += ", \"robots\": " + robotsOf(row);
         }
         line += ", \"canonical\": " + (row.link && row.link->canonical ? jsonString(*row.link->canonical) : "null");
     }

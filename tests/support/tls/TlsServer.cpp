@@ -29,6 +29,7 @@ public:
             SSL_CTX_use_PrivateKey_file(m_context, certificate.key.c_str(), SSL_FILETYPE_PEM) != 1) {
             throw std::runtime_error("TLS test server: certificate not usable");
         }
+        SSL_CTX_set_client_hello_cb(m_context, &Impl::clientHello, this);
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -66,6 +67,19 @@ public:
         SSL_CTX_free(m_context);
     }
 
+    static int clientHello(SSL* ssl, int*, void* self) {
+        const unsigned char* data = nullptr;
+        std::size_t size = 0;
+        const bool offered = SSL_client_hello_get0_ext(ssl, TLSEXT_TYPE_psk, &data, &size) == 1 ||
+                             (SSL_client_hello_get0_ext(ssl, TLSEXT_TYPE_session_ticket, &data, &size) == 1 && size > 0);
+        if (offered) {
+            auto* impl = static_cast<Impl*>(self);
+            const std::lock_guard lock(impl->m_mutex);
+            ++impl->m_offeredSessions;
+        }
+        return SSL_CLIENT_HELLO_SUCCESS;
+    }
+
     void acceptLoop() {
         for (;;) {
             const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
@@ -99,6 +113,7 @@ public:
             {
                 const std::lock_guard lock(m_mutex);
                 ++m_handshakes;
+                m_resumed += SSL_session_reused(ssl) == 1 ? 1 : 0;
                 const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name);
                 m_serverNames.emplace_back(name != nullptr ? name : "");
             }
@@ -168,6 +183,8 @@ public:
     std::vector<int> m_connections;
     std::vector<std::thread> m_sessions;
     std::size_t m_handshakes = 0;
+    std::size_t m_offeredSessions = 0;
+    std::size_t m_resumed = 0;
     std::vector<std::string> m_requests;
     std::vector<std::string> m_serverNames;
     std::map<std::string, std::string> m_replies;
@@ -199,6 +216,16 @@ std::size_t TlsServer::connectionCount() const {
 std::size_t TlsServer::handshakeCount() const {
     const std::lock_guard lock(m_impl->m_mutex);
     return m_impl->m_handshakes;
+}
+
+std::size_t TlsServer::offeredSessionCount() const {
+    const std::lock_guard lock(m_impl->m_mutex);
+    return m_impl->m_offeredSessions;
+}
+
+std::size_t TlsServer::resumedCount() const {
+    const std::lock_guard lock(m_impl->m_mutex);
+    return m_impl->m_resumed;
 }
 
 std::vector<std::string> TlsServer::requests() const {

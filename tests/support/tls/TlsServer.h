@@ -32,6 +32,11 @@ public:
     std::size_t connectionCount() const;
     /// Completed handshakes.
     std::size_t handshakeCount() const;
+    /// Handshakes whose client offered a session to resume (a TLS 1.3 pre-shared key or a session ticket), whether
+    /// or not it was taken.
+    std::size_t offeredSessionCount() const;
+    /// Handshakes that resumed a session.
+    std::size_t resumedCount() const;
     /// Every complete request, in order of arrival.
     std::vector<std::string> requests() const;
     /// The SNI names the handshakes carried ("" for none).

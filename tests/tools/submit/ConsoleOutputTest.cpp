@@ -110,6 +110,7 @@ struct FlagsCase {
     std::optional<std::string> canonical;
     const char* tabFlags;
     const char* jsonTail;  ///< what follows "link" with --check-robots
+    bool robotsUnread = false;
 };
 
 void PrintTo(const FlagsCase& c, std::ostream* os) {
@@ -124,6 +125,7 @@ TEST_P(ConsoleFlagsTest, ListsTheFlagsInTheirOrder) {
     row.link = submission::LinkVerdict{.kind = submission::LinkVerdict::Kind::Link,
                                        .noindex = c.noindex,
                                        .robotsDisallowed = c.robots,
+                                       .robotsUnread = c.robotsUnread,
                                        .canonical = c.canonical};
     EXPECT_EQ(ConsoleRunWindow::tabLine(row, true), std::string("2\thttp://a.test/\t成功\t\t有链接\t") + c.tabFlags);
     EXPECT_EQ(ConsoleRunWindow::jsonLine(row, true, true),
@@ -143,7 +145,10 @@ INSTANTIATE_TEST_SUITE_P(
         FlagsCase{"CanonicalAlone", false, false, "http://a.test/other?x=\"1\"", "canonical",
                   "\"noindex\": false, \"robots\": false, \"canonical\": \"http://a.test/other?x=\\\"1\\\"\""},
         FlagsCase{"AllThree", true, true, "http://b.test/", "noindex,robots,canonical",
-                  "\"noindex\": true, \"robots\": true, \"canonical\": \"http://b.test/\""}),
+                  "\"noindex\": true, \"robots\": true, \"canonical\": \"http://b.test/\""},
+        // robots.txt not read in the row's time says neither yes nor no.
+        FlagsCase{"RobotsUnread", true, false, "http://b.test/", "noindex,robots.txt 未读到,canonical",
+                  "\"noindex\": true, \"robots\": null, \"canonical\": \"http://b.test/\"", true}),
     [](const testing::TestParamInfo<FlagsCase>& p) { return std::string(p.param.name); });
 
 struct OptionsCase {

@@ -59,8 +59,7 @@ private:
     std::shared_ptr<Entry> claim(const std::string& origin, bool mayRead, bool& mine);
     void settle(const std::string& origin, const std::shared_ptr<Entry>& entry, std::optional<RobotsRules> rules);
     // Waits for another worker's read; false when `rowDeadline` came first.
-    bool awaitSettled(const std::shared_ptr<Entry>& entry, const Deadline& rowDeadline,
-                      const http::Cancellation* stop);
+    bool awaitSettled(const std::shared_ptr<Entry>& entry, const Deadline& rowDeadline, const http::Cancellation* stop);
 
     mutable std::mutex m_lock;
     std::condition_variable m_settled;

@@ -58,8 +58,7 @@ void writeResultsCsv(const ResultListModel& model, const QString& file) {
         if (linkColumns) {
             const auto verdict = model.link(row);
             fields << (verdict ? verdictWord(verdict->kind) : QString())
-                   << (verdict && verdict->noindex ? QStringLiteral("noindex") : QString())
-                   << robotsField(verdict)
+                   << (verdict && verdict->noindex ? QStringLiteral("noindex") : QString()) << robotsField(verdict)
                    << (verdict && verdict->canonical ? QString::fromStdString(*verdict->canonical) : QString());
         }
         QStringList escaped;

@@ -109,9 +109,8 @@ TEST_F(RobotsWithinTheRow, AWorkerWaitingForAnothersReadGivesUpAtItsOwnDeadline)
     server.setReplyFor("/robots.txt", slowRobots());
     const auto reader = makeClient();
     const auto waiter = makeClient();
-    auto read = std::async(std::launch::async, [&] {
-        return robots.judge(*reader, server.url("/blocked"), std::nullopt);
-    });
+    auto read =
+        std::async(std::launch::async, [&] { return robots.judge(*reader, server.url("/blocked"), std::nullopt); });
     ASSERT_TRUE(server.waitForRequests(1));
     const Clock::time_point start = Clock::now();
     EXPECT_EQ(robots.judge(*waiter, server.url("/blocked"), after(400ms)), RobotsJudgement::Unread);
@@ -130,13 +129,11 @@ TEST_F(RobotsWithinTheRow, AStopEndsTheReadAndTheWaitsForIt) {
     const auto stop = std::make_shared<http::Cancellation>();
     const auto reader = makeClient(stop);
     const auto waiter = makeClient(stop);
-    auto read = std::async(std::launch::async, [&] {
-        return robots.judge(*reader, server.url("/blocked"), std::nullopt, stop.get());
-    });
+    auto read = std::async(std::launch::async,
+                           [&] { return robots.judge(*reader, server.url("/blocked"), std::nullopt, stop.get()); });
     ASSERT_TRUE(server.waitForRequests(1));
-    auto wait = std::async(std::launch::async, [&] {
-        return robots.judge(*waiter, server.url("/blocked"), std::nullopt, stop.get());
-    });
+    auto wait = std::async(std::launch::async,
+                           [&] { return robots.judge(*waiter, server.url("/blocked"), std::nullopt, stop.get()); });
     std::this_thread::sleep_for(100ms);
     const Clock::time_point start = Clock::now();
     stop->cancel();
@@ -151,13 +148,11 @@ TEST_F(RobotsWithinTheRow, AStopOfTheWaitersOwnEndsItsWaitWhileTheReadGoesOn) {
     const auto reader = makeClient();
     const auto stop = std::make_shared<http::Cancellation>();
     const auto waiter = makeClient(stop);
-    auto read = std::async(std::launch::async, [&] {
-        return robots.judge(*reader, server.url("/blocked"), std::nullopt);
-    });
+    auto read =
+        std::async(std::launch::async, [&] { return robots.judge(*reader, server.url("/blocked"), std::nullopt); });
     ASSERT_TRUE(server.waitForRequests(1));
-    auto wait = std::async(std::launch::async, [&] {
-        return robots.judge(*waiter, server.url("/blocked"), std::nullopt, stop.get());
-    });
+    auto wait = std::async(std::launch::async,
+                           [&] { return robots.judge(*waiter, server.url("/blocked"), std::nullopt, stop.get()); });
     std::this_thread::sleep_for(100ms);
     const Clock::time_point start = Clock::now();
     stop->cancel();
@@ -199,8 +194,8 @@ TEST_F(RobotsInARun, ARowEndsWithinItsLimitJudgedWithoutTheRobotsTxtItCouldNotRe
         for (const std::string page : {"/blocked", "/blocked?2"}) {
             server.setReplyFor(page, Script()
                                          .pause(std::chrono::milliseconds(2 * kRowLimitMs / 3))
-                                         .send("HTTP/1.1 200 OK\r\nContent-Length: " +
-                                               std::to_string(linking.size()) + "\r\n\r\n" + linking));
+                                         .send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(linking.size()) +
+                                               "\r\n\r\n" + linking));
         }
         writeTemplateDb(m_dir.path() / "db1.mdb", {server.url("/blocked"), server.url("/blocked?2")});
         std::chrono::milliseconds took{};

@@ -70,8 +70,9 @@ public:
     static int clientHello(SSL* ssl, int*, void* self) {
         const unsigned char* data = nullptr;
         std::size_t size = 0;
-        const bool offered = SSL_client_hello_get0_ext(ssl, TLSEXT_TYPE_psk, &data, &size) == 1 ||
-                             (SSL_client_hello_get0_ext(ssl, TLSEXT_TYPE_session_ticket, &data, &size) == 1 && size > 0);
+        const bool offered =
+            SSL_client_hello_get0_ext(ssl, TLSEXT_TYPE_psk, &data, &size) == 1 ||
+            (SSL_client_hello_get0_ext(ssl, TLSEXT_TYPE_session_ticket, &data, &size) == 1 && size > 0);
         if (offered) {
             auto* impl = static_cast<Impl*>(self);
             const std::lock_guard lock(impl->m_mutex);

@@ -31,11 +31,11 @@ struct LedgerEntry {
     std::string verdict;         ///< at its latest check, as the lists show it; empty when that row failed
     std::string firstLinkedUtc;  ///< ISO 8601 in UTC, like RecordedRun::startedUtc
     std::string lastCheckedUtc;
-    std::int64_t linkedCount = 0;   ///< checks that found it linked
-    std::int64_t checkedCount = 0;  ///< checks of it in all
-    std::optional<LostReason> lostReason;       ///< none unless Lost
-    std::optional<std::string> unknownReason;   ///< the failure, or why it could not be checked; none unless Unknown
-    std::optional<std::string> lastLinkedUtc;   ///< the start of the latest run that found it linked
+    std::int64_t linkedCount = 0;              ///< checks that found it linked
+    std::int64_t checkedCount = 0;             ///< checks of it in all
+    std::optional<LostReason> lostReason;      ///< none unless Lost
+    std::optional<std::string> unknownReason;  ///< the failure, or why it could not be checked; none unless Unknown
+    std::optional<std::string> lastLinkedUtc;  ///< the start of the latest run that found it linked
     /// The start of the first run of the current streak of checks the site did not answer; none once it answers.
     std::optional<std::string> unreachableSinceUtc;
 

@@ -31,9 +31,10 @@ void markLossesTold(Pages& pages, const std::string& domainKey) {
 
 std::vector<RunToReplay> runsInOrder(db::SqliteWriteConnection& connection,
                                      const std::optional<std::set<std::string>>& domainKeys) {
-    db::SqliteWriteStatement s(connection,
-                               "select id, domain, domain_key, check_links, started_utc, kind = 'recheck' and finished = 1 from runs "
-                               "order by started_utc, id");
+    db::SqliteWriteStatement s(
+        connection,
+        "select id, domain, domain_key, check_links, started_utc, kind = 'recheck' and finished = 1 from runs "
+        "order by started_utc, id");
     std::vector<RunToReplay> runs;
     while (s.step()) {
         RunToReplay run;

@@ -74,8 +74,8 @@ void LedgerTable::store(const std::string& domainKey, const std::string& url, co
     s.bindInteger(10, page.lastRunId);
     s.bindInteger(11, page.linkedCount);
     s.bindInteger(12, page.checkedCount);
-    s.bindOptionalText(13, page.lostReason ? std::optional<std::string>(lostReasonCode(*page.lostReason))
-                                           : std::nullopt);
+    s.bindOptionalText(13,
+                       page.lostReason ? std::optional<std::string>(lostReasonCode(*page.lostReason)) : std::nullopt);
     s.bindOptionalText(14, page.unknownReason);
     s.bindOptionalText(15, page.lastLinkedUtc);
     s.bindOptionalText(16, page.unreachableSinceUtc);

@@ -35,8 +35,8 @@ struct RecheckCounts {
     /// Pages 丢失 now whose loss no completed recheck has told yet (a loss found by another run, or by a recheck
     /// that did not complete, is told here).
     std::int64_t lost = 0;
-    std::int64_t unknown = 0;     ///< pages this recheck left 未知
-    std::int64_t notReached = 0;  ///< rows failed by the proxies, the setup or a stop: the site was not asked
+    std::int64_t unknown = 0;           ///< pages this recheck left 未知
+    std::int64_t notReached = 0;        ///< rows failed by the proxies, the setup or a stop: the site was not asked
     std::int64_t proxyOrSetup = 0;      ///< of those, the rows failed by the proxies or the setup
     std::string firstNotReachedReason;  ///< the reason of the first of them
 };

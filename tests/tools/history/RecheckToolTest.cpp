@@ -166,7 +166,8 @@ TEST_F(RecheckToolTest, LossesOfAStoppedOrKilledRecheckAreToldByTheNextCompleteO
         kill(pid, SIGINT);
     });
     EXPECT_EQ(stopped.signal, SIGINT);
-    EXPECT_NE(stopped.err.find("复查 2 条：仍在 0 条，新增 0 条，丢失 2 条（未完成）"), std::string::npos) << stopped.err;
+    EXPECT_NE(stopped.err.find("复查 2 条：仍在 0 条，新增 0 条，丢失 2 条（未完成）"), std::string::npos)
+        << stopped.err;
 
     const ToolResult killed = submit({"--recheck", "d.com"}, [&](pid_t pid) {
         ASSERT_TRUE(server.waitForRequests(sent + 6));
@@ -195,7 +196,7 @@ TEST_F(RecheckToolTest, LossesFoundByACheckingRunAreToldByTheNextRecheck) {
 
 TEST_F(RecheckToolTest, ASecondRecheckOfTheDomainWhileOneGoesIsRefused) {
     answer("/a", Script().pause(3000ms).send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(kLinked.size()) +
-                                              "\r\n\r\n" + kLinked));
+                                             "\r\n\r\n" + kLinked));
     const std::size_t sent = server.requests().size();
     ToolResult second;
     const ToolResult first = submit({"--recheck", "d.com"}, [&](pid_t) {

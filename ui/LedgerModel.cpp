@@ -68,6 +68,8 @@ QVariant LedgerModel::data(const QModelIndex& index, int role) const {
             switch (index.column()) {
                 case StateColumn:
                     return ledgerStateWord(e->state);
+                case ReasonColumn:
+                    return ledgerReasonWord(*e);
                 case UrlColumn:
                     return QString::fromStdString(e->url);
                 case VerdictColumn:
@@ -106,6 +108,8 @@ QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int r
     switch (section) {
         case StateColumn:
             return QStringLiteral("状态");
+        case ReasonColumn:
+            return QStringLiteral("原因");
         case UrlColumn:
             return QStringLiteral("网址");
         case VerdictColumn:

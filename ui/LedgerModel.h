@@ -11,14 +11,15 @@
 namespace mervosk::ui {
 
 /// A domain's ledger as a table, one page a row in the order given, optionally only the pages of one
-/// state. Columns: state, address, latest verdict, first seen linked, last checked (local time), and how
-/// many checks found it linked out of how many. New and lost pages are coloured.
+/// state. Columns: state, the reason of a 丢失 or 未知, address, latest verdict, first seen linked, last checked (local
+/// time), and how many checks found it linked out of how many. New and lost pages are coloured.
 class LedgerModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
     enum Column {
         StateColumn = 0,
+        ReasonColumn,  ///< why a page is 丢失 or 未知
         UrlColumn,
         VerdictColumn,
         FirstLinkedColumn,

@@ -2,6 +2,10 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "ui/LedgerText.h"
 
+#include <string>
+
+#include "submission/history/LedgerRules.h"
+
 namespace mervosk::ui {
 
 QString ledgerStateWord(history::LedgerState state) {
@@ -16,6 +20,16 @@ QString ledgerStateWord(history::LedgerState state) {
             break;
     }
     return QStringLiteral("未知");
+}
+
+QString ledgerReasonWord(const history::LedgerEntry& entry) {
+    if (entry.state == history::LedgerState::Lost && entry.lostReason) {
+        return QString::fromStdString(std::string(history::lostReasonText(*entry.lostReason)));
+    }
+    if (entry.state == history::LedgerState::Unknown && entry.unknownReason) {
+        return QString::fromStdString(*entry.unknownReason);
+    }
+    return {};
 }
 
 std::optional<QColor> ledgerStateColour(history::LedgerState state) {

@@ -18,6 +18,8 @@ inline constexpr std::array<history::LedgerState, 4> kLedgerStates{
 
 /// "新增", "在", "丢失" or "未知", as the console writes them.
 QString ledgerStateWord(history::LedgerState state);
+/// Why the page is 丢失 (链接已删除, 改为本站, 页面已删除, 长期打不开) or 未知 (the failure); empty otherwise.
+QString ledgerReasonWord(const history::LedgerEntry& entry);
 /// The background that marks a page that came or went; none for the others.
 std::optional<QColor> ledgerStateColour(history::LedgerState state);
 

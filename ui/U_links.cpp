@@ -88,7 +88,7 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     lv1 = addReadOnlyList(*this, QStringLiteral("lv1"), QStringLiteral("外链"),
                           QRect(10, 330, kWidth - 20, kHeight - 375), m_ledger);
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
-    setColumnWidths(*lv1, {40, 262, 70, 120, 120, 84});
+    setColumnWidths(*lv1, {40, 100, 262, 70, 120, 120, 84});
 
     btn3 = addButton(*this, QStringLiteral("btn3"), QStringLiteral("关闭"), QRect(kWidth - 130, kHeight - 35, 120, 25));
 

@@ -48,8 +48,8 @@ HistoryFile::HistoryFile(const std::filesystem::path& file, BusyPolicy& busy)
     // A row given twice under one number keeps the later one rather than losing the batch.
     m_insertRow.emplace(m_connection, R"sql(
         insert or replace into rows (run_id, seq, template_id, template, url, status, reason, link, noindex, cause,
-                                     robots, canonical)
-        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12))sql");
+                                     robots, canonical, check_failure)
+        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13))sql");
     m_endRun.emplace(m_connection, R"sql(
         update runs set ended_utc = ?2, stopped = ?3, finished = ?4, row_count = ?5, success_count = ?6,
                         link_count = ?7
@@ -111,6 +111,7 @@ void HistoryFile::insertRow(std::int64_t runId, const HistoryRow& row) {
     s.bindOptionalText(10, row.cause);
     s.bindOptionalInteger(11, row.robots ? std::optional<std::int64_t>(*row.robots ? 1 : 0) : std::nullopt);
     s.bindOptionalText(12, row.canonical);
+    s.bindOptionalText(13, row.checkFailure);
     s.step();
     m_ledger->rowWritten(runId, row);
 }
@@ -126,6 +127,7 @@ void HistoryFile::endRun(std::int64_t runId, const HistoryRunEnd& end, const std
     s.bindInteger(6, end.successes);
     s.bindOptionalInteger(7, end.links);
     s.step();
+    m_ledger->runEnded(runId);
 }
 
 }  // namespace mervosk::history

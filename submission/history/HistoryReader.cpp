@@ -113,6 +113,7 @@ std::vector<HistoryRow> rowsOf(db::SqliteWriteStatement& s) {
             row.robots = *robots != 0;
         }
         row.canonical = s.optionalText(10);
+        row.checkFailure = s.optionalText(11);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -197,7 +198,8 @@ void judgeRows(std::span<const RowMark> rows, std::size_t lastRuns) {
 }
 
 constexpr const char* kRowColumns =
-    "select seq, template_id, template, url, status, reason, link, noindex, cause, robots, canonical from rows "
+    "select seq, template_id, template, url, status, reason, link, noindex, cause, robots, canonical, check_failure "
+    "from rows "
     "where run_id = ?1";
 
 }  // namespace
@@ -403,7 +405,8 @@ void HistoryReader::forEachLedgerEntry(std::string_view domain, const std::funct
     }
     guarded([&] {
         db::SqliteWriteStatement s(*m_connection, R"sql(
-            select url, state, coalesce(verdict, ''), first_linked_utc, last_checked_utc, linked_count, checked_count
+            select url, state, coalesce(verdict, ''), first_linked_utc, last_checked_utc, linked_count, checked_count,
+                   lost_reason, unknown_reason, last_linked_utc, unreachable_since_utc
             from ledger where domain_key = ?1 and first_linked_utc is not null order by url)sql");
         s.bindText(1, *key);
         LedgerEntry entry;
@@ -415,6 +418,17 @@ void HistoryReader::forEachLedgerEntry(std::string_view domain, const std::funct
             entry.lastCheckedUtc = s.text(4);
             entry.linkedCount = s.integer(5);
             entry.checkedCount = s.integer(6);
+            entry.lostReason.reset();
+            if (entry.state == LedgerState::Lost) {
+                // A file of an older program may hold a loss without its reason: the link is what went.
+                entry.lostReason = s.isNull(7) ? std::optional(LostReason::LinkRemoved) : lostReasonOfCode(s.text(7));
+            }
+            entry.unknownReason.reset();
+            if (entry.state == LedgerState::Unknown) {
+                entry.unknownReason = s.isNull(8) ? std::string(kLinkVerdictUnchecked) : s.text(8);
+            }
+            entry.lastLinkedUtc = s.optionalText(9);
+            entry.unreachableSinceUtc = s.optionalText(10);
             take(entry);
         }
     });
@@ -445,18 +459,36 @@ std::optional<RecheckPlan> HistoryReader::recheckPlan(std::string_view domain) {
     }
     return guarded([&]() -> std::optional<RecheckPlan> {
         db::SqliteWriteStatement pages(*m_connection, R"sql(
-            select url, template_id, template, told_linked
+            select url, template_id, template, state, told_linked, verdict, first_linked_utc, last_checked_utc,
+                   last_run_id, linked_count, checked_count, lost_reason, unknown_reason, last_linked_utc,
+                   unreachable_since_utc, unreachable_checks, loss_told
             from ledger where domain_key = ?1 and first_linked_utc is not null order by url)sql");
         pages.bindText(1, *key);
         RecheckPlan plan;
         while (pages.step()) {
             RecheckPage page;
             page.url = pages.text(0);
-            page.templateId = pages.optionalInteger(1);
-            page.templateText = pages.optionalText(2);
-            if (const auto told = pages.optionalInteger(3)) {
-                page.toldLinked = *told != 0;
+            LedgerPageRecord& ledger = page.ledger;
+            ledger.templateId = pages.optionalInteger(1);
+            ledger.templateText = pages.optionalText(2);
+            ledger.state = ledgerStateOfCode(pages.text(3));
+            if (const auto told = pages.optionalInteger(4)) {
+                ledger.toldLinked = *told != 0;
             }
+            ledger.verdict = pages.optionalText(5);
+            ledger.firstLinkedUtc = pages.optionalText(6);
+            ledger.lastCheckedUtc = pages.text(7);
+            ledger.lastRunId = pages.integer(8);
+            ledger.linkedCount = pages.integer(9);
+            ledger.checkedCount = pages.integer(10);
+            if (const auto reason = pages.optionalText(11)) {
+                ledger.lostReason = lostReasonOfCode(*reason);
+            }
+            ledger.unknownReason = pages.optionalText(12);
+            ledger.lastLinkedUtc = pages.optionalText(13);
+            ledger.unreachableSinceUtc = pages.optionalText(14);
+            ledger.unreachableChecks = pages.integer(15);
+            ledger.lossTold = pages.integer(16) != 0;
             plan.pages.push_back(std::move(page));
         }
         if (plan.pages.empty()) {
@@ -472,6 +504,26 @@ std::optional<RecheckPlan> HistoryReader::recheckPlan(std::string_view domain) {
         }
         plan.latest = runOf(latest);
         return plan;
+    });
+}
+
+std::optional<std::int64_t> HistoryReader::goingCheckingRun(std::string_view domain) {
+    const std::optional<std::string> key = ledgerDomainKey(domain);
+    if (connection() == nullptr || !key) {
+        return std::nullopt;
+    }
+    return guarded([&]() -> std::optional<std::int64_t> {
+        db::SqliteWriteStatement s(*m_connection,
+                                   "select id from runs where domain_key = ?1 and check_links = 1 "
+                                   "and ended_utc is null order by started_utc desc, id desc");
+        s.bindText(1, *key);
+        while (s.step()) {
+            // A run whose program was killed holds no lock: it is not going.
+            if (RunLocks::isHeld(m_file, s.integer(0))) {
+                return s.integer(0);
+            }
+        }
+        return std::nullopt;
     });
 }
 

@@ -69,6 +69,9 @@ public:
     /// What a recheck of `domain` requests: every page of its ledger and its latest checking run. None when
     /// the domain has no ledger.
     std::optional<RecheckPlan> recheckPlan(std::string_view domain);
+    /// A run of `domain` that checks links and is still going (see runGoing), the latest started; none when
+    /// there is none.
+    std::optional<std::int64_t> goingCheckingRun(std::string_view domain);
 
 private:
     /// Null when there is no history to read.

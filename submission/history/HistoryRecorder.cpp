@@ -41,6 +41,9 @@ HistoryRow historyRowOf(const submission::ResultRow& row) {
             kept.robots = row.link->robotsDisallowed;  // unread: it said neither
         }
         kept.canonical = row.link->canonical;
+        if (row.link->kind == submission::LinkVerdict::Kind::Unchecked && !row.link->failure.empty()) {
+            kept.checkFailure = row.link->failure;
+        }
     }
     return kept;
 }
@@ -58,7 +61,8 @@ submission::ResultRow resultRowOf(const HistoryRow& row) {
             shown.link = submission::LinkVerdict{.kind = *kind,
                                                  .noindex = row.noindex.value_or(false),
                                                  .robotsDisallowed = row.robots.value_or(false),
-                                                 .canonical = row.canonical};
+                                                 .canonical = row.canonical,
+                                                 .failure = row.checkFailure.value_or("")};
         }
     }
     return shown;

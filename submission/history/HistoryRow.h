@@ -33,6 +33,7 @@ struct HistoryRow {
     std::optional<std::string> cause;         ///< one of the kCause texts for a row "失败"; none for "成功"
     std::optional<bool> robots;               ///< robots.txt disallows the page; none unless it was read
     std::optional<std::string> canonical;     ///< the page's canonical address, when another page
+    std::optional<std::string> checkFailure;  ///< why the page could not be checked (无法检查); none otherwise
 };
 
 }  // namespace mervosk::history

@@ -57,6 +57,7 @@ create table if not exists rows (
     cause       text,
     robots      integer,
     canonical   text,
+    check_failure text,
     primary key (run_id, seq)
 );
 create index if not exists rows_by_template on rows (template, run_id);
@@ -73,13 +74,19 @@ create table if not exists ledger (
     last_run_id      integer not null,
     linked_count     integer not null,
     checked_count    integer not null,
+    lost_reason      text,
+    unknown_reason   text,
+    last_linked_utc  text,
+    unreachable_since_utc text,
+    unreachable_checks integer not null default 0,
+    loss_told        integer not null default 0,
     primary key (domain_key, url)
 ) without rowid;
 )sql";
 
 // Step i lifts a file of version i + 1 to version i + 2; kCreateTables always makes the newest form.
 // After the steps the ledger is made again from the rows (see rebuildLedger), whatever the steps changed.
-constexpr std::array<const char*, 3> kUpgrades{
+constexpr std::array<const char*, 4> kUpgrades{
     // 1 -> 2: the run's kind and its ledger counts, and the ledger of each domain.
     R"sql(
 alter table runs add column kind text not null default 'run';
@@ -123,6 +130,16 @@ update rows set cause = case
     alter table rows add column robots integer;
     alter table rows add column canonical text;
     )sql",
+    // 4 -> 5: why a page could not be checked, and the ledger's reasons, streaks of silence and told losses.
+    R"sql(
+alter table rows add column check_failure text;
+alter table ledger add column lost_reason text;
+alter table ledger add column unknown_reason text;
+alter table ledger add column last_linked_utc text;
+alter table ledger add column unreachable_since_utc text;
+alter table ledger add column unreachable_checks integer not null default 0;
+alter table ledger add column loss_told integer not null default 0;
+)sql",
 };
 static_assert(kHistorySchemaVersion == 1 + static_cast<long long>(kUpgrades.size()));
 
@@ -140,10 +157,11 @@ const std::vector<TableColumns>& expectedTables() {
                   "new_count",   "lost_count",    "found_count",   "nofollow_count", "check_robots"}},
         {"rows",
          {"run_id", "seq", "template_id", "template", "url", "status", "reason", "link", "noindex", "cause", "robots",
-          "canonical"}},
+          "canonical", "check_failure"}},
         {"ledger",
          {"domain_key", "url", "template_id", "template", "state", "told_linked", "verdict", "first_linked_utc",
-          "last_checked_utc", "last_run_id", "linked_count", "checked_count"}},
+          "last_checked_utc", "last_run_id", "linked_count", "checked_count", "lost_reason", "unknown_reason",
+          "last_linked_utc", "unreachable_since_utc", "unreachable_checks", "loss_told"}},
     };
     return tables;
 }

@@ -10,7 +10,7 @@ namespace mervosk::history {
 
 /// The format of the history's tables, kept in PRAGMA user_version. Each version past 1 has one upgrade
 /// step that lifts a file of the version before it in place.
-inline constexpr long long kHistorySchemaVersion = 4;
+inline constexpr long long kHistorySchemaVersion = 5;
 
 /// What a file holds, as far as the history's tables go.
 enum class HistorySchemaState {

@@ -12,8 +12,16 @@ namespace mervosk::history {
 enum class LedgerState {
     New,      ///< "新增": linked now, and not at the check before (or never checked before)
     Present,  ///< "在": linked now and at the check before
-    Lost,     ///< "丢失": not linked now (仅文字, 无, 本站, or the row failed)
-    Unknown,  ///< "未知": the page could not be checked now; never called lost
+    Lost,     ///< "丢失": the site shows the link gone (see LostReason)
+    Unknown,  ///< "未知": the page could not be checked now; not yet called lost
+};
+
+/// Why a page is 丢失.
+enum class LostReason {
+    LinkRemoved,  ///< "链接已删除": the page answered without the link (仅文字, 无)
+    OwnSite,      ///< "改为本站": the page now leads to the domain itself
+    PageGone,     ///< "页面已删除": the page answered 404 or 410
+    Unreachable,  ///< "长期打不开": no answer at several checks in a row over two days
 };
 
 /// One page that was linked (有链接 or nofollow) in at least one checking run of the domain.
@@ -23,8 +31,13 @@ struct LedgerEntry {
     std::string verdict;         ///< at its latest check, as the lists show it; empty when that row failed
     std::string firstLinkedUtc;  ///< ISO 8601 in UTC, like RecordedRun::startedUtc
     std::string lastCheckedUtc;
-    std::int64_t linkedCount = 0;   ///< checks that found it linked
-    std::int64_t checkedCount = 0;  ///< checks of it in all
+    std::int64_t linkedCount = 0;              ///< checks that found it linked
+    std::int64_t checkedCount = 0;             ///< checks of it in all
+    std::optional<LostReason> lostReason;      ///< none unless Lost
+    std::optional<std::string> unknownReason;  ///< the failure, or why it could not be checked; none unless Unknown
+    std::optional<std::string> lastLinkedUtc;  ///< the start of the latest run that found it linked
+    /// The start of the first run of the current streak of checks the site did not answer; none once it answers.
+    std::optional<std::string> unreachableSinceUtc;
 
     bool operator==(const LedgerEntry&) const = default;
 };

@@ -17,13 +17,24 @@ namespace {
 struct RunToReplay {
     std::int64_t id = 0;
     LedgerRunInfo info;
+    bool completedRecheck = false;  ///< a recheck that went through its whole list
 };
+
+using Pages = std::map<std::pair<std::string, std::string>, LedgerPageRecord>;
+
+void markLossesTold(Pages& pages, const std::string& domainKey) {
+    for (auto at = pages.lower_bound({domainKey, std::string()}); at != pages.end() && at->first.first == domainKey;
+         ++at) {
+        markLossTold(at->second);
+    }
+}
 
 std::vector<RunToReplay> runsInOrder(db::SqliteWriteConnection& connection,
                                      const std::optional<std::set<std::string>>& domainKeys) {
-    db::SqliteWriteStatement s(connection,
-                               "select id, domain, domain_key, check_links, started_utc from runs "
-                               "order by started_utc, id");
+    db::SqliteWriteStatement s(
+        connection,
+        "select id, domain, domain_key, check_links, started_utc, kind = 'recheck' and finished = 1 from runs "
+        "order by started_utc, id");
     std::vector<RunToReplay> runs;
     while (s.step()) {
         RunToReplay run;
@@ -31,6 +42,7 @@ std::vector<RunToReplay> runsInOrder(db::SqliteWriteConnection& connection,
         run.info.domainKey = domainKeys ? s.optionalText(2) : ledgerDomainKey(s.text(1));
         run.info.checkLinks = s.integer(3) != 0;
         run.info.startedUtc = s.text(4);
+        run.completedRecheck = s.integer(5) != 0;
         if (domainKeys && (!run.info.domainKey || domainKeys->count(*run.info.domainKey) == 0)) {
             continue;
         }
@@ -58,11 +70,12 @@ void rebuildLedger(db::SqliteWriteConnection& connection, const std::optional<st
                         new_count = ?3, lost_count = ?3, found_count = ?3, nofollow_count = ?3
         where id = ?1)sql");
     db::SqliteWriteStatement rows(connection,
-                                  "select seq, template_id, template, url, status, link from rows "
+                                  "select seq, template_id, template, url, status, reason, link, cause, "
+                                  "check_failure from rows "
                                   "where run_id = ?1 order by seq");
     LedgerTable table(connection);
     // Each domain's pages in memory while the rows are replayed: one write per page at the end.
-    std::map<std::pair<std::string, std::string>, LedgerPageRecord> pages;
+    Pages pages;
     for (const RunToReplay& run : runs) {
         reset.reset();
         reset.bindInteger(1, run.id);
@@ -80,6 +93,7 @@ void rebuildLedger(db::SqliteWriteConnection& connection, const std::optional<st
         std::int64_t lost = 0;
         std::int64_t found = 0;
         std::int64_t nofollow = 0;
+        bool reachedSite = false;
         rows.reset();
         rows.bindInteger(1, run.id);
         while (rows.step()) {
@@ -89,11 +103,23 @@ void rebuildLedger(db::SqliteWriteConnection& connection, const std::optional<st
             row.templateText = rows.optionalText(2);
             row.url = rows.text(3);
             row.status = rows.text(4);
-            row.linkVerdict = rows.optionalText(5);
+            row.reason = rows.text(5);
+            row.linkVerdict = rows.optionalText(6);
+            row.cause = rows.optionalText(7);
+            row.checkFailure = rows.optionalText(8);
             if (!countsInLedger(run.info, row)) {
                 continue;
             }
-            const LedgerStep step = applyCheck(pages[{*run.info.domainKey, row.url}], run.id, run.info, row);
+            const auto [at, made] = pages.try_emplace({*run.info.domainKey, row.url});
+            const LedgerStep step = applyCheck(at->second, run.id, run.info, row);
+            if (!step.counted) {
+                // A row that tells nothing of the site leaves the page as it was, or leaves none.
+                if (made) {
+                    pages.erase(at);
+                }
+                continue;
+            }
+            reachedSite = true;
             added += step.isNew ? 1 : 0;
             lost += step.isLost ? 1 : 0;
             const bool success = row.status == submission::kStatusSuccess;
@@ -108,6 +134,9 @@ void rebuildLedger(db::SqliteWriteConnection& connection, const std::optional<st
         counts.bindInteger(4, found);
         counts.bindInteger(5, nofollow);
         counts.step();
+        if (run.completedRecheck && reachedSite) {
+            markLossesTold(pages, *run.info.domainKey);
+        }
     }
     for (const auto& [key, page] : pages) {
         table.store(key.first, key.second, page);

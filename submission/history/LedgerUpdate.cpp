@@ -8,46 +8,24 @@
 
 namespace mervosk::history {
 
-bool countsInLedger(const LedgerRunInfo& run, const HistoryRow& row) {
-    // A template that could not be read names no page.
-    return run.checkLinks && run.domainKey.has_value() && !row.url.empty();
-}
-
-LedgerStep applyCheck(LedgerPageRecord& page, std::int64_t runId, const LedgerRunInfo& run, const HistoryRow& row) {
-    const CheckOutcome outcome = checkOutcomeOf(row.status, row.linkVerdict);
-    const LedgerStep step = ledgerStep(page.toldLinked, outcome);
-    page.templateId = row.templateId;
-    page.templateText = row.templateText;
-    page.state = step.state;
-    page.toldLinked = step.toldLinked;
-    page.verdict = row.status == submission::kStatusSuccess ? row.linkVerdict : std::nullopt;
-    if (outcome == CheckOutcome::Linked) {
-        ++page.linkedCount;
-        if (!page.firstLinkedUtc) {
-            page.firstLinkedUtc = run.startedUtc;
-        }
-    }
-    page.lastCheckedUtc = run.startedUtc;
-    page.lastRunId = runId;
-    ++page.checkedCount;
-    return step;
-}
-
 LedgerTable::LedgerTable(db::SqliteWriteConnection& connection)
     : m_find(connection, R"sql(
           select template_id, template, state, told_linked, verdict, first_linked_utc, last_checked_utc,
-                 last_run_id, linked_count, checked_count
+                 last_run_id, linked_count, checked_count, lost_reason, unknown_reason, last_linked_utc,
+                 unreachable_since_utc, unreachable_checks, loss_told
           from ledger where domain_key = ?1 and url = ?2)sql"),
       m_store(connection, R"sql(
           insert or replace into ledger (domain_key, url, template_id, template, state, told_linked, verdict,
                                          first_linked_utc, last_checked_utc, last_run_id, linked_count,
-                                         checked_count)
-          values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12))sql"),
+                                         checked_count, lost_reason, unknown_reason, last_linked_utc,
+                                         unreachable_since_utc, unreachable_checks, loss_told)
+          values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18))sql"),
       m_count(connection, R"sql(
           update runs set new_count = coalesce(new_count, 0) + ?2, lost_count = coalesce(lost_count, 0) + ?3,
                           found_count = coalesce(found_count, 0) + ?4,
                           nofollow_count = coalesce(nofollow_count, 0) + ?5
-          where id = ?1)sql") {}
+          where id = ?1)sql"),
+      m_told(connection, "update ledger set loss_told = 1 where domain_key = ?1 and state = 'lost'") {}
 
 std::optional<LedgerPageRecord> LedgerTable::find(const std::string& domainKey, const std::string& url) {
     m_find.reset();
@@ -69,6 +47,14 @@ std::optional<LedgerPageRecord> LedgerTable::find(const std::string& domainKey, 
     page.lastRunId = m_find.integer(7);
     page.linkedCount = m_find.integer(8);
     page.checkedCount = m_find.integer(9);
+    if (const auto reason = m_find.optionalText(10)) {
+        page.lostReason = lostReasonOfCode(*reason);
+    }
+    page.unknownReason = m_find.optionalText(11);
+    page.lastLinkedUtc = m_find.optionalText(12);
+    page.unreachableSinceUtc = m_find.optionalText(13);
+    page.unreachableChecks = m_find.integer(14);
+    page.lossTold = m_find.integer(15) != 0;
     m_find.reset();
     return page;
 }
@@ -88,7 +74,29 @@ void LedgerTable::store(const std::string& domainKey, const std::string& url, co
     s.bindInteger(10, page.lastRunId);
     s.bindInteger(11, page.linkedCount);
     s.bindInteger(12, page.checkedCount);
+    s.bindOptionalText(13,
+                       page.lostReason ? std::optional<std::string>(lostReasonCode(*page.lostReason)) : std::nullopt);
+    s.bindOptionalText(14, page.unknownReason);
+    s.bindOptionalText(15, page.lastLinkedUtc);
+    s.bindOptionalText(16, page.unreachableSinceUtc);
+    s.bindInteger(17, page.unreachableChecks);
+    s.bindInteger(18, page.lossTold ? 1 : 0);
     s.step();
+}
+
+void LedgerTable::markLossesTold(const std::string& domainKey) {
+    m_told.reset();
+    m_told.bindText(1, domainKey);
+    m_told.step();
+}
+
+bool recheckTellsLosses(db::SqliteWriteConnection& connection, std::int64_t runId) {
+    db::SqliteWriteStatement s(connection, R"sql(
+        select kind = 'recheck' and finished = 1
+               and exists (select 1 from rows where run_id = ?1 and (cause is null or cause = 'template'))
+        from runs where id = ?1)sql");
+    s.bindInteger(1, runId);
+    return s.step() && s.integer(0) != 0;
 }
 
 void LedgerTable::countInRun(std::int64_t runId, const LedgerStep& step, const HistoryRow& row) {
@@ -132,8 +140,18 @@ void LedgerUpdate::rowWritten(std::int64_t runId, const HistoryRow& row) {
     }
     LedgerPageRecord page = m_table.find(*run.domainKey, row.url).value_or(LedgerPageRecord{});
     const LedgerStep step = applyCheck(page, runId, run, row);
+    if (!step.counted) {
+        return;  // nothing of the site is known from it: the page stays as it was
+    }
     m_table.store(*run.domainKey, row.url, page);
     m_table.countInRun(runId, step, row);
+}
+
+void LedgerUpdate::runEnded(std::int64_t runId) {
+    const LedgerRunInfo& run = runInfo(runId);
+    if (run.checkLinks && run.domainKey && recheckTellsLosses(m_connection, runId)) {
+        m_table.markLossesTold(*run.domainKey);
+    }
 }
 
 }  // namespace mervosk::history

@@ -14,33 +14,6 @@
 
 namespace mervosk::history {
 
-/// One line of the file's ledger table: a page of a domain, as its checks so far leave it.
-struct LedgerPageRecord {
-    std::optional<std::int64_t> templateId;
-    std::optional<std::string> templateText;
-    LedgerState state = LedgerState::Unknown;
-    std::optional<bool> toldLinked;
-    std::optional<std::string> verdict;
-    std::optional<std::string> firstLinkedUtc;
-    std::string lastCheckedUtc;
-    std::int64_t lastRunId = 0;
-    std::int64_t linkedCount = 0;
-    std::int64_t checkedCount = 0;
-};
-
-/// What a checking run is known by while its rows go into the ledger.
-struct LedgerRunInfo {
-    std::optional<std::string> domainKey;  ///< none: the run keeps no ledger
-    bool checkLinks = false;
-    std::string startedUtc;
-};
-
-/// Takes one more check of the page (`row` of run `runId`, started at `run.startedUtc`) into `page`.
-LedgerStep applyCheck(LedgerPageRecord& page, std::int64_t runId, const LedgerRunInfo& run, const HistoryRow& row);
-
-/// Whether `row` of `run` is a check of a page the ledger keeps.
-bool countsInLedger(const LedgerRunInfo& run, const HistoryRow& row);
-
 /// The ledger's statements on one connection, shared by the writer and the rebuild.
 class LedgerTable {
 public:
@@ -50,12 +23,19 @@ public:
     void store(const std::string& domainKey, const std::string& url, const LedgerPageRecord& page);
     /// Adds a step's counts, and the verdict's 有链接/nofollow count, to run `runId`'s figures.
     void countInRun(std::int64_t runId, const LedgerStep& step, const HistoryRow& row);
+    /// markLossTold() for every page of the domain.
+    void markLossesTold(const std::string& domainKey);
 
 private:
     db::SqliteWriteStatement m_find;
     db::SqliteWriteStatement m_store;
     db::SqliteWriteStatement m_count;
+    db::SqliteWriteStatement m_told;
 };
+
+/// Whether run `runId` is a recheck that went through its whole list and reached the site at least once: the
+/// losses it leaves have been told.
+bool recheckTellsLosses(db::SqliteWriteConnection& connection, std::int64_t runId);
 
 /// Keeps the ledger as the writer writes rows, inside the same transaction as each batch of them.
 class LedgerUpdate {
@@ -66,6 +46,8 @@ public:
     void runInserted(std::int64_t runId, LedgerRunInfo run);
     /// A row just written for run `runId`.
     void rowWritten(std::int64_t runId, const HistoryRow& row);
+    /// The end of run `runId` just written.
+    void runEnded(std::int64_t runId);
 
 private:
     const LedgerRunInfo& runInfo(std::int64_t runId);

@@ -7,17 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "submission/history/LedgerRules.h"
 #include "submission/history/RecordedRun.h"
 
 namespace mervosk::history {
 
 /// A page of a domain's ledger as a recheck requests it again.
 struct RecheckPage {
-    std::string url;  ///< as it was requested
-    std::optional<std::int64_t> templateId;
-    std::optional<std::string> templateText;
-    /// Linked as far as its latest check that could tell knows; none when none could.
-    std::optional<bool> toldLinked;
+    std::string url;          ///< as it was requested
+    LedgerPageRecord ledger;  ///< where it stands before the recheck, its latest template with it
 };
 
 /// What a recheck of a domain requests, and with which settings.

@@ -2,10 +2,12 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/history/RecheckWalk.h"
 
+#include <chrono>
 #include <utility>
 
 #include "submission/history/HistoryRecorder.h"
 #include "submission/history/LedgerRules.h"
+#include "submission/history/UtcTime.h"
 
 namespace mervosk::history {
 
@@ -14,8 +16,8 @@ submission::TemplateOrder recheckWalk(const std::vector<RecheckPage>& pages) {
     listed.reserve(pages.size());
     for (const RecheckPage& page : pages) {
         submission::ListedTemplate entry;
-        entry.id = page.templateId;
-        entry.text = page.templateText;
+        entry.id = page.ledger.templateId;
+        entry.text = page.ledger.templateText;
         entry.address = page.url;
         listed.push_back(std::move(entry));
     }
@@ -31,36 +33,91 @@ submission::TemplateOrder recheckWalk(const std::vector<RecheckPage>& pages) {
     };
 }
 
-std::string recheckSummary(const RecheckCounts& counts) {
-    return "复查 " + std::to_string(counts.checked) + " 条：仍在 " + std::to_string(counts.present) + " 条，新增 " +
-           std::to_string(counts.added) + " 条，丢失 " + std::to_string(counts.lost) + " 条";
+std::vector<RecheckPage> recheckPagesOf(const std::vector<HistoryRow>& failedRows) {
+    std::vector<RecheckPage> pages;
+    pages.reserve(failedRows.size());
+    for (const HistoryRow& row : failedRows) {
+        RecheckPage page;
+        page.url = row.url;
+        page.ledger.templateId = row.templateId;
+        page.ledger.templateText = row.templateText;
+        pages.push_back(std::move(page));
+    }
+    return pages;
+}
+
+std::string recheckSummary(const RecheckCounts& counts, bool unfinished) {
+    std::string line = "复查 " + std::to_string(counts.checked) + " 条：仍在 " + std::to_string(counts.present) +
+                       " 条，新增 " + std::to_string(counts.added) + " 条，丢失 " + std::to_string(counts.lost) + " 条";
+    if (counts.unknown > 0) {
+        line += "，未知 " + std::to_string(counts.unknown) + " 条";
+    }
+    if (counts.notReached > 0) {
+        line += "，未能复查 " + std::to_string(counts.notReached) + " 条（代理或设置）";
+    }
+    if (unfinished) {
+        line += "（未完成）";
+    }
+    return line;
+}
+
+std::optional<std::string> recheckFailure(const RecheckCounts& counts) {
+    if (counts.checked == 0 || counts.proxyOrSetup != counts.checked) {
+        return std::nullopt;
+    }
+    return "复查未能完成：全部 " + std::to_string(counts.checked) + " 条都因代理或设置失败（" +
+           counts.firstNotReachedReason + "），没有请求到达网站，外链记录不变";
 }
 
 RecheckTally::RecheckTally(const std::vector<RecheckPage>& pages) {
     for (const RecheckPage& page : pages) {
-        m_toldLinked.emplace(page.url, page.toldLinked);
+        m_pages.emplace(page.url, Page{page.ledger, false});
     }
+    m_run.checkLinks = true;
+    m_run.startedUtc = utcTimestamp(std::chrono::system_clock::now());
+}
+
+void RecheckTally::runStarted() {
+    const std::lock_guard lock(m_mutex);
+    m_run.startedUtc = utcTimestamp(std::chrono::system_clock::now());
 }
 
 void RecheckTally::rowReported(const submission::ResultRow& row) {
     const HistoryRow kept = historyRowOf(row);
     const std::lock_guard lock(m_mutex);
-    ++m_counts.checked;
-    const auto found = m_toldLinked.find(kept.url);
-    if (found == m_toldLinked.end()) {
+    ++m_rows.checked;
+    if (checkFactsOf(kept).outcome == CheckOutcome::NotReached) {
+        ++m_rows.notReached;
+        if (kept.cause != kCauseStop) {
+            ++m_rows.proxyOrSetup;
+            if (m_rows.firstNotReachedReason.empty()) {
+                m_rows.firstNotReachedReason = kept.reason;
+            }
+        }
         return;
     }
-    const LedgerStep step = ledgerStep(found->second, checkOutcomeOf(kept.status, kept.linkVerdict));
-    // The same page reported twice counts against what the first report left.
-    found->second = step.toldLinked;
-    m_counts.present += step.state == LedgerState::Present ? 1 : 0;
-    m_counts.added += step.isNew ? 1 : 0;
-    m_counts.lost += step.isLost ? 1 : 0;
+    const auto found = m_pages.find(kept.url);
+    if (found == m_pages.end()) {
+        return;
+    }
+    // The same rule as the history's, so that the line says what the ledger will show.
+    applyCheck(found->second.ledger, 0, m_run, kept);
+    found->second.checked = true;
 }
 
 RecheckCounts RecheckTally::counts() const {
     const std::lock_guard lock(m_mutex);
-    return m_counts;
+    RecheckCounts counts = m_rows;
+    for (const auto& [url, page] : m_pages) {
+        const LedgerState state = page.ledger.state;
+        if (page.checked) {
+            counts.present += state == LedgerState::Present ? 1 : 0;
+            counts.added += state == LedgerState::New ? 1 : 0;
+            counts.unknown += state == LedgerState::Unknown ? 1 : 0;
+        }
+        counts.lost += state == LedgerState::Lost && !page.ledger.lossTold ? 1 : 0;
+    }
+    return counts;
 }
 
 submission::RunSettings recheckSettings(const RecordedRun& latest, submission::RunSettings base) {

@@ -201,12 +201,12 @@ TEST_F(LedgerTest, RecheckPlanHasEveryPageOfTheLedgerAndTheLatestCheckingRun) {
     EXPECT_EQ(plan->latest.id, latest);
     ASSERT_EQ(plan->pages.size(), 3u);
     EXPECT_EQ(plan->pages[0].url, "/a");
-    EXPECT_EQ(plan->pages[0].toldLinked, true);
-    EXPECT_EQ(plan->pages[0].templateText, "http://127.0.0.1/page?site=@#$@#$");
+    EXPECT_EQ(plan->pages[0].ledger.toldLinked, true);
+    EXPECT_EQ(plan->pages[0].ledger.templateText, "http://127.0.0.1/page?site=@#$@#$");
     EXPECT_EQ(plan->pages[1].url, "/b");
-    EXPECT_EQ(plan->pages[1].toldLinked, false);
+    EXPECT_EQ(plan->pages[1].ledger.toldLinked, false);
     EXPECT_EQ(plan->pages[2].url, "/c");
-    EXPECT_EQ(plan->pages[2].toldLinked, true) << "an unreadable page keeps what the check before told";
+    EXPECT_EQ(plan->pages[2].ledger.toldLinked, true) << "an unreadable page keeps what the check before told";
 }
 
 TEST_F(LedgerTest, DeletingRunsMakesTheirLedgerAgainWithoutThem) {

@@ -422,7 +422,8 @@ private slots:
         QCOMPARE(pages->rowCount(), links->ledger().rowCount());
         QCOMPARE(pages->columnCount(), mervosk::ui::LedgerModel::ColumnCount);
         QCOMPARE(pages->cellAt(0, 0)->text(QAccessible::Name), QStringLiteral("新增"));
-        QCOMPARE(pages->cellAt(0, 1)->text(QAccessible::Name), QString::fromStdString(links->ledger().entry(0)->url));
+        QCOMPARE(pages->cellAt(0, mervosk::ui::LedgerModel::UrlColumn)->text(QAccessible::Name),
+                 QString::fromStdString(links->ledger().entry(0)->url));
         QCOMPARE(accessible(links->lbl3)->role(), QAccessible::StaticText);
         QVERIFY(accessible(links->lbl3)->text(QAccessible::Name).contains(QStringLiteral("新增")));
 

@@ -23,6 +23,7 @@
 using mervosk::history::LedgerEntry;
 using mervosk::history::LedgerPoint;
 using mervosk::history::LedgerState;
+using mervosk::history::LostReason;
 using mervosk::ui::LedgerChartModel;
 using mervosk::ui::LedgerModel;
 
@@ -33,11 +34,12 @@ std::vector<LedgerEntry> sampleLedger() {
         {LedgerState::New, "http://a.test/1", "有链接", "2026-05-02T10:00:00.000Z", "2026-05-03T10:00:00.000Z", 1, 2},
         {LedgerState::Present, "http://a.test/2", "nofollow", "2026-05-01T10:00:00.000Z", "2026-05-03T10:00:00.000Z", 3,
          3},
-        {LedgerState::Lost, "http://a.test/3", "", "2026-05-01T10:00:00.000Z", "2026-05-03T10:00:00.000Z", 2, 3},
+        {LedgerState::Lost, "http://a.test/3", "", "2026-05-01T10:00:00.000Z", "2026-05-03T10:00:00.000Z", 2, 3,
+         LostReason::PageGone},
         {LedgerState::Unknown, "http://a.test/4", "无法检查", "2026-05-01T10:00:00.000Z", "2026-05-03T10:00:00.000Z", 1,
-         3},
+         3, std::nullopt, "read timed out"},
         {LedgerState::Lost, "http://a.test/5,\"x\"", "仅文字", "2026-05-01T10:00:00.000Z", "2026-05-03T10:00:00.000Z",
-         1, 2},
+         1, 2, LostReason::LinkRemoved},
     };
 }
 
@@ -101,12 +103,16 @@ private slots:
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setEntries(sampleLedger());
         const auto text = [&model](int row, int column) { return model.data(model.index(row, column)).toString(); };
-        QCOMPARE(model.columnCount(), 6);
+        QCOMPARE(model.columnCount(), 7);
         QCOMPARE(model.headerData(LedgerModel::StateColumn, Qt::Horizontal).toString(), QStringLiteral("状态"));
         QCOMPARE(text(0, LedgerModel::StateColumn), QStringLiteral("新增"));
         QCOMPARE(text(1, LedgerModel::StateColumn), QStringLiteral("在"));
         QCOMPARE(text(2, LedgerModel::StateColumn), QStringLiteral("丢失"));
         QCOMPARE(text(3, LedgerModel::StateColumn), QStringLiteral("未知"));
+        QCOMPARE(text(2, LedgerModel::ReasonColumn), QStringLiteral("页面已删除"));
+        QCOMPARE(text(3, LedgerModel::ReasonColumn), QStringLiteral("read timed out"));
+        QCOMPARE(text(4, LedgerModel::ReasonColumn), QStringLiteral("链接已删除"));
+        QCOMPARE(text(0, LedgerModel::ReasonColumn), QString());
         QCOMPARE(text(1, LedgerModel::VerdictColumn), QStringLiteral("nofollow"));
         QCOMPARE(text(2, LedgerModel::VerdictColumn), QStringLiteral("失败"));  // its latest row failed
         QCOMPARE(text(0, LedgerModel::FirstLinkedColumn), mervosk::ui::localTime("2026-05-02T10:00:00.000Z"));
@@ -186,9 +192,9 @@ private slots:
         const QString text = QString::fromUtf8(bytes.mid(3));
         const QString local = mervosk::ui::localTime("2026-05-01T10:00:00.000Z");
         const QString checked = mervosk::ui::localTime("2026-05-03T10:00:00.000Z");
-        QCOMPARE(text, QStringLiteral("状态,网址,外链,首次发现,最后检查,有链接次数,检查次数\r\n"
-                                      "丢失,http://a.test/3,失败,%1,%2,2,3\r\n"
-                                      "丢失,\"http://a.test/5,\"\"x\"\"\",仅文字,%1,%2,1,2\r\n")
+        QCOMPARE(text, QStringLiteral("状态,网址,外链,首次发现,最后检查,有链接次数,检查次数,原因\r\n"
+                                      "丢失,http://a.test/3,失败,%1,%2,2,3,页面已删除\r\n"
+                                      "丢失,\"http://a.test/5,\"\"x\"\"\",仅文字,%1,%2,1,2,链接已删除\r\n")
                            .arg(local, checked));
     }
 

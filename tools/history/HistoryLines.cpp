@@ -83,11 +83,26 @@ std::string runJsonLine(const history::RecordedRun& run) {
            ", \"new_count\": " + numberOrNull(run.newCount) + ", \"lost_count\": " + numberOrNull(run.lostCount) + "}";
 }
 
+std::string ledgerReasonText(const history::LedgerEntry& entry) {
+    if (entry.state == history::LedgerState::Lost && entry.lostReason) {
+        return std::string(history::lostReasonText(*entry.lostReason));
+    }
+    if (entry.state == history::LedgerState::Unknown && entry.unknownReason) {
+        return *entry.unknownReason;
+    }
+    return {};
+}
+
 std::string ledgerTabLine(const history::LedgerEntry& entry) {
-    return std::string(history::ledgerStateText(entry.state)) + '\t' + oneLine(entry.url) + '\t' +
-           oneLine(entry.verdict) + '\t' + localTimeText(entry.firstLinkedUtc) + '\t' +
-           localTimeText(entry.lastCheckedUtc) + '\t' + std::to_string(entry.linkedCount) + '/' +
-           std::to_string(entry.checkedCount);
+    std::string line = std::string(history::ledgerStateText(entry.state)) + '\t' + oneLine(entry.url) + '\t' +
+                       oneLine(entry.verdict) + '\t' + localTimeText(entry.firstLinkedUtc) + '\t' +
+                       localTimeText(entry.lastCheckedUtc) + '\t' + std::to_string(entry.linkedCount) + '/' +
+                       std::to_string(entry.checkedCount);
+    // Only a page that is 丢失 or 未知 has a reason: the lines of the others stay as they always were.
+    if (const std::string reason = ledgerReasonText(entry); !reason.empty()) {
+        line.append(1, '\t').append(oneLine(reason));
+    }
+    return line;
 }
 
 std::string ledgerJsonLine(const history::LedgerEntry& entry) {
@@ -96,7 +111,12 @@ std::string ledgerJsonLine(const history::LedgerEntry& entry) {
            ", \"first_linked_utc\": " + jsonString(entry.firstLinkedUtc) +
            ", \"last_checked_utc\": " + jsonString(entry.lastCheckedUtc) +
            ", \"linked_count\": " + std::to_string(entry.linkedCount) +
-           ", \"checked_count\": " + std::to_string(entry.checkedCount) + "}";
+           ", \"checked_count\": " + std::to_string(entry.checkedCount) + ", \"lost_reason\": " +
+           (entry.lostReason ? jsonString(std::string(history::lostReasonText(*entry.lostReason))) : "null") +
+           ", \"unknown_reason\": " + (entry.unknownReason ? jsonString(*entry.unknownReason) : "null") +
+           ", \"last_linked_utc\": " + (entry.lastLinkedUtc ? jsonString(*entry.lastLinkedUtc) : "null") +
+           ", \"unreachable_since_utc\": " +
+           (entry.unreachableSinceUtc ? jsonString(*entry.unreachableSinceUtc) : "null") + "}";
 }
 
 std::string rowTabLine(const history::HistoryRow& row, bool checked) {

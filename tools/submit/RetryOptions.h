@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "submission/history/HistoryRow.h"
+#include "submission/history/RecheckLock.h"
 #include "submission/history/RecheckPlan.h"
 #include "submission/history/RecordedRun.h"
 #include "tools/submit/SubmitOptions.h"
@@ -30,9 +32,22 @@ void takeRecordedSettings(SubmitOptions& options, const history::RecordedRun& re
 /// own command line, or straight to the sites without them.
 std::string retryProxyNotice(std::size_t proxies);
 
+/// What --retry submits again: the failed rows of the run, and whether they are requested at their recorded
+/// addresses (a recheck's, which no store made) rather than formed again from the store.
+struct RetryRows {
+    std::vector<history::HistoryRow> rows;
+    bool recordedAddresses = false;
+};
+
 /// For --retry: the failed rows of run `*options.retry` of `historyFile`, in their run order, with `options`
-/// completed from that run. Throws RetryRefused, history::HistoryError.
-std::vector<history::HistoryRow> prepareRetry(SubmitOptions& options, const std::filesystem::path& historyFile);
+/// completed from that run. A retry of a recheck needs no store. Throws RetryRefused, history::HistoryError.
+RetryRows prepareRetry(SubmitOptions& options, const std::filesystem::path& historyFile);
+
+/// For --recheck: the domain's recheck lock, taken before anything is sent and held until the program ends.
+/// Throws RetryRefused ("复查 DOMAIN 正在进行（运行 N）") while another recheck of the domain, or another run of it
+/// that checks links, is going; history::HistoryError.
+std::unique_ptr<history::RecheckLock> claimRecheck(const SubmitOptions& options,
+                                                   const std::filesystem::path& historyFile);
 
 /// For --recheck: the pages of the ledger of `options.domain` and its latest checking run, with `options`
 /// completed from that run and the page check on. Throws RetryRefused (no ledger), history::HistoryError.

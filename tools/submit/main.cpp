@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     } catch (const history::HistoryError& e) {
         locationFailure = e.what();
     }
-    std::vector<history::HistoryRow> retryRows;
+    tools::RetryRows retryRows;
     if (options.retry) {
         try {
             if (!historyFile) {
@@ -92,17 +92,19 @@ int main(int argc, char** argv) {
         if (!options.run.caFile.empty() && !options.run.https) {
             return usageError(tools::kCaFileNeedsHttps);
         }
-        if (retryRows.empty()) {
+        if (retryRows.rows.empty()) {
             std::fprintf(stderr, "运行 %lld 没有失败的模板，无需重新提交\n", static_cast<long long>(*options.retry));
             return 0;
         }
     }
     std::optional<history::RecheckPlan> recheckPlan;
+    std::unique_ptr<history::RecheckLock> recheckLock;
     if (options.recheck) {
         try {
             if (!historyFile) {
                 throw history::HistoryError(history::HistoryError::Kind::NoLocation, *locationFailure);
             }
+            recheckLock = tools::claimRecheck(options, *historyFile);
             recheckPlan = tools::planRecheck(options, *historyFile);
         } catch (const std::exception& e) {
             warn(e.what());
@@ -136,9 +138,9 @@ int main(int argc, char** argv) {
     try {
         const std::filesystem::path storeFile =
             options.dbFile ? std::filesystem::path(*options.dbFile) : submission::TemplateStore::defaultFile();
-        // A recheck requests its recorded addresses: it reads no store.
+        // A recheck, and a retry of one, request their recorded addresses: they read no store.
         std::shared_ptr<submission::TemplateStore> store;
-        if (!recheckPlan) {
+        if (!recheckPlan && !retryRows.recordedAddresses) {
             store = std::make_shared<submission::TemplateStore>(storeFile);
             store->setWarningSink([](const std::string& warning) { std::fprintf(stderr, "%s\n", warning.c_str()); });
         }
@@ -164,7 +166,8 @@ int main(int argc, char** argv) {
         history::RunKind kind = history::RunKind::Run;
         std::shared_ptr<history::RecheckTally> tally;
         if (options.retry) {
-            setup.order = history::retryWalk(std::move(retryRows));
+            setup.order = retryRows.recordedAddresses ? history::recheckWalk(history::recheckPagesOf(retryRows.rows))
+                                                      : history::retryWalk(std::move(retryRows.rows));
             kind = history::RunKind::Retry;
         } else if (recheckPlan) {
             tally = history::prepareRecheck(setup, *recheckPlan);
@@ -175,7 +178,7 @@ int main(int argc, char** argv) {
         if (recorded) {
             // Ctrl-C stops the run at once, as always, and its rows reach the file before the program ends, a
             // second after the signal at the latest whatever holds the file.
-            interrupts.emplace([handle, writer, recorder, window](tools::InterruptWatch& watch) {
+            interrupts.emplace([handle, writer, recorder, window, tally](tools::InterruptWatch& watch) {
                 const auto deadline = std::chrono::steady_clock::now() + kInterruptPatience;
                 window->flushRows();
                 handle->abandon();
@@ -184,10 +187,18 @@ int main(int argc, char** argv) {
                     recorder->markStopped();
                 }
                 writer->finish(deadline);
+                if (tally) {
+                    window->showWarning(history::recheckSummary(tally->counts(), true));
+                }
             });
         } else {
             // Only the rows printed so far are written out; then the signal ends the program as it always did.
-            interrupts.emplace([window](tools::InterruptWatch&) { window->flushRows(); });
+            interrupts.emplace([window, tally](tools::InterruptWatch&) {
+                window->flushRows();
+                if (tally) {
+                    window->showWarning(history::recheckSummary(tally->counts(), true));
+                }
+            });
         }
         submission::SubmitRun(setup);
         if (interrupts) {
@@ -199,6 +210,11 @@ int main(int argc, char** argv) {
         if (tally) {
             const history::RecheckCounts counts = tally->counts();
             window->showWarning(history::recheckSummary(counts));
+            // Nothing reached the sites: no loss can be told, and the timer must hear that the recheck failed.
+            if (const std::optional<std::string> failure = history::recheckFailure(counts)) {
+                window->showWarning("mervosk-submit: " + *failure);
+                return 1;
+            }
             return counts.lost > 0 ? 3 : 0;
         }
         return window->storeFailed() ? 1 : 0;

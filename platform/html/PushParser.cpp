@@ -372,6 +372,13 @@ void PushParser::finish() {
     }
 }
 
+void PushParser::flush() {
+    if (!m_broken && !m_pending.empty()) {
+        parseBlock(m_pending, false);
+        m_pending.clear();
+    }
+}
+
 std::size_t PushParser::blockSize() const {
     htmlParserCtxtPtr context = contextOf(m_context);
     const std::size_t held = context ? unreadInput(context).size() : 0;

@@ -11,10 +11,10 @@ namespace {
 // Start tags that close foreign content and are HTML's.
 bool leavesForeignContent(std::string_view name) {
     static constexpr std::array<std::string_view, 44> kNames = {
-        "b",  "big", "blockquote", "body", "br",  "center",  "code", "dd",   "div",  "dl",     "dt",
-        "em", "embed", "h1",       "h2",   "h3",  "h4",      "h5",   "h6",   "head", "hr",     "i",
-        "img", "li", "listing",    "menu", "meta", "nobr",   "ol",   "p",    "pre",  "ruby",   "s",
-        "small", "span", "strong", "strike", "sub", "sup",   "table", "tt",  "u",    "ul",     "var"};
+        "b",     "big",   "blockquote", "body",   "br",   "center", "code",  "dd", "div",  "dl",   "dt",
+        "em",    "embed", "h1",         "h2",     "h3",   "h4",     "h5",    "h6", "head", "hr",   "i",
+        "img",   "li",    "listing",    "menu",   "meta", "nobr",   "ol",    "p",  "pre",  "ruby", "s",
+        "small", "span",  "strong",     "strike", "sub",  "sup",    "table", "tt", "u",    "ul",   "var"};
     return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 

@@ -10,18 +10,18 @@ namespace {
 
 // Start tags that stay in the head, or before the body, without opening it.
 bool keepsBeforeBody(std::string_view name) {
-    static constexpr std::array<std::string_view, 13> kNames = {
-        "html", "head", "base", "basefont", "bgsound", "link", "meta", "noframes", "script", "style", "title",
-        "noscript", "command"};
+    static constexpr std::array<std::string_view, 13> kNames = {"html",  "head",     "base",     "basefont", "bgsound",
+                                                                "link",  "meta",     "noframes", "script",   "style",
+                                                                "title", "noscript", "command"};
     return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
 // Start tags in a body after which no frameset takes the page.
 bool keepsTheBody(std::string_view name) {
     static constexpr std::array<std::string_view, 25> kNames = {
-        "applet", "area",  "body",     "br",     "button", "dd",  "dt",     "embed",  "hr",
-        "iframe", "image", "img",      "input",  "keygen", "li",  "listing", "marquee", "object",
-        "pre",    "select", "table",   "template", "textarea", "wbr", "xmp"};
+        "applet", "area",   "body",  "br",       "button",   "dd",  "dt",      "embed",   "hr",
+        "iframe", "image",  "img",   "input",    "keygen",   "li",  "listing", "marquee", "object",
+        "pre",    "select", "table", "template", "textarea", "wbr", "xmp"};
     return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 

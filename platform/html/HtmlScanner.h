@@ -69,10 +69,10 @@ private:
     void restart();
 
     HtmlListener& m_listener;
-    std::unique_ptr<Relay> m_relay;         // what the parser tells goes through it
-    std::unique_ptr<HeldEvents> m_held;     // told while the encoding may change
-    std::string m_kept;                     // the bytes read while it may
-    std::string m_changeTo;                 // the encoding a declaration asked for
+    std::unique_ptr<Relay> m_relay;      // what the parser tells goes through it
+    std::unique_ptr<HeldEvents> m_held;  // told while the encoding may change
+    std::string m_kept;                  // the bytes read while it may
+    std::string m_changeTo;              // the encoding a declaration asked for
     bool m_tentative = false;
     Kind m_kind;
     ScanLimits m_limits;

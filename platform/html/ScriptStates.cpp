@@ -57,7 +57,7 @@ bool ScriptStates::take(char c) {
                                  : State::Escaped;
             return false;
         case State::EscapedDashDash:
-            m_state = c == '-' ? State::EscapedDashDash
+            m_state = c == '-'   ? State::EscapedDashDash
                       : c == '<' ? State::EscapedLessThan
                       : c == '>' ? State::Data
                                  : State::Escaped;
@@ -88,13 +88,13 @@ bool ScriptStates::take(char c) {
             return take(c);
         case State::DoubleEscaped:
         case State::DoubleEscapedDash:
-            m_state = c == '-' ? (m_state == State::DoubleEscaped ? State::DoubleEscapedDash
-                                                                   : State::DoubleEscapedDashDash)
+            m_state = c == '-'
+                          ? (m_state == State::DoubleEscaped ? State::DoubleEscapedDash : State::DoubleEscapedDashDash)
                       : c == '<' ? State::DoubleEscapedLessThan
                                  : State::DoubleEscaped;
             return false;
         case State::DoubleEscapedDashDash:
-            m_state = c == '-' ? State::DoubleEscapedDashDash
+            m_state = c == '-'   ? State::DoubleEscapedDashDash
                       : c == '<' ? State::DoubleEscapedLessThan
                       : c == '>' ? State::Data
                                  : State::DoubleEscaped;

@@ -253,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "UTF-8"},
         // Past the first kilobyte the parser's first declaration reads the page again, up to 64 KB.
         PageCase{"DeclarationPastFirstKilobyteReadsThePageAgain",
-                 "<!--" + std::string(1100, 'x') + "--><meta charset=gbk><a href=\"http://a.test/" + kGbkLink +
-                     "\">" + kGbkSuccess + "</a>",
+                 "<!--" + std::string(1100, 'x') + "--><meta charset=gbk><a href=\"http://a.test/" + kGbkLink + "\">" +
+                     kGbkSuccess + "</a>",
                  "",
                  {"http://a.test/链接 "},
                  "成功",
@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"gbk"},
                  "UTF-8"},
         PageCase{"FirstDeclarationDecides",
-                 "<meta charset=utf-8><!--" + std::string(1100, 'x') + "--><meta charset=gbk><p>\xE6\x88\x90"
+                 "<meta charset=utf-8><!--" + std::string(1100, 'x') +
+                     "--><meta charset=gbk><p>\xE6\x88\x90"
                      "<meta charset=big5>",
                  "",
                  {},

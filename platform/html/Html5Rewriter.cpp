@@ -82,7 +82,7 @@ std::string utf8Of(std::uint32_t codePoint) {
 }
 
 // How a start tag's name switches the content that follows.
-enum class Switch { None, Rcdata, RawText, Dropped, Plain, Template };
+enum class Switch { None, Rcdata, RawText, Dropped, Script, Plain, Template };
 
 Switch switchOf(const std::string& name) {
     if (name == "textarea" || name == "title") {
@@ -94,7 +94,10 @@ Switch switchOf(const std::string& name) {
     if (name == "plaintext") {
         return Switch::Plain;
     }
-    if (name == "script" || name == "style" || name == "iframe" || name == "noembed" || name == "noframes") {
+    if (name == "script") {
+        return Switch::Script;
+    }
+    if (name == "style" || name == "iframe" || name == "noembed" || name == "noframes") {
         return Switch::Dropped;
     }
     if (name == "template") {
@@ -111,12 +114,13 @@ void Html5Rewriter::rewrite(std::string_view text, std::string& out) {
     std::size_t at = 0;
     while (at < text.size()) {
         // Runs of plain text and of left-out content go at once.
-        if (m_state == State::Data && (m_content == Content::Normal || m_content == Content::Dropped)) {
+        if (m_state == State::Data && (m_content == Content::Normal || m_content == Content::Dropped ||
+                                       (m_content == Content::Script && m_script.plain()))) {
             const std::size_t stop =
                 text.find_first_of(m_content == Content::Normal ? std::string_view("<&") : std::string_view("<"), at);
             const std::size_t end = stop == std::string_view::npos ? text.size() : stop;
             if (m_content == Content::Normal) {
-                emit(text.substr(at, end - at), out);
+                emitText(text.substr(at, end - at), out);
             } else {
                 m_dropped += end - at;
                 if (m_dropped > m_limit) {
@@ -141,26 +145,74 @@ void Html5Rewriter::finish(std::string& out) {
         case State::EndCandidate:
             // Not an end tag: content as the mode reads it.
             if (m_content == Content::Rcdata || m_content == Content::RawText) {
-                emit("&lt;", out);
-                emit(std::string_view(m_held).substr(1), out);
+                emitText("&lt;", out, false);
+                emitText(std::string_view(m_held).substr(1), out, false);
             }
+            break;
+        case State::Cdata:
+            emitDecoded(m_held, out, true);
             break;
         default:
             break;  // a '<', an unfinished tag name, comment or declaration leaves nothing
     }
     m_held.clear();
     m_state = State::Data;
+    // A body no frameset came for stays.
+    out.append(m_body);
+    m_body.clear();
 }
 
-void Html5Rewriter::emit(std::string_view text, std::string& out) const {
-    if (m_templateDepth == 0) {
+void Html5Rewriter::emit(std::string_view text, std::string& out) {
+    if (m_templateDepth > 0) {
+        return;
+    }
+    if (!m_frameset.holds()) {
         out.append(text);
+        return;
+    }
+    m_body.append(text);
+    if (m_body.size() > m_limit) {
+        apply(m_frameset.overflow(), out);
+    }
+}
+
+// Text of the page; `ordinary` when it is of the body's content as such, not of a title, textarea or raw text.
+void Html5Rewriter::emitText(std::string_view text, std::string& out, bool ordinary) {
+    if (m_templateDepth > 0) {
+        return;
+    }
+    if (ordinary) {
+        apply(m_frameset.text(text), out);
+    }
+    if (!m_frameset.inFrameset()) {
+        emit(text, out);
+    }
+}
+
+void Html5Rewriter::apply(FramesetGate::Change change, std::string& out) {
+    if (change == FramesetGate::Change::Release) {
+        out.append(m_body);
+    }
+    if (change != FramesetGate::Change::None) {
+        m_body.clear();
+        m_body.shrink_to_fit();
     }
 }
 
 // A decoded character goes out as libxml2 reads it: those that would mean markup, and controls, as a
-// numeric reference.
-void Html5Rewriter::emitDecoded(std::string_view utf8, std::string& out) const {
+// numeric reference. `text` when it is text of the page, not of an attribute; `ordinary` as for emitText().
+void Html5Rewriter::emitDecoded(std::string_view utf8, std::string& out, bool text, bool ordinary) {
+    if (text) {
+        if (m_templateDepth > 0) {
+            return;
+        }
+        if (ordinary) {
+            apply(m_frameset.text(utf8), out);
+        }
+        if (m_frameset.inFrameset()) {
+            return;
+        }
+    }
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == '<' || c == '>' || c == '&' || c == '"' || c == '\'' || (byte < 0x20 && !isBlank(c)) || byte == 0x7F) {
@@ -200,7 +252,7 @@ void Html5Rewriter::step(char c, std::string& out) {
                 m_dropped = 0;
                 m_state = State::Bogus;
             } else {
-                emit("&lt;", out);
+                emitText("&lt;", out);
                 m_state = State::Data;
                 content(c, out);
             }
@@ -226,6 +278,9 @@ void Html5Rewriter::step(char c, std::string& out) {
                 m_commentLength = 0;
                 m_dropped = 0;
                 m_state = State::Comment;
+            } else if (c == '[' && m_held == "<!" && m_foreign.active()) {
+                m_held = "<![";
+                m_state = State::CdataOpen;
             } else {
                 m_dropped = 0;
                 m_state = State::Bogus;
@@ -249,6 +304,24 @@ void Html5Rewriter::step(char c, std::string& out) {
             return;
         case State::Comment:
             comment(c);
+            return;
+        case State::CdataOpen: {
+            static constexpr std::string_view kOpening = "<![CDATA[";
+            if (c == kOpening[m_held.size()]) {
+                m_held += c;
+                if (m_held.size() == kOpening.size()) {
+                    m_held.clear();
+                    m_state = State::Cdata;
+                }
+                return;
+            }
+            m_dropped = 0;
+            m_state = State::Bogus;
+            step(c, out);
+            return;
+        }
+        case State::Cdata:
+            cdata(c, out);
             return;
         case State::Bogus:
             if (c == '>') {
@@ -303,7 +376,7 @@ void Html5Rewriter::content(char c, std::string& out) {
                 m_held = "<";
                 m_state = State::EndCandidate;
             } else {
-                emit(std::string_view(&c, 1), out);
+                emitText(std::string_view(&c, 1), out, m_content == Content::Normal);
             }
             return;
         case Content::RawText:
@@ -311,9 +384,17 @@ void Html5Rewriter::content(char c, std::string& out) {
                 m_held = "<";
                 m_state = State::EndCandidate;
             } else if (c == '&') {
-                emit("&amp;", out);
+                emitText("&amp;", out, false);
             } else {
-                emit(std::string_view(&c, 1), out);
+                emitText(std::string_view(&c, 1), out, false);
+            }
+            return;
+        case Content::Script:
+            if (m_script.take(c)) {
+                m_held = "</";
+                m_state = State::EndCandidate;
+            } else {
+                countDropped();
             }
             return;
         case Content::Dropped:
@@ -325,7 +406,7 @@ void Html5Rewriter::content(char c, std::string& out) {
             }
             return;
         case Content::Plain:
-            emit(c == '<' ? "&lt;" : c == '&' ? "&amp;" : std::string_view(&c, 1), out);
+            emitText(c == '<' ? "&lt;" : c == '&' ? "&amp;" : std::string_view(&c, 1), out);
             return;
     }
 }
@@ -339,19 +420,7 @@ void Html5Rewriter::endCandidate(char c, std::string& out) {
     } else if (matched < m_endName.size()) {
         goesOn = lower(c) == m_endName[matched];
     } else if (isBlank(c) || c == '/' || c == '>') {
-        // The end tag: what follows is read as usual.
-        m_name = m_endName;
-        m_endTag = true;
-        m_content = Content::Normal;
-        m_dropped = 0;
-        emit(m_held, out);
-        m_held.clear();
-        m_quote = 0;
-        m_afterEquals = false;
-        m_unquotedValue = false;
-        m_dropTag = false;
-        m_state = State::InTag;
-        inTag(c, out);
+        endTagFound(c, out);
         return;
     }
     if (goesOn) {
@@ -359,23 +428,66 @@ void Html5Rewriter::endCandidate(char c, std::string& out) {
         return;
     }
     // Not the end tag: the held text is content, and so is `c`.
-    if (m_content == Content::Dropped) {
+    if (m_content == Content::Dropped || m_content == Content::Script) {
+        if (m_content == Content::Script) {
+            m_script.resume();
+        }
         m_dropped += m_held.size();
         countDropped();
     } else {
-        emit("&lt;", out);
-        emit(std::string_view(m_held).substr(1), out);
+        emitText("&lt;", out, false);
+        emitText(std::string_view(m_held).substr(1), out, false);
     }
     m_held.clear();
     m_state = State::Data;
     content(c, out);
 }
 
+// The end tag of raw or escaped content: what follows is read as usual.
+void Html5Rewriter::endTagFound(char c, std::string& out) {
+    m_name = m_endName;
+    m_endTag = true;
+    m_content = Content::Normal;
+    m_dropped = 0;
+    emit(m_held, out);
+    m_held.clear();
+    m_quote = 0;
+    m_afterEquals = false;
+    m_unquotedValue = false;
+    m_slash = false;
+    m_dropTag = false;
+    m_htmlTag = true;
+    m_state = State::InTag;
+    inTag(c, out);
+}
+
+// A CDATA section's text; a ']' is held until what follows tells whether it ends the section.
+void Html5Rewriter::cdata(char c, std::string& out) {
+    if (c == '>' && m_held == "]]") {
+        m_held.clear();
+        m_state = State::Data;
+        return;
+    }
+    if (c == ']') {
+        m_held += c;
+        if (m_held.size() > 2) {
+            emitDecoded(std::string_view(m_held).substr(0, 1), out, true);
+            m_held.erase(0, 1);
+        }
+        return;
+    }
+    emitDecoded(m_held, out, true);
+    m_held.clear();
+    emitDecoded(std::string_view(&c, 1), out, true);
+}
+
 void Html5Rewriter::tagNameEnded(std::string& out) {
     m_quote = 0;
     m_afterEquals = false;
     m_unquotedValue = false;
+    m_slash = false;
     m_dropTag = false;
+    m_htmlTag = true;
     if (m_templateDepth > 0) {
         // Inside a template only its own tags count, to find where it ends.
         if (m_name == "template" && m_endTag && --m_templateDepth == 0) {
@@ -387,7 +499,18 @@ void Html5Rewriter::tagNameEnded(std::string& out) {
             m_dropTag = true;
         }
     } else {
-        emit(m_held, out);
+        const std::string_view prefix = m_endTag ? m_foreign.endTag(m_name) : m_foreign.startTag(m_name);
+        m_htmlTag = prefix.empty();
+        if (m_htmlTag) {
+            apply(m_endTag ? m_frameset.endTag(m_name) : m_frameset.startTag(m_name), out);
+        }
+        if (m_frameset.inFrameset() && !(m_htmlTag && FramesetGate::countsInFrameset(m_name))) {
+            m_dropTag = true;
+        } else if (m_htmlTag) {
+            emit(m_held, out);
+        } else {
+            emit(std::string(m_endTag ? "</" : "<") + std::string(prefix) + m_name, out);
+        }
     }
     m_held.clear();
     m_state = State::InTag;
@@ -399,6 +522,16 @@ void Html5Rewriter::inTag(char c, std::string& out) {
             emit(text, out);
         }
     };
+    if (m_slash && !m_quote) {
+        // "/>" ends the tag; a '/' before anything else only parts attributes.
+        m_slash = false;
+        pass(c == '>' ? "/" : " ");
+        if (c == '>') {
+            pass(">");
+            tagEnded(true);
+            return;
+        }
+    }
     if (m_quote) {
         if (c == m_quote) {
             m_quote = 0;
@@ -413,14 +546,16 @@ void Html5Rewriter::inTag(char c, std::string& out) {
     }
     if (c == '>') {
         pass(">");
-        tagEnded();
+        tagEnded(false);
         return;
     }
+    // libxml2 takes a form feed for no blank.
+    const std::string_view blank = c == '\f' ? std::string_view(" ") : std::string_view(&c, 1);
     if (m_unquotedValue) {
         if (isBlank(c)) {
             m_unquotedValue = false;
             m_afterEquals = false;
-            pass(std::string_view(&c, 1));
+            pass(blank);
         } else if (c == '&') {
             startAttributeReference();
         } else {
@@ -438,8 +573,11 @@ void Html5Rewriter::inTag(char c, std::string& out) {
         }
     } else if (c == '=') {
         m_afterEquals = true;
+    } else if (c == '/' && !m_afterEquals) {
+        m_slash = true;
+        return;
     }
-    pass(std::string_view(&c, 1));
+    pass(isBlank(c) ? blank : std::string_view(&c, 1));
 }
 
 // A '&' in an attribute value; the reference's end decides what it was.
@@ -449,7 +587,7 @@ void Html5Rewriter::startAttributeReference() {
     m_state = State::Reference;
 }
 
-void Html5Rewriter::tagEnded() {
+void Html5Rewriter::tagEnded(bool selfClosing) {
     m_state = State::Data;
     const bool dropped = m_dropTag;
     m_dropTag = false;
@@ -457,6 +595,13 @@ void Html5Rewriter::tagEnded() {
         return;
     }
     m_dropped = 0;
+    if (m_templateDepth == 0) {
+        m_foreign.startTagEnded(selfClosing);
+    }
+    // A tag of SVG or MathML switches nothing, and neither does one a frameset leaves out.
+    if (!m_htmlTag || (dropped && m_templateDepth == 0)) {
+        return;
+    }
     // Inside a template as well: its scripts and textareas end where they end.
     switch (switchOf(m_name)) {
         case Switch::Rcdata:
@@ -467,6 +612,10 @@ void Html5Rewriter::tagEnded() {
             break;
         case Switch::Dropped:
             m_content = Content::Dropped;
+            break;
+        case Switch::Script:
+            m_content = Content::Script;
+            m_script.reset();
             break;
         case Switch::Plain:
             m_content = Content::Plain;
@@ -503,18 +652,14 @@ void Html5Rewriter::comment(char c) {
 
 void Html5Rewriter::referenceEnded(char next, bool atEnd, std::string& out) {
     m_state = m_referenceInAttribute ? State::InTag : State::Data;
+    const bool ordinary = m_content == Content::Normal;
     const auto passRaw = [&](std::string_view text) {
         if (m_referenceInAttribute && m_dropTag) {
             return;
         }
-        emitDecoded(text, out);
+        emitDecoded(text, out, !m_referenceInAttribute, ordinary);
     };
-    const auto passDecoded = [&](std::string_view utf8) {
-        if (m_referenceInAttribute && m_dropTag) {
-            return;
-        }
-        emitDecoded(utf8, out);
-    };
+    const auto& passDecoded = passRaw;
     const std::string held = std::move(m_held);
     m_held.clear();
     bool nextTaken = false;

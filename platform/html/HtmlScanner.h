@@ -10,6 +10,7 @@
 
 namespace mervosk::html {
 
+class HeldEvents;
 class HtmlListener;
 class PageDecoder;
 class PushParser;
@@ -22,7 +23,10 @@ class PushParser;
 /// The bytes are decoded by the first of: a byte-order mark; the charset of the Content-Type header; a
 /// <meta charset> or http-equiv declaration within the first 1024 bytes (which alone are held back for it);
 /// UTF-8. Labels are read as browsers read them (gb2312 as GB18030, big5 as Big5-HKSCS); an unknown one
-/// counts as none. Bytes the encoding cannot read become U+FFFD.
+/// counts as none. Bytes the encoding cannot read become U+FFFD. Without a byte-order mark or header, the
+/// first declaration the parser meets within the first 64 KB decides, as in browsers: when it names another
+/// encoding, the scan starts again from the first byte in that one. Until that is known the listener is told
+/// nothing; the first 64 KB are kept for it.
 ///
 ///     Links links;                                // an HtmlListener
 ///     HtmlScanner scanner(links, "text/html; charset=gbk");
@@ -52,10 +56,24 @@ public:
     const std::string& encoding() const { return m_encoding; }
 
 private:
+    class Relay;
+    struct EncodingChanged {};
+
     void start();
     void pass(std::string_view bytes);
+    void passTentatively(std::string_view bytes);
+    void parse(std::string_view bytes);
+    void makeParser();
+    void declared(std::string_view label);
+    void settle();
+    void restart();
 
     HtmlListener& m_listener;
+    std::unique_ptr<Relay> m_relay;      // what the parser tells goes through it
+    std::unique_ptr<HeldEvents> m_held;  // told while the encoding may change
+    std::string m_kept;                  // the bytes read while it may
+    std::string m_changeTo;              // the encoding a declaration asked for
+    bool m_tentative = false;
     Kind m_kind;
     ScanLimits m_limits;
     std::string m_headerEncoding;  // from Content-Type, when iconv knows it

@@ -22,6 +22,9 @@ namespace {
 constexpr std::ptrdiff_t kShrinkAfter = 64 * 1024;
 // A page may make libxml2 give up this many times; past that it is taken to be built to.
 constexpr int kMaxRestarts = 1000;
+// libxml2 keeps a name for each open element and looks through them for some tags: past this many open, a new
+// parser reads on. The elements left behind hold no link or text; only the count of them goes on.
+constexpr int kRestartDepth = 4096;
 
 htmlParserCtxtPtr contextOf(void* context) {
     return static_cast<htmlParserCtxtPtr>(context);
@@ -210,6 +213,16 @@ struct PushParser::Sax {
                 if (hasHref) {
                     listener.onLink(view(href), view(attribute(attributes, "rel")));
                 }
+            } else if (name == "svg:a") {
+                // SVG's own href first, then the one of XLink.
+                bool hasHref = false;
+                const xmlChar* href = attribute(attributes, "href", &hasHref);
+                if (!hasHref) {
+                    href = attribute(attributes, "xlink:href", &hasHref);
+                }
+                if (hasHref) {
+                    listener.onLink(view(href), view(attribute(attributes, "rel")));
+                }
             } else if (name == "base" || name == "link") {
                 bool hasHref = false;
                 const xmlChar* href = attribute(attributes, "href", &hasHref);
@@ -289,7 +302,6 @@ void PushParser::openContext() {
     htmlCtxtUseOptions(context, HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
                                     HTML_PARSE_IGNORE_ENC | XML_PARSE_HUGE);
     m_context = context;
-    m_depth = 0;
     m_breaks = {};  // the names of an earlier parser are gone
     // libxml2 2.9 stops reading for good when an end tag comes while no element is open (a page that
     // starts with "</div>"): an <html> open from the start keeps it reading. A page's own <html> adds to it.
@@ -356,6 +368,13 @@ void PushParser::finish() {
         // Blocks end before a '<', so a tag the page ends inside of is among the text left.
         const std::size_t cut = unfinishedTag(m_pending);
         parseBlock(std::string_view(m_pending).substr(0, cut), true);
+        m_pending.clear();
+    }
+}
+
+void PushParser::flush() {
+    if (!m_broken && !m_pending.empty()) {
+        parseBlock(m_pending, false);
         m_pending.clear();
     }
 }
@@ -450,19 +469,23 @@ void PushParser::parseBlock(std::string_view block, bool last) {
         // libxml2 2.9 gives up for good once no element is open (after a self-closed <html/>, say) and
         // more than blanks and comments come; a new parser reads on from where it stopped, as browsers do.
         const bool gaveUp = context->instate == XML_PARSER_EOF || context->instate == XML_PARSER_EPILOG;
+        const bool deep = !gaveUp && context->nameNr > kRestartDepth;
         const std::string_view unread = unreadInput(context);
         const bool blankLeft = unread.find_first_not_of(" \t\n\r\f") == std::string_view::npos;
-        if (!gaveUp || (last && blankLeft) || (restarted && unread.size() == block.size())) {
+        if (!(gaveUp || deep) || (last && blankLeft) || (restarted && unread.size() == block.size())) {
             break;
         }
-        if (++m_restarts > kMaxRestarts) {
+        if (gaveUp && ++m_restarts > kMaxRestarts) {
             fail(HtmlScanError(HtmlScanError::Kind::ParserStopped, "the HTML parser stopped"));
         }
         left.assign(unread);
         block = left;
         closeContext();
         openContext();
-        m_listener.onTextBreak();
+        if (gaveUp) {
+            m_depth = 0;
+            m_listener.onTextBreak();
+        }
         if (block.empty() && !last) {
             break;
         }

@@ -39,6 +39,8 @@ public:
     void feed(std::string_view utf8);
     /// Parses what is left, as the end of the page.
     void finish();
+    /// Parses what has been given so far, as far as libxml2 can before more comes: a tag ended in it is told.
+    void flush();
 
 private:
     struct Sax;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <limits>
 
 namespace mervosk::html {
 
@@ -13,8 +14,8 @@ struct ScanLimits {
     /// The bytes one construct not yet ended may run (a tag, comment, script or text run): memory grows
     /// with the construct being read, never with the page, and real pages hold constructs of tens of MB.
     std::size_t pendingBytes = 64 * 1024 * 1024;
-    /// Elements open at once.
-    int depth = 10000;
+    /// Elements open at once; any number unless set. Depth costs no memory: the parser keeps a count of them.
+    int depth = std::numeric_limits<int>::max();
     /// Processor time of the parser (on the scanning thread): this much, plus the share per MB of page.
     std::chrono::milliseconds cpuBase{1000};
     std::chrono::milliseconds cpuPerMegabyte{200};

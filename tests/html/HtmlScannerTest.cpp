@@ -251,14 +251,59 @@ INSTANTIATE_TEST_SUITE_P(
                  {},
                  {},
                  "UTF-8"},
-        PageCase{"DeclarationPastFirstKilobyteIgnored",
-                 "<!--" + std::string(1100, 'x') + "--><meta charset=gbk><p>" + kGbkSuccess,
+        // Past the first kilobyte the parser's first declaration reads the page again, up to 64 KB.
+        PageCase{"DeclarationPastFirstKilobyteReadsThePageAgain",
+                 "<!--" + std::string(1100, 'x') + "--><meta charset=gbk><a href=\"http://a.test/" + kGbkLink + "\">" +
+                     kGbkSuccess + "</a>",
+                 "",
+                 {"http://a.test/链接 "},
+                 "成功",
+                 {},
+                 {"gbk"},
+                 "GB18030"},
+        PageCase{"HttpEquivPastFirstKilobyteReadsThePageAgain",
+                 "<title>" + std::string(1100, 't') +
+                     "</title><meta http-equiv=Content-Type content=\"text/html; charset=gbk\"><p>" + kGbkSuccess,
+                 "",
+                 {},
+                 std::string(1100, 't') + "|成功",
+                 {},
+                 {"gbk"},
+                 "GB18030"},
+        PageCase{"DeclarationPast64KilobytesIgnored",
+                 "<!--" + std::string(70000, 'x') + "--><meta charset=gbk><p>" + kGbkSuccess,
                  "",
                  {},
                  "\xEF\xBF\xBD\xC9\xB9\xEF\xBF\xBD",  // B3, then C9 B9 reads as U+0279, then A6
                  {},
                  {"gbk"},
                  "UTF-8"},
+        PageCase{"FirstDeclarationDecides",
+                 "<meta charset=utf-8><!--" + std::string(1100, 'x') +
+                     "--><meta charset=gbk><p>\xE6\x88\x90"
+                     "<meta charset=big5>",
+                 "",
+                 {},
+                 "成",
+                 {},
+                 {"utf-8", "gbk", "big5"},
+                 "UTF-8"},
+        PageCase{"UnknownDeclarationLeavesItOpen",
+                 "<p>" + std::string(1100, 'p') + "<meta charset=x-no-such><meta charset=gb2312>" + kGbkSuccess,
+                 "",
+                 {},
+                 std::string(1100, 'p') + "|成功",
+                 {},
+                 {"x-no-such", "gb2312"},
+                 "GB18030"},
+        PageCase{"HeaderCharsetIsNotChangedByTheParser",
+                 "<!--" + std::string(1100, 'x') + "--><meta charset=utf-8><p>" + kGbkSuccess,
+                 "text/html; charset=gbk",
+                 {},
+                 "成功",
+                 {},
+                 {"utf-8"},
+                 "GB18030"},
         PageCase{"Big5ByContentType",
                  "<p>" + kBig5Success + "</p>",
                  "text/html; charset=\"big5\"",
@@ -299,6 +344,80 @@ INSTANTIATE_TEST_SUITE_P(
                  "a\xEF\xBF\xBD"
                  "b\xEF\xBF\xBD"
                  "c"},
+        // Script text is never markup: after "<!--" a "<script>" opens a run that "</script>" only closes.
+        PageCase{"EscapedAndDoubleEscapedScripts",
+                 "<script><!--<script></script><a href=\"http://a.test/1\">x</a>--></script>"
+                 "<script><!-- <a href=\"http://a.test/2\"> </SCRIPT ><a href=\"http://a.test/3\">three</a>"
+                 "<script><!--<script>--></script><a href=\"http://a.test/4\">four</a>"
+                 "<script><!--<scripts></script><a href=\"http://a.test/5\">five</a>"
+                 "<script><!--<script><!--</script>--></script>--><a href=\"http://a.test/6\">x</a></script>six"
+                 "<script><!-->--></script><a href=\"http://a.test/7\">seven</a>",
+                 "",
+                 {"http://a.test/3 ", "http://a.test/4 ", "http://a.test/5 ", "http://a.test/6 ", "http://a.test/7 "},
+                 "three|four|five|-->xsix|seven"},
+        PageCase{"ScriptThatNeverEnds",
+                 "<p>a</p><script><!--<script></script><a href=\"http://a.test/\">x</a>",
+                 "",
+                 {},
+                 "a"},
+        // A '/' before an attribute's name and a form feed part attributes; within an unquoted value '/' is
+        // the value's.
+        PageCase{"SlashAndFormFeedBetweenAttributes",
+                 "<a href=\"http://a.test/\"/rel=\"nofollow\">a</a><meta/name=\"robots\"/content=\"noindex\">"
+                 "<a/href=http://b.test/>b</a><a\fhref=\"http://c.test/\"\frel=ugc>c</a>"
+                 "<a href=http://d.test/x/ rel=/>d</a><a href='http://e.test/'rel=sponsored/>e</a>"
+                 "<a href=http://f.test/\frel=nofollow>f</a>",
+                 "",
+                 {"http://a.test/ nofollow", "http://b.test/ ", "http://c.test/ ugc", "http://d.test/x/ /",
+                  "http://e.test/ sponsored/", "http://f.test/ nofollow"},
+                 "a|bcdef",
+                 {"robots=noindex"}},
+        // A frameset takes the page before any content of the body, and from a body that holds nothing keeping
+        // it; after it only frames count.
+        PageCase{"FramesetAfterTheHead",
+                 "<html><head><title>t</title><meta name=robots content=noindex></head><frameset><frame src=a>"
+                 "<a href=\"http://a.test/\">a</a></frameset><noframes><a href=http://b.test/>b</a></noframes>"
+                 "<a href=http://c.test/>c</a></html><a href=http://d.test/>d</a>",
+                 "",
+                 {},
+                 "t",
+                 {"robots=noindex"}},
+        PageCase{"FramesetDropsAnEmptyBody",
+                 "<div><span> </span><a href=\"http://a.test/\"><b></b></a>\n&#32;<meta name=robots content=noindex>"
+                 "</div><frameset><frame src=a></frameset>",
+                 "",
+                 {},
+                 ""},
+        PageCase{"FramesetIgnoredAfterContent",
+                 "<a href=\"http://a.test/1\">x</a><frameset><a href=\"http://a.test/2\">y</a></frameset>"
+                 "<body><a href=http://b.test/></a><frameset><a href=http://c.test/>c</a>"
+                 "<img src=i><frameset><a href=http://d.test/>d</a>",
+                 "",
+                 {"http://a.test/1 ", "http://a.test/2 ", "http://b.test/ ", "http://c.test/ ", "http://d.test/ "},
+                 "x|y|c|d"},
+        PageCase{"FramesetAfterAnImageIgnored",
+                 "<div><img src=x><a href=\"http://a.test/\"></a><frameset><a href=\"http://b.test/\">b</a>",
+                 "",
+                 {"http://a.test/ ", "http://b.test/ "},
+                 "b"},
+        // SVG's <a> links by href, else xlink:href; an HTML <a> by href alone. Tags HTML5 lets out of SVG close
+        // it; <title> and <foreignObject> hold HTML; its <script> and CDATA sections are no HTML script.
+        PageCase{"SvgLinks",
+                 "<svg><a href=\"http://a.test/\">1</a><a xlink:href=\"http://b.test/\">2</a>"
+                 "<a xlink:href=\"http://c.test/\" href=\"http://d.test/\">3</a></svg>"
+                 "<a xlink:href=\"http://e.test/\">4</a><svg><p><a xlink:href=\"http://f.test/\">5</a></svg>"
+                 "<svg><foreignObject><a xlink:href=http://g.test/>6</a></foreignObject><a xlink:href=http://h.test/>"
+                 "7</a></svg><math><a href=http://i.test/>8</a><mi><a href=http://j.test/>9</a></mi></math>",
+                 "",
+                 {"http://a.test/ ", "http://b.test/ ", "http://d.test/ ", "http://h.test/ ", "http://j.test/ "},
+                 "1|2|3|4|5|6|7|8|9"},
+        PageCase{"SvgContent",
+                 "<svg><title><a href=\"http://a.test/\">t</a></title><script><a xlink:href=\"http://b.test/\">s</a>"
+                 "</script><![CDATA[<a href=\"http://c.test/\">]]><style>x</style><svg/></svg>"
+                 "<![CDATA[<a href=\"http://d.test/\">]]>",
+                 "",
+                 {"http://a.test/ ", "http://b.test/ "},
+                 "t|s|<a href=\"http://c.test/\">|x|]]>"},
         PageCase{"LongPageAcrossBlocks",
                  repeated("<div class=row><a href=\"http://a.test/x?a=1&amp;b=2\" rel=nofollow>x</a></div>", 400) +
                      "<a href=\"http://b.test/\">end</a>",

@@ -49,6 +49,22 @@ TEST(ScanLimits, ElementsOpenAtOnceAreLimited) {
     EXPECT_EQ(stopOf(repeated("<div><span>x</span></div>", 1000), limits), std::nullopt);
 }
 
+// By default any depth is read: the parser behind keeps no more than a few thousand elements open.
+TEST(ScanLimits, AnyDepthOfNestingIsRead) {
+    for (const std::string open : {"<div>", "<span>", "<svg><g>"}) {
+        const std::string body = repeated(open, 1000000) + "<a href=\"http://a.test/\">x</a><div>y" +
+                                 repeated("</div>", 1000) + "<a href=\"http://b.test/\">z</a>";
+        ScanTranscript transcript;
+        HtmlScanner scanner(transcript, "text/html");
+        for (std::size_t at = 0; at < body.size(); at += 16384) {
+            scanner.feed(std::string_view(body).substr(at, 16384));
+        }
+        scanner.finish();
+        const std::vector<std::string> links = {"http://a.test/ ", "http://b.test/ "};
+        EXPECT_EQ(transcript.links, links) << open;
+    }
+}
+
 TEST(ScanLimits, ConstructThatDoesNotEndIsLimited) {
     ScanLimits limits;
     limits.pendingBytes = 8192;

@@ -29,6 +29,20 @@ const std::string kGbkBody =
 
 const std::string kLinkPage = page("<a href=\"http://example.com/\">x</a>");
 
+// A GBK page that names its encoding past the first kilobyte: its page is read again from the start.
+const std::string kLateGbkBody =
+    "<html><head><title>t</title><style>" + std::string(2000, ' ') +
+    "</style><meta charset=\"gbk\"></head><body>\xd3\xd1\xc7\xe9\xc1\xb4\xbd\xd3 "
+    "<a href=\"http://www.example.com/\xc1\xb4\xbd\xd3\">\xd5\xbe\xb5\xe3</a></body></html>";
+
+std::string deeplyNested(int depth) {
+    std::string body;
+    for (int i = 0; i < depth; ++i) {
+        body += "<div>";
+    }
+    return body + "<a href=\"http://example.com/\">x</a>";
+}
+
 }  // namespace
 
 LinkFixture::LinkFixture(testsupport::ScriptedServer& server) : m_server(server) {
@@ -88,6 +102,25 @@ LinkFixture::LinkFixture(testsupport::ScriptedServer& server) : m_server(server)
            htmlReply(page("<iframe><a href=\"http://example.com/\">a</a></iframe><noembed><a "
                           "href=\"http://example.com/\">b</a></noembed><noframes>example.com</noframes><template><a "
                           "href=\"http://example.com/\">c</a></template>"))),
+        // Corners of HTML5 a page can be made with.
+        ok("/double-escaped-script", "无", false,
+           htmlReply(page("<script><!--<script></script><a href=\"http://example.com/\">x</a>--></script>"))),
+        ok("/slash-before-rel", "nofollow", false,
+           htmlReply(page("<a href=\"http://example.com/\"/rel=\"nofollow\">x</a>"))),
+        ok("/slash-before-meta-names", "有链接", true,
+           htmlReply(page("<meta/name=\"robots\"/content=\"noindex\"><a href=\"http://example.com/\">x</a>"))),
+        ok("/slash-before-href", "有链接", false, htmlReply(page("<a/href=\"http://example.com/\">x</a>"))),
+        ok("/form-feed-before-rel", "nofollow", false,
+           htmlReply(page("<a\fhref=\"http://example.com/\"\frel=nofollow>x</a>"))),
+        ok("/frameset", "无", false,
+           htmlReply("<html><head><title>t</title></head><frameset><frame src=\"/a\"><a "
+                     "href=\"http://example.com/\">x</a></frameset></html>")),
+        ok("/frameset-drops-body", "无", false,
+           htmlReply("<a href=\"http://example.com/\"></a><frameset><frame src=\"/a\"></frameset>")),
+        ok("/late-gbk-meta", "有链接", false, htmlReply(kLateGbkBody)),
+        ok("/svg-xlink", "有链接", false,
+           htmlReply(page("<svg><a xlink:href=\"http://example.com/\"><text>x</text></a></svg>"))),
+        ok("/deep-nesting", "有链接", false, htmlReply(page(deeplyNested(1000000)))),
         // Addresses as browsers resolve them.
         ok("/base", "有链接", false,
            htmlReply("<html><head><base href=\"http://www.example.com/dir/\"></head><body><a href=\"../page\">x</a>"

@@ -23,8 +23,10 @@ void AbsoluteFormRoute::answered(int status) const {
 }
 
 Failure brokenOffRequest(const Failure& failure, const Proxy& proxy) {
-    return Failure{
-        .kind = FailureKind::ProxyRequestFailed, .detail = failure.detail, .proxy = proxy.endpoint(), .cause = failure.kind};
+    return Failure{.kind = FailureKind::ProxyRequestFailed,
+                   .detail = failure.detail,
+                   .proxy = proxy.endpoint(),
+                   .cause = failure.kind};
 }
 
 }  // namespace mervosk::http

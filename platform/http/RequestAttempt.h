@@ -11,11 +11,11 @@ namespace mervosk::http {
 
 /// Whose a failure of one attempt of a request is.
 enum class Blame : std::uint8_t {
-    Site,              ///< the site's, or the row's time: the request fails with it, as it would without a proxy
-    ProxyAnswer,       ///< the proxy answered and said no itself (a login, CONNECT, SOCKS5): it works, the row fails
-    ProxyUnreachable,  ///< the proxy could not be reached or gave no tunnel: nothing went to the site
-    ProxyBrokeOff,     ///< the proxy took the request, then closed, reset or sent what is no status line
-    KeptConnectionGone ///< the connection kept from an earlier request had been closed meanwhile: no one's
+    Site,               ///< the site's, or the row's time: the request fails with it, as it would without a proxy
+    ProxyAnswer,        ///< the proxy answered and said no itself (a login, CONNECT, SOCKS5): it works, the row fails
+    ProxyUnreachable,   ///< the proxy could not be reached or gave no tunnel: nothing went to the site
+    ProxyBrokeOff,      ///< the proxy took the request, then closed, reset or sent what is no status line
+    KeptConnectionGone  ///< the connection kept from an earlier request had been closed meanwhile: no one's
 };
 
 /// What becomes of a request after one failed attempt.

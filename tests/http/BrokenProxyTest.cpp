@@ -115,31 +115,30 @@ TEST_P(BrokenProxy, ThreeFailuresInARowLeaveItOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, BrokenProxy,
-    testing::Values(
-        BrokenProxyCase{"HttpGarbage",
-                        FakeProxy::Kind::Http,
-                        {.http = "garbage\r\n\r\n"},
-                        "proxy {proxy} returned no readable answer (bad status line)",
-                        FailureKind::ProxyRequestFailed,
-                        ProxyList::Fault::BrokeOff},
-        BrokenProxyCase{"HttpClosing",
-                        FakeProxy::Kind::Http,
-                        {.closing = true},
-                        "proxy {proxy} returned no readable answer (connection closed before headers)",
-                        FailureKind::ProxyRequestFailed,
-                        ProxyList::Fault::BrokeOff},
-        BrokenProxyCase{"Socks5Silent",
-                        FakeProxy::Kind::Socks5,
-                        {.silent = true},
-                        "proxy timed out",
-                        FailureKind::ProxyTimedOut,
-                        ProxyList::Fault::Unreachable},
-        BrokenProxyCase{"Socks5Closing",
-                        FakeProxy::Kind::Socks5,
-                        {.closing = true},
-                        "proxy closed the connection",
-                        FailureKind::ProxyClosed,
-                        ProxyList::Fault::Unreachable}),
+    testing::Values(BrokenProxyCase{"HttpGarbage",
+                                    FakeProxy::Kind::Http,
+                                    {.http = "garbage\r\n\r\n"},
+                                    "proxy {proxy} returned no readable answer (bad status line)",
+                                    FailureKind::ProxyRequestFailed,
+                                    ProxyList::Fault::BrokeOff},
+                    BrokenProxyCase{"HttpClosing",
+                                    FakeProxy::Kind::Http,
+                                    {.closing = true},
+                                    "proxy {proxy} returned no readable answer (connection closed before headers)",
+                                    FailureKind::ProxyRequestFailed,
+                                    ProxyList::Fault::BrokeOff},
+                    BrokenProxyCase{"Socks5Silent",
+                                    FakeProxy::Kind::Socks5,
+                                    {.silent = true},
+                                    "proxy timed out",
+                                    FailureKind::ProxyTimedOut,
+                                    ProxyList::Fault::Unreachable},
+                    BrokenProxyCase{"Socks5Closing",
+                                    FakeProxy::Kind::Socks5,
+                                    {.closing = true},
+                                    "proxy closed the connection",
+                                    FailureKind::ProxyClosed,
+                                    ProxyList::Fault::Unreachable}),
     [](const testing::TestParamInfo<BrokenProxyCase>& row) { return std::string(row.param.name); });
 
 // An HTTP proxy that takes plain requests and never answers cannot be told from a slow site: each of its rows fails
@@ -189,9 +188,9 @@ TEST_P(SiteAnswerThroughAnHttpProxy, IsTheSitesAndGoesToNoOtherProxy) {
     std::vector<std::string> notices;
     HttpClient client;
     client.setReadTimeout(300);
-    client.setProxies(
-        listOf({&first, &second},
-               [&](const Proxy& proxy, std::size_t, ProxyList::Fault) { notices.push_back(proxy.display()); }));
+    client.setProxies(listOf({&first, &second}, [&](const Proxy& proxy, std::size_t, ProxyList::Fault) {
+        notices.push_back(proxy.display());
+    }));
     constexpr int kRows = 2 * ProxyList::kUnreachableLimit;
     for (int row = 0; row < kRows; ++row) {
         try {

@@ -113,9 +113,7 @@ TEST_P(SlowSiteThroughProxies, IsTheSitesReadTimeoutAndReachesTheSiteOncePerTemp
         std::move(parsed),
         [&](const Proxy& proxy, std::size_t, ProxyList::Fault) { notices.push_back(proxy.display()); }));
     const auto siteRequests = [&] { return c.https ? secure.requests().size() : plain.requests().size(); };
-    const auto address = [&](const std::string& target) {
-        return c.https ? secure.url(target) : plain.url(target);
-    };
+    const auto address = [&](const std::string& target) { return c.https ? secure.url(target) : plain.url(target); };
 
     // Enough rows to leave both proxies out, were a silence counted against them.
     constexpr int kSlowRows = 2 * ProxyList::kUnreachableLimit;
@@ -137,13 +135,12 @@ TEST_P(SlowSiteThroughProxies, IsTheSitesReadTimeoutAndReachesTheSiteOncePerTemp
 
 INSTANTIATE_TEST_SUITE_P(
     Proxies, SlowSiteThroughProxies,
-    testing::Values(
-        SlowSiteCase{"AbsoluteForm", false, fakes(FakeProxy::Kind::Http), false, 300, 1500ms},
-        SlowSiteCase{"ConnectTunnel", true, fakes(FakeProxy::Kind::Http), false, 300, 1500ms},
-        SlowSiteCase{"Socks5Http", false, fakes(FakeProxy::Kind::Socks5), false, 300, 1500ms},
-        SlowSiteCase{"Socks5Https", true, fakes(FakeProxy::Kind::Socks5), false, 300, 1500ms},
-        SlowSiteCase{"TinyproxyAndMicrosocksHttp", false, programs, true, 600, 2500ms},
-        SlowSiteCase{"TinyproxyAndMicrosocksHttps", true, programs, true, 600, 2500ms}),
+    testing::Values(SlowSiteCase{"AbsoluteForm", false, fakes(FakeProxy::Kind::Http), false, 300, 1500ms},
+                    SlowSiteCase{"ConnectTunnel", true, fakes(FakeProxy::Kind::Http), false, 300, 1500ms},
+                    SlowSiteCase{"Socks5Http", false, fakes(FakeProxy::Kind::Socks5), false, 300, 1500ms},
+                    SlowSiteCase{"Socks5Https", true, fakes(FakeProxy::Kind::Socks5), false, 300, 1500ms},
+                    SlowSiteCase{"TinyproxyAndMicrosocksHttp", false, programs, true, 600, 2500ms},
+                    SlowSiteCase{"TinyproxyAndMicrosocksHttps", true, programs, true, 600, 2500ms}),
     [](const testing::TestParamInfo<SlowSiteCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -14,10 +14,11 @@ RunProxies RunProxies::of(const RunSetup& setup) {
     try {
         std::weak_ptr<RunNotices> notices = proxies.notices;
         proxies.list = std::make_shared<http::ProxyList>(
-            checkedProxies(setup.settings.proxies), [notices](const http::Proxy& proxy, std::size_t stillInUse) {
+            checkedProxies(setup.settings.proxies),
+            [notices](const http::Proxy& proxy, std::size_t stillInUse, http::ProxyList::Fault fault) {
                 try {
                     if (const std::shared_ptr<RunNotices> kept = notices.lock()) {
-                        kept->add(leftOutNotice(proxy, stillInUse));
+                        kept->add(leftOutNotice(proxy, stillInUse, fault));
                     }
                 } catch (...) {
                     // Only a notice is lost; the run goes on.
@@ -30,9 +31,10 @@ RunProxies RunProxies::of(const RunSetup& setup) {
     return proxies;
 }
 
-std::string leftOutNotice(const http::Proxy& proxy, std::size_t stillInUse) {
+std::string leftOutNotice(const http::Proxy& proxy, std::size_t stillInUse, http::ProxyList::Fault fault) {
     std::string notice = "代理 " + proxy.display() + " 连续 " + std::to_string(http::ProxyList::kUnreachableLimit) +
-                         " 次无法连接，本次运行不再使用";
+                         (fault == http::ProxyList::Fault::Unreachable ? " 次无法连接" : " 次中途断开") +
+                         "，本次运行不再使用";
     if (stillInUse == 0) {
         notice += "；已没有可用的代理，其余请求都将失败";
     }

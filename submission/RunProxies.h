@@ -23,8 +23,9 @@ struct RunProxies {
     static RunProxies of(const RunSetup& setup);
 };
 
-/// "代理 socks5://10.0.0.7:1080 连续 3 次无法连接，本次运行不再使用", and when it was the last one, that every later
-/// request fails. Names the proxy without its user and password.
-std::string leftOutNotice(const http::Proxy& proxy, std::size_t stillInUse);
+/// "代理 socks5://10.0.0.7:1080 连续 3 次无法连接，本次运行不再使用" (or "连续 3 次中途断开" for a proxy that took
+/// requests and broke off), and when it was the last one, that every later request fails. Names the proxy without
+/// its user and password.
+std::string leftOutNotice(const http::Proxy& proxy, std::size_t stillInUse, http::ProxyList::Fault fault);
 
 }  // namespace mervosk::submission

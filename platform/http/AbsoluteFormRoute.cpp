@@ -7,7 +7,7 @@
 
 namespace mervosk::http {
 
-void AbsoluteFormRoute::open(Connection& connection, const UrlParts& /*url*/, std::chrono::milliseconds limit) {
+void AbsoluteFormRoute::connect(Connection& connection, const UrlParts& /*url*/, std::chrono::milliseconds limit) {
     connectToProxy(connection, limit);
 }
 
@@ -15,26 +15,18 @@ std::string AbsoluteFormRoute::request(std::string_view method, const UrlParts& 
     return writeProxiedRequest(method, url, cookies, proxy().hasUser() ? proxy().basicCredentials() : "");
 }
 
-std::optional<Failure> AbsoluteFormRoute::proxysFailure(const Failure& failure, AnswerStage stage) const {
-    // Garbage from the proxy fails on its first line; a head cut off after a status line is the site's.
-    // The row's own limit is no one's fault but the time's.
-    const bool proxys =
-        failure.kind != FailureKind::RowTimedOut &&
-        (stage == AnswerStage::None || (stage == AnswerStage::Head && failure.kind == FailureKind::BadStatusLine));
-    if (!proxys) {
-        return std::nullopt;
-    }
-    return Failure{.kind = FailureKind::ProxyRequestFailed,
-                   .detail = failure.detail,
-                   .proxy = proxy().endpoint(),
-                   .cause = failure.kind};
-}
-
 void AbsoluteFormRoute::answered(int status) const {
     // Only a proxy asks for its own login; a 407 is never the site's.
     if (status == 407) {
         throw proxyError(FailureKind::ProxyAuthFailed, proxy());
     }
+}
+
+Failure brokenOffRequest(const Failure& failure, const Proxy& proxy) {
+    return Failure{.kind = FailureKind::ProxyRequestFailed,
+                   .detail = failure.detail,
+                   .proxy = proxy.endpoint(),
+                   .cause = failure.kind};
 }
 
 }  // namespace mervosk::http

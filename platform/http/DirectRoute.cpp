@@ -7,7 +7,7 @@
 
 namespace mervosk::http {
 
-void DirectRoute::open(Connection& connection, const UrlParts& url, std::chrono::milliseconds limit) {
+void DirectRoute::connect(Connection& connection, const UrlParts& url, std::chrono::milliseconds limit) {
     connection.open(url.resolvableHost(), url.port, limit);
 }
 

@@ -78,7 +78,8 @@ enum class FailureKind : std::uint8_t {
     Socks5HostTooLong,  ///< the site's name is over the 255 bytes SOCKS5 can carry; nothing is sent
 
     // The proxy a request goes through; proxy: its "host:port". Only these are the proxy's own: after the
-    // tunnel stands, or once a readable answer to an absolute-form request has begun, every failure is the site's.
+    // tunnel stands, or once a readable answer to an absolute-form request has begun, every failure is the site's,
+    // and so is a silence once an absolute-form request is written.
     ProxyNotFound,             ///< proxy, detail: the resolver's words, when it said more than "not found"
     ProxyRefused,              ///< proxy
     ProxyUnreachable,          ///< proxy
@@ -91,8 +92,8 @@ enum class FailureKind : std::uint8_t {
     Socks5NoAcceptableMethod,  ///< proxy: it takes none of the ways to log in that we offer
     Socks5Reply,               ///< proxy, status: the reply code (RFC 1928), 1 to 255
     ProxyRequestFailed,        ///< proxy, cause, detail: an HTTP proxy took an absolute-form request and sent
-                               ///< back no readable answer (silent, closed, garbage); cause says how it failed
-    ProxiesLeftOut,            ///< every proxy of the run has been left out as unreachable
+                               ///< back no readable answer (closed, reset, garbage); cause says how it failed
+    ProxiesLeftOut,            ///< every proxy of the run has been left out (unreachable, or breaking off)
 
     RowTimedOut  ///< the whole request, redirections included, took longer than its limit
 };

@@ -20,6 +20,7 @@
 #include "platform/http/Outcome.h"
 #include "platform/http/ProxyList.h"
 #include "platform/http/RedirectTarget.h"
+#include "platform/http/RequestAttempt.h"
 #include "platform/http/RequestCancelled.h"
 #include "platform/http/ResponseReceiver.h"
 #include "platform/http/Route.h"
@@ -128,13 +129,15 @@ public:
 
 private:
     void performOnce(std::string_view method, const UrlParts& parts, BodyDelivery& delivery);
-    bool connectFor(const UrlParts& url, bool firstAttempt);
+    // Whether the request may go again after `error` of `attempt`; the connection is closed and its route given up.
+    bool goesAgain(const RequestAttempt& attempt, const HttpError& error, bool connectionLost);
+    void connectFor(const UrlParts& url, RequestAttempt& attempt);
     // Connections through a proxy depend on the route as much as on the site: they are never shared.
     bool sharesIdle() const { return m_idle && !m_routes.usesProxies(); }
     void leaveConnection();
     bool carryOnIdle(const std::string& host, const UrlParts& url, bool useTls);
-    bool exchange(const std::string& request, const UrlParts& url, bool noBody, BodyDelivery& delivery,
-                  bool mayReconnect);
+    void exchange(const std::string& request, const UrlParts& url, bool noBody, BodyDelivery& delivery,
+                  RequestAttempt& attempt);
     void takeHead(const ResponseHead& head, const UrlParts& url);
     std::chrono::milliseconds limit() const { return std::chrono::milliseconds(std::max(readTimeout, 0)); }
 
@@ -145,8 +148,7 @@ private:
     std::string m_connectedHost;     // lower case
     std::uint16_t m_connectedPort = 0;
     bool m_connectedTls = false;
-    std::shared_ptr<IdleConnections> m_idle;        // shared with the run's other clients; null: none
-    AnswerStage m_answerStage = AnswerStage::None;  // of the request under way
+    std::shared_ptr<IdleConnections> m_idle;  // shared with the run's other clients; null: none
     int m_lastStatus = 0;
     std::optional<std::string> m_lastLocation;
     CookieJar m_cookies;
@@ -232,59 +234,84 @@ void HttpClient::Impl::performOnce(std::string_view method, const UrlParts& part
     const bool secureChannel = tls == nullptr || isTlsScheme(parts);
     const std::string cookies = m_cookies.headerFor(parts.host, parts.path(), secureChannel);
     const bool noBody = method == "HEAD";
-    for (int attempt = 0;; ++attempt) {
+    for (RequestAttempt attempt = RequestAttempt::first();; attempt = RequestAttempt::again()) {
         try {
-            m_answerStage = AnswerStage::None;
-            const bool reused = connectFor(parts, attempt == 0);
-            if (exchange(m_route->request(method, parts, cookies), parts, noBody, delivery, reused && attempt == 0)) {
-                m_route->answered(m_lastStatus);
-                break;
-            }
-        } catch (const HttpError& e) {
-            m_connection.close();
-            const std::optional<Failure> proxys =
-                m_route ? m_route->proxysFailure(e.failure(), m_answerStage) : std::nullopt;
-            if (!proxys) {
-                m_route.reset();
+            connectFor(parts, attempt);
+            exchange(m_route->request(method, parts, cookies), parts, noBody, delivery, attempt);
+            m_route->answered(m_lastStatus);
+            return;
+        } catch (const ConnectionLost& e) {
+            if (!goesAgain(attempt, e, true)) {
                 throw;
             }
-            // Nothing of the site's answer came: the next proxy may carry the row.
-            m_routes.failed(*m_route, *proxys);
-            m_route.reset();
-            continue;
+        } catch (const HttpError& e) {
+            if (!goesAgain(attempt, e, false)) {
+                throw;
+            }
         } catch (...) {
             disconnect();
             throw;
         }
-        // The kept connection had been closed by the server meanwhile: connect anew, once.
-        disconnect();
     }
 }
 
-// A second attempt, after a kept connection turned out closed, always connects anew.
-bool HttpClient::Impl::connectFor(const UrlParts& url, bool firstAttempt) {
+bool HttpClient::Impl::goesAgain(const RequestAttempt& attempt, const HttpError& error, bool connectionLost) {
+    m_connection.close();
+    if (!m_route) {
+        // No route to try: the finder's own failure.
+        return false;
+    }
+    const Verdict verdict = attempt.judge(error.kind(), connectionLost);
+    switch (verdict.blame) {
+        case Blame::ProxyUnreachable:
+        case Blame::ProxyBrokeOff:
+            m_routes.failed(*m_route, error.failure(), verdict.blame);
+            break;
+        case Blame::ProxyAnswer:
+            // It answered: it works, and what it said is the row's.
+            m_routes.served(*m_route);
+            break;
+        case Blame::Site:
+        case Blame::KeptConnectionGone:
+            break;
+    }
+    m_route.reset();
+    return verdict.resend;
+}
+
+// Carries on with the kept connection when it goes to the same site, or with one another client left idle, on the
+// first attempt; else opens a new one on the next route.
+void HttpClient::Impl::connectFor(const UrlParts& url, RequestAttempt& attempt) {
     const std::string host = text::asciiLower(url.host);
     const bool useTls = isTlsScheme(url);
-    if (m_connection.isOpen() && host == m_connectedHost && url.port == m_connectedPort && useTls == m_connectedTls) {
+    if (attempt.mayCarryOn() && m_connection.isOpen() && host == m_connectedHost && url.port == m_connectedPort &&
+        useTls == m_connectedTls) {
         // Bytes that wait before the request is sent belong to no request (a stray answer, or the close).
         if (!m_connection.hasPendingInput()) {
-            return true;
+            attempt.carryOn(m_route->way());
+            return;
         }
         m_connection.close();  // out of step: good for no one
     }
     leaveConnection();
-    if (firstAttempt && carryOnIdle(host, url, useTls)) {
-        return true;
+    if (attempt.mayCarryOn() && carryOnIdle(host, url, useTls)) {
+        attempt.carryOn(RouteWay::Direct);
+        return;
     }
-    m_route = m_routes.open(m_connection, url, useTls, limit());
+    m_route = m_routes.next(useTls);
+    attempt.connect(m_route->way());
     m_connectedHost = host;
     m_connectedPort = url.port;
     m_connectedTls = useTls;
+    m_route->connect(m_connection, url, limit());
+    attempt.reach(RequestAttempt::Stage::Tunnel);
+    m_route->openTunnel(m_connection, url, limit());
+    m_routes.opened(*m_route);
     if (useTls) {
+        attempt.reach(RequestAttempt::Stage::Tls);
         m_connection.startTls(tls->context(), url.resolvableHost(),
                               TlsSessions::keyOf(host, url.port, m_route->identity()), limit());
     }
-    return false;
 }
 
 // The kept connection goes to the run's idle ones, for a client whose request goes to its site; without them it is
@@ -317,60 +344,40 @@ bool HttpClient::Impl::carryOnIdle(const std::string& host, const UrlParts& url,
     return false;
 }
 
-// Returns false when a kept connection ended before any byte of the response, so that it is worth
-// connecting anew; `mayReconnect` says whether that is allowed.
-bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url, bool noBody, BodyDelivery& delivery,
-                                bool mayReconnect) {
-    try {
-        m_connection.send(request);
-    } catch (const ConnectionLost&) {
-        if (mayReconnect) {
-            return false;
-        }
-        throw;
-    }
+// Sends the request and reads its answer, telling `attempt` each stage it comes to. Throws HttpError (ConnectionLost
+// when the peer closed or reset) unless the answer was read, or its status already failed the request.
+void HttpClient::Impl::exchange(const std::string& request, const UrlParts& url, bool noBody, BodyDelivery& delivery,
+                                RequestAttempt& attempt) {
+    attempt.reach(RequestAttempt::Stage::Send);
+    m_connection.send(request);
+    attempt.reach(RequestAttempt::Stage::AwaitHead);
     ResponseReceiver receiver(noBody, delivery);
-    bool anyByte = false;
     bool headTaken = false;
     // Cookies and the length count as soon as the head is in, whatever happens to the body.
     const auto takeHeadOnce = [&] {
         if (!headTaken && receiver.headDone()) {
             headTaken = true;
-            m_answerStage = AnswerStage::Body;
-            if (!m_route->servedOnOpen()) {
-                m_routes.served(*m_route);
-            }
+            attempt.reach(RequestAttempt::Stage::Body);
+            m_routes.served(*m_route);
             takeHead(receiver.head(), url);
         }
     };
     try {
         while (!receiver.done()) {
-            std::size_t received = 0;
-            try {
-                received = m_connection.receive(m_buffer.get(), kBufferBytes, limit());
-            } catch (const ConnectionLost&) {
-                if (mayReconnect && !anyByte) {
-                    return false;
-                }
-                throw;
-            }
+            const std::size_t received = m_connection.receive(m_buffer.get(), kBufferBytes, limit());
             if (received == 0) {
-                if (mayReconnect && !anyByte) {
-                    return false;
-                }
                 m_connection.close();
                 receiver.feedEnd();
                 break;
             }
-            anyByte = true;
-            m_answerStage = std::max(m_answerStage, AnswerStage::Head);
+            attempt.reach(RequestAttempt::Stage::Head);
             receiver.feed(std::string_view(m_buffer.get(), received));
             takeHeadOnce();
             delivery.afterRead();
             if (delivery.failure() && (receiver.bodyUntilClose() || receiver.bodyBytes() > kFailedBodyLimit)) {
                 // Reading a failed response further would only wait for the server to close or stop.
                 m_connection.close();
-                return true;
+                return;
             }
             if (!delivery.failure() && !delivery.keepsBody() && receiver.bodyBytes() > kThrownAwayBodyLimit) {
                 m_connection.close();
@@ -384,14 +391,13 @@ bool HttpClient::Impl::exchange(const std::string& request, const UrlParts& url,
         }
         // The body of a failed response went wrong: its status stays the reason.
         m_connection.close();
-        return true;
+        return;
     }
     const int status = receiver.head().status;
     if (receiver.head().connectionClose || receiver.bodyUntilClose() || receiver.extraBytes() ||
         (status > 100 && status < 200)) {
         m_connection.close();
     }
-    return true;
 }
 
 void HttpClient::Impl::takeHead(const ResponseHead& head, const UrlParts& url) {

@@ -76,13 +76,15 @@ public:
     int status() const;
 
     /// Sends every request through a proxy of `proxies`, which clients may share: each new connection takes the
-    /// next one in turn (ProxyList::take). One that cannot be reached, breaks off, or sends no readable answer before
-    /// the site's answer begins passes the request on to the next, at most once per proxy for each request, and when
-    /// none is left the request fails as the last one did, or as "all proxies left out" (see Route). A plain http://
-    /// request goes to an HTTP proxy in absolute form ("GET http://site/path HTTP/1.1", Proxy-Authorization when it has
-    /// a user); an https:// one through its CONNECT tunnel, and any request through a SOCKS5 proxy's connection, as to
-    /// the site itself: TLS, certificates, cookies, kept connections and redirections as without a proxy. The site's
-    /// name is never resolved here. Null, the default: straight to the sites. Closes the kept connection.
+    /// next one in turn (ProxyList::take). One that cannot be reached or gives no tunnel, or that takes a plain request
+    /// and then closes, resets or answers what is no status line, passes the request on to the next, at most once per
+    /// proxy for each request, and when none is left the request fails as the last one did, or as "all proxies left
+    /// out". A silence once the request is written is the site's ("read timed out"), and the request is never sent
+    /// again after it (see RequestAttempt). A plain http:// request goes to an HTTP proxy in absolute form
+    /// ("GET http://site/path HTTP/1.1", Proxy-Authorization when it has a user); an https:// one through its CONNECT
+    /// tunnel, and any request through a SOCKS5 proxy's connection, as to the site itself: TLS, certificates, cookies,
+    /// kept connections and redirections as without a proxy. The site's name is never resolved here. Null, the default:
+    /// straight to the sites. Closes the kept connection.
     void setProxies(std::shared_ptr<ProxyList> proxies);
     bool usesProxies() const;
 

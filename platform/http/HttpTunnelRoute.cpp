@@ -7,8 +7,11 @@
 
 namespace mervosk::http {
 
-void HttpTunnelRoute::open(Connection& connection, const UrlParts& url, std::chrono::milliseconds limit) {
+void HttpTunnelRoute::connect(Connection& connection, const UrlParts& /*url*/, std::chrono::milliseconds limit) {
     connectToProxy(connection, limit);
+}
+
+void HttpTunnelRoute::openTunnel(Connection& connection, const UrlParts& url, std::chrono::milliseconds limit) {
     openHttpTunnel(connection, proxy(), url, limit);
 }
 

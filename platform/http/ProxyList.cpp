@@ -9,7 +9,8 @@ namespace mervosk::http {
 ProxyList::ProxyList(std::vector<Proxy> proxies, LeftOutNotice leftOut)
     : m_proxies(std::move(proxies)),
       m_leftOut(std::move(leftOut)),
-      m_missesInARow(m_proxies.size(), 0),
+      m_unreachableInARow(m_proxies.size(), 0),
+      m_brokenOffInARow(m_proxies.size(), 0),
       m_leftOutFlags(m_proxies.size(), false) {}
 
 std::optional<std::size_t> ProxyList::take(const std::vector<bool>& skip) {
@@ -28,14 +29,29 @@ std::optional<std::size_t> ProxyList::take(const std::vector<bool>& skip) {
 
 void ProxyList::reached(std::size_t index) {
     const std::lock_guard lock(m_mutex);
-    m_missesInARow.at(index) = 0;
+    m_unreachableInARow.at(index) = 0;
+    m_brokenOffInARow.at(index) = 0;
+}
+
+void ProxyList::connected(std::size_t index) {
+    const std::lock_guard lock(m_mutex);
+    m_unreachableInARow.at(index) = 0;
 }
 
 void ProxyList::unreachable(std::size_t index) {
+    miss(index, Fault::Unreachable);
+}
+
+void ProxyList::brokeOff(std::size_t index) {
+    miss(index, Fault::BrokeOff);
+}
+
+void ProxyList::miss(std::size_t index, Fault fault) {
     std::size_t stillInUse = 0;
     {
         const std::lock_guard lock(m_mutex);
-        if (m_leftOutFlags.at(index) || ++m_missesInARow[index] < kUnreachableLimit) {
+        int& inARow = fault == Fault::Unreachable ? m_unreachableInARow.at(index) : m_brokenOffInARow.at(index);
+        if (m_leftOutFlags.at(index) || ++inARow < kUnreachableLimit) {
             return;
         }
         m_leftOutFlags[index] = true;
@@ -44,7 +60,7 @@ void ProxyList::unreachable(std::size_t index) {
         }
     }
     if (m_leftOut) {
-        m_leftOut(m_proxies[index], stillInUse);
+        m_leftOut(m_proxies[index], stillInUse, fault);
     }
 }
 

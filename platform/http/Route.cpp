@@ -4,10 +4,6 @@
 
 namespace mervosk::http {
 
-std::optional<Failure> Route::proxysFailure(const Failure& /*failure*/, AnswerStage /*stage*/) const {
-    return std::nullopt;
-}
-
 void Route::answered(int /*status*/) const {}
 
 bool passesToNextProxy(FailureKind kind) {
@@ -19,7 +15,6 @@ bool passesToNextProxy(FailureKind kind) {
         case FailureKind::ProxyConnectFailed:
         case FailureKind::ProxyClosed:
         case FailureKind::ProxyBadAnswer:
-        case FailureKind::ProxyRequestFailed:
             return true;
         default:
             return false;

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/http/AbsoluteFormRoute.h"
-#include "platform/http/Connection.h"
 #include "platform/http/DirectRoute.h"
 #include "platform/http/HttpTunnelRoute.h"
 #include "platform/http/ProxyList.h"
@@ -35,33 +34,12 @@ void RouteFinder::startRow() {
     m_lastFailure.reset();
 }
 
-std::unique_ptr<Route> RouteFinder::open(Connection& connection, const UrlParts& url, bool useTls,
-                                         std::chrono::milliseconds limit) {
+std::unique_ptr<Route> RouteFinder::next(bool useTls) {
     if (!m_proxies) {
-        auto route = std::make_unique<DirectRoute>();
-        route->open(connection, url, limit);
-        return route;
+        return std::make_unique<DirectRoute>();
     }
-    while (const std::optional<std::size_t> index = m_proxies->take(m_failedThisRow)) {
-        std::unique_ptr<Route> route = proxyRoute(m_proxies->at(*index), *index, useTls);
-        try {
-            route->open(connection, url, limit);
-        } catch (const HttpError& e) {
-            connection.close();
-            if (passesToNextProxy(e.kind())) {
-                failed(*route, e.failure());
-                continue;
-            }
-            // It answered: it works, and what it said is the row's.
-            if (isProxyFailure(e.kind())) {
-                served(*route);
-            }
-            throw;
-        }
-        if (route->servedOnOpen()) {
-            served(*route);
-        }
-        return route;
+    if (const std::optional<std::size_t> index = m_proxies->take(m_failedThisRow)) {
+        return proxyRoute(m_proxies->at(*index), *index, useTls);
     }
     if (m_lastFailure) {
         throw *m_lastFailure;
@@ -69,15 +47,35 @@ std::unique_ptr<Route> RouteFinder::open(Connection& connection, const UrlParts&
     throw HttpError(FailureKind::ProxiesLeftOut);
 }
 
-void RouteFinder::failed(const Route& route, const Failure& failure) {
+void RouteFinder::opened(const Route& route) {
+    const std::optional<std::size_t> index = route.proxyIndex();
+    if (!index) {
+        return;
+    }
+    // In absolute form the proxy has done its part only once an answer comes through it.
+    if (route.way() == RouteWay::AbsoluteForm) {
+        m_proxies->connected(*index);
+    } else {
+        m_proxies->reached(*index);
+    }
+}
+
+void RouteFinder::failed(const Route& route, const Failure& failure, Blame blame) {
     const std::size_t index = route.proxyIndex().value();
     m_failedThisRow.at(index) = true;
-    m_lastFailure.emplace(failure);
-    m_proxies->unreachable(index);
+    if (blame == Blame::ProxyBrokeOff) {
+        m_lastFailure.emplace(brokenOffRequest(failure, m_proxies->at(index)));
+        m_proxies->brokeOff(index);
+    } else {
+        m_lastFailure.emplace(failure);
+        m_proxies->unreachable(index);
+    }
 }
 
 void RouteFinder::served(const Route& route) {
-    m_proxies->reached(route.proxyIndex().value());
+    if (const std::optional<std::size_t> index = route.proxyIndex()) {
+        m_proxies->reached(*index);
+    }
 }
 
 }  // namespace mervosk::http

@@ -2,24 +2,22 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/http/HttpError.h"
+#include "platform/http/RequestAttempt.h"
 #include "platform/http/Route.h"
-#include "platform/http/UrlParts.h"
 
 namespace mervosk::http {
 
-class Connection;
 class ProxyList;
 
-/// Opens the route of each new connection of one client: straight to the site, or through the next proxy in turn
-/// (ProxyList::take) that has not failed the current row. A proxy that fails so that the next one may carry the
-/// request (passesToNextProxy) is counted toward leaving it out and not tried again for the row, so that no row
-/// goes twice to the same proxy; one that did its part starts its count again.
+/// Chooses the route of each new connection of one client: straight to the site, or through the next proxy in turn
+/// (ProxyList::take) that has not failed the current row, and tells the list how its proxies fare. A proxy that
+/// failed so that the next one may carry the request is counted toward leaving it out and not tried again for the
+/// row, so that no row goes twice to the same proxy; one that did its part starts its count again.
 class RouteFinder {
 public:
     /// Null `proxies`: straight to the sites.
@@ -29,13 +27,15 @@ public:
 
     /// A new row begins: every proxy may be tried again.
     void startRow();
-    /// Opens `connection` to the site of `url` on a route and returns it. Throws HttpError: when no proxy is left
-    /// for the row, the last one's failure, or ProxiesLeftOut.
-    std::unique_ptr<Route> open(Connection& connection, const UrlParts& url, bool useTls,
-                                std::chrono::milliseconds limit);
-    /// The proxy of `route` failed the request with `failure` (a passesToNextProxy kind): the row moves on.
-    void failed(const Route& route, const Failure& failure);
-    /// The proxy of `route` has done its part: an answer came through it.
+    /// The route for a new connection to a site, `useTls` or not; not yet opened. Throws HttpError when no proxy is
+    /// left for the row: the last one's failure, or ProxiesLeftOut.
+    std::unique_ptr<Route> next(bool useTls);
+    /// `route` is open: its proxy took the connection, and did its part when a tunnel stands.
+    void opened(const Route& route);
+    /// The proxy of `route` failed the request with `failure` so that the next proxy may carry it (`blame`:
+    /// ProxyUnreachable or ProxyBrokeOff): the row moves on, and the failure stands for the row when none is left.
+    void failed(const Route& route, const Failure& failure, Blame blame);
+    /// The proxy of `route` has done its part: an answer came through it. Nothing for a straight route.
     void served(const Route& route);
 
 private:

@@ -8,11 +8,14 @@
 
 namespace mervosk::http {
 
-void Socks5Route::open(Connection& connection, const UrlParts& url, std::chrono::milliseconds limit) {
+void Socks5Route::connect(Connection& connection, const UrlParts& url, std::chrono::milliseconds limit) {
     if (!fitsSocks5(url)) {
         throw HttpError(FailureKind::Socks5HostTooLong);
     }
     connectToProxy(connection, limit);
+}
+
+void Socks5Route::openTunnel(Connection& connection, const UrlParts& url, std::chrono::milliseconds limit) {
     openSocks5Tunnel(connection, proxy(), url, limit);
 }
 

@@ -27,6 +27,7 @@ struct BrokenProxyCase {
     FakeProxy::Answers answers;
     const char* reason;  // {proxy} stands for its "host:port"
     FailureKind expectedKind;
+    ProxyList::Fault fault;  // how its failures count toward leaving it out
 };
 
 void PrintTo(const BrokenProxyCase& c, std::ostream* os) {
@@ -94,14 +95,16 @@ TEST_P(BrokenProxy, TheNextProxyCarriesTheRow) {
     EXPECT_EQ(site.requests().size(), 1u);
 }
 
-// Its failures count in a row like those of a dead proxy: after three it is left out, and the rows that follow
-// go through the working one alone.
+// Its failures count in a row: after three it is left out, said to be unreachable or to break off as it did, and the
+// rows that follow go through the working one alone.
 TEST_P(BrokenProxy, ThreeFailuresInARowLeaveItOut) {
     FakeProxy working(FakeProxy::Kind::Http, site.port());
     std::vector<std::string> notices;
-    client.setProxies(listOf({&broken, &working}, [&](const Proxy& proxy, std::size_t stillInUse) {
-        notices.push_back(proxy.display() + " " + std::to_string(stillInUse));
-    }));
+    client.setProxies(
+        listOf({&broken, &working}, [&](const Proxy& proxy, std::size_t stillInUse, ProxyList::Fault fault) {
+            EXPECT_EQ(fault, GetParam().fault);
+            notices.push_back(proxy.display() + " " + std::to_string(stillInUse));
+        }));
     for (int row = 0; row < 8; ++row) {
         EXPECT_EQ(attemptGet(client, siteUrl(row)), "ok") << "row " << row;
     }
@@ -112,30 +115,56 @@ TEST_P(BrokenProxy, ThreeFailuresInARowLeaveItOut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, BrokenProxy,
-    testing::Values(
-        BrokenProxyCase{"HttpSilent",
-                        FakeProxy::Kind::Http,
-                        {.silent = true},
-                        "proxy {proxy} returned no readable answer (read timed out)",
-                        FailureKind::ProxyRequestFailed},
-        BrokenProxyCase{"HttpGarbage",
-                        FakeProxy::Kind::Http,
-                        {.http = "garbage\r\n\r\n"},
-                        "proxy {proxy} returned no readable answer (bad status line)",
-                        FailureKind::ProxyRequestFailed},
-        BrokenProxyCase{"HttpClosing",
-                        FakeProxy::Kind::Http,
-                        {.closing = true},
-                        "proxy {proxy} returned no readable answer (connection closed before headers)",
-                        FailureKind::ProxyRequestFailed},
-        BrokenProxyCase{
-            "Socks5Silent", FakeProxy::Kind::Socks5, {.silent = true}, "proxy timed out", FailureKind::ProxyTimedOut},
-        BrokenProxyCase{"Socks5Closing",
-                        FakeProxy::Kind::Socks5,
-                        {.closing = true},
-                        "proxy closed the connection",
-                        FailureKind::ProxyClosed}),
+    testing::Values(BrokenProxyCase{"HttpGarbage",
+                                    FakeProxy::Kind::Http,
+                                    {.http = "garbage\r\n\r\n"},
+                                    "proxy {proxy} returned no readable answer (bad status line)",
+                                    FailureKind::ProxyRequestFailed,
+                                    ProxyList::Fault::BrokeOff},
+                    BrokenProxyCase{"HttpClosing",
+                                    FakeProxy::Kind::Http,
+                                    {.closing = true},
+                                    "proxy {proxy} returned no readable answer (connection closed before headers)",
+                                    FailureKind::ProxyRequestFailed,
+                                    ProxyList::Fault::BrokeOff},
+                    BrokenProxyCase{"Socks5Silent",
+                                    FakeProxy::Kind::Socks5,
+                                    {.silent = true},
+                                    "proxy timed out",
+                                    FailureKind::ProxyTimedOut,
+                                    ProxyList::Fault::Unreachable},
+                    BrokenProxyCase{"Socks5Closing",
+                                    FakeProxy::Kind::Socks5,
+                                    {.closing = true},
+                                    "proxy closed the connection",
+                                    FailureKind::ProxyClosed,
+                                    ProxyList::Fault::Unreachable}),
     [](const testing::TestParamInfo<BrokenProxyCase>& row) { return std::string(row.param.name); });
+
+// An HTTP proxy that takes plain requests and never answers cannot be told from a slow site: each of its rows fails
+// as the site's silence, goes to no other proxy, and the proxy stays in use.
+TEST(SilentHttpProxy, ShowsAsTheSitesReadTimeoutsAndIsNeverLeftOut) {
+    ScriptedServer site;
+    site.setDefaultReply(Script::reply("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok"));
+    FakeProxy silent(FakeProxy::Kind::Http, site.port(), {.silent = true});
+    FakeProxy working(FakeProxy::Kind::Http, site.port());
+    std::vector<std::string> notices;
+    HttpClient client;
+    client.setReadTimeout(300);
+    client.setProxies(listOf({&silent, &working}, [&](const Proxy& proxy, std::size_t, ProxyList::Fault) {
+        notices.push_back(proxy.display());
+    }));
+    constexpr int kRows = 2 * ProxyList::kUnreachableLimit + 2;
+    for (int row = 0; row < kRows; ++row) {
+        const std::string outcome =
+            attemptGet(client, "http://site.invalid:" + port(site.port()) + "/" + std::to_string(row));
+        EXPECT_EQ(outcome, row % 2 == 0 ? "read timed out" : "ok") << "row " << row;
+    }
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(silent.connectionCount(), static_cast<std::size_t>(kRows / 2));
+    EXPECT_EQ(working.connectionCount(), static_cast<std::size_t>(kRows / 2));
+    EXPECT_EQ(site.requests().size(), static_cast<std::size_t>(kRows / 2));
+}
 
 // Once the status line has come through the proxy, what follows is the site's: it is named as the site's, the row
 // is not sent again through another proxy, and the proxy counts as working.
@@ -159,8 +188,9 @@ TEST_P(SiteAnswerThroughAnHttpProxy, IsTheSitesAndGoesToNoOtherProxy) {
     std::vector<std::string> notices;
     HttpClient client;
     client.setReadTimeout(300);
-    client.setProxies(
-        listOf({&first, &second}, [&](const Proxy& proxy, std::size_t) { notices.push_back(proxy.display()); }));
+    client.setProxies(listOf({&first, &second}, [&](const Proxy& proxy, std::size_t, ProxyList::Fault) {
+        notices.push_back(proxy.display());
+    }));
     constexpr int kRows = 2 * ProxyList::kUnreachableLimit;
     for (int row = 0; row < kRows; ++row) {
         try {
@@ -194,7 +224,8 @@ TEST(Socks5HostName, TooLongIsTheSitesFailureAndLeavesTheProxyIn) {
     FakeProxy proxy(FakeProxy::Kind::Socks5, site.port());
     std::vector<std::string> notices;
     HttpClient client;
-    client.setProxies(listOf({&proxy}, [&](const Proxy& p, std::size_t) { notices.push_back(p.display()); }));
+    client.setProxies(
+        listOf({&proxy}, [&](const Proxy& p, std::size_t, ProxyList::Fault) { notices.push_back(p.display()); }));
     for (int row = 0; row < ProxyList::kUnreachableLimit + 1; ++row) {
         try {
             client.get("http://" + std::string(256, 'a') + "/");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -33,7 +34,8 @@ TEST(ProxyRotation, SkipsThoseMarked) {
 
 TEST(ProxyRotation, ThirdMissInARowLeavesTheProxyOutAndSaysSoOnce) {
     std::vector<std::string> notices;
-    ProxyList list(threeProxies(), [&](const Proxy& proxy, std::size_t stillInUse) {
+    ProxyList list(threeProxies(), [&](const Proxy& proxy, std::size_t stillInUse, ProxyList::Fault fault) {
+        EXPECT_EQ(fault, ProxyList::Fault::Unreachable);
         notices.push_back(proxy.display() + " " + std::to_string(stillInUse));
     });
     list.unreachable(1);
@@ -60,6 +62,46 @@ TEST(ProxyRotation, AReachedProxyStartsCountingAgain) {
     EXPECT_FALSE(list.isLeftOut(0));
 }
 
+// Breaking off requests and failing to connect are counted apart, each in its own row, and the notice says which.
+TEST(ProxyRotation, ThirdBreakOffInARowLeavesTheProxyOutAsBrokenOff) {
+    std::vector<std::string> notices;
+    ProxyList list(threeProxies(), [&](const Proxy& proxy, std::size_t stillInUse, ProxyList::Fault fault) {
+        notices.push_back(proxy.display() + " " + std::to_string(stillInUse) +
+                          (fault == ProxyList::Fault::BrokeOff ? " broke off" : " unreachable"));
+    });
+    list.brokeOff(0);
+    list.unreachable(0);
+    list.brokeOff(0);
+    list.unreachable(0);
+    EXPECT_FALSE(list.isLeftOut(0));
+    list.brokeOff(0);
+    EXPECT_TRUE(list.isLeftOut(0));
+    list.unreachable(0);
+    EXPECT_EQ(notices, (std::vector<std::string>{"http://a:1 2 broke off"}));
+}
+
+// Taking the connection shows that the proxy can be reached, not that it carries requests; an answer shows both.
+TEST(ProxyRotation, AConnectionTakenRestartsOnlyTheCountOfFailuresToConnect) {
+    ProxyList list(threeProxies());
+    list.unreachable(1);
+    list.unreachable(1);
+    list.brokeOff(1);
+    list.brokeOff(1);
+    list.connected(1);
+    list.unreachable(1);
+    list.unreachable(1);
+    EXPECT_FALSE(list.isLeftOut(1));
+    list.brokeOff(1);
+    EXPECT_TRUE(list.isLeftOut(1));
+
+    list.brokeOff(2);
+    list.brokeOff(2);
+    list.reached(2);
+    list.brokeOff(2);
+    list.brokeOff(2);
+    EXPECT_FALSE(list.isLeftOut(2));
+}
+
 TEST(ProxyRotation, NoneIsLeftOnceAllAreLeftOut) {
     ProxyList list({parseProxy("http://a:1")});
     for (int i = 0; i < ProxyList::kUnreachableLimit; ++i) {
@@ -70,7 +112,7 @@ TEST(ProxyRotation, NoneIsLeftOnceAllAreLeftOut) {
 
 TEST(ProxyRotation, ManyThreadsShareTheTurnAndTheNoticeFiresOnce) {
     std::atomic<int> notices{0};
-    ProxyList list(threeProxies(), [&](const Proxy&, std::size_t) { ++notices; });
+    ProxyList list(threeProxies(), [&](const Proxy&, std::size_t, ProxyList::Fault) { ++notices; });
     std::vector<std::atomic<int>> counts(3);
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t) {

@@ -231,9 +231,11 @@ TEST_F(ProxyListOfAClient, ADeadProxyPassesEachRequestOnUntilItIsLeftOut) {
     FakeProxy live(FakeProxy::Kind::Socks5, site.port());
     const std::string dead = deadProxy();
     std::vector<std::string> notices;
-    client.setProxies(
-        std::make_shared<ProxyList>(std::vector<Proxy>{parseProxy(dead), parseProxy(live.url())},
-                                    [&](const Proxy& proxy, std::size_t) { notices.push_back(proxy.display()); }));
+    client.setProxies(std::make_shared<ProxyList>(std::vector<Proxy>{parseProxy(dead), parseProxy(live.url())},
+                                                  [&](const Proxy& proxy, std::size_t, ProxyList::Fault fault) {
+                                                      EXPECT_EQ(fault, ProxyList::Fault::Unreachable);
+                                                      notices.push_back(proxy.display());
+                                                  }));
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(attemptGet(client, "http://site.invalid:" + port(site.port()) + "/" + std::to_string(i)), "ok");
         EXPECT_EQ(notices.size(), i < 2 ? 0u : 1u) << "after request " << i;

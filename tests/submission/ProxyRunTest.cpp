@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -190,7 +191,8 @@ TEST_P(RunWithABrokenProxy, LosesNoRowAndIsLeftOut) {
         }
     }
     EXPECT_EQ(failed, 0);
-    EXPECT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices, (std::vector<std::string>{"代理 " + http::parseProxy(broken.url()).display() +
+                                                 " 连续 3 次中途断开，本次运行不再使用"}));
     EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(kRows));
     // Workers may each have taken it before the first third failure was counted.
     EXPECT_LE(broken.connectionCount(), static_cast<std::size_t>(http::ProxyList::kUnreachableLimit + GetParam().jobs));
@@ -200,10 +202,69 @@ INSTANTIATE_TEST_SUITE_P(Answers, RunWithABrokenProxy,
                          testing::Values(BrokenProxyRunCase{"Garbage", {.http = "garbage\r\n\r\n"}, 1},
                                          BrokenProxyRunCase{"GarbageFourJobs", {.http = "garbage\r\n\r\n"}, 4},
                                          BrokenProxyRunCase{"Closing", {.closing = true}, 1},
-                                         BrokenProxyRunCase{"Silent", {.silent = true}, 1}),
+                                         BrokenProxyRunCase{"ClosingFourJobs", {.closing = true}, 4}),
                          [](const testing::TestParamInfo<BrokenProxyRunCase>& row) {
                              return std::string(row.param.name);
                          });
+
+// A proxy that takes plain requests and never answers looks like a slow site: its rows fail as the site's silence,
+// none goes again through the other proxy, and it stays in use.
+TEST_F(ProxyRun, ASilentHttpProxyGivesTheSitesReadTimeoutsAndIsNotLeftOut) {
+    server.setDefaultReply(Script::reply("HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Length: 2\r\n\r\nok"));
+    constexpr int kRows = 8;
+    std::vector<std::optional<std::string>> templates;
+    for (int i = 0; i < kRows; ++i) {
+        templates.emplace_back("http://site.invalid:" + std::to_string(server.port()) + "/t" + std::to_string(i));
+    }
+    writeTemplateDb(dir.path() / "db1.mdb", templates);
+    FakeProxy silent(FakeProxy::Kind::Http, server.port(), {.silent = true});
+    FakeProxy working(FakeProxy::Kind::Http, server.port());
+    auto window = std::make_shared<RecordingWindow>("d.com");
+    SubmitRun(RunSetup(store, window, std::make_shared<RunHandle>(),
+                       {.timeoutMs = 300, .proxies = {silent.url(), working.url()}}));
+    const std::vector<ResultRow> rows = window->rows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRows));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].status, i % 2 == 0 ? kStatusFailure : kStatusSuccess) << i;
+        EXPECT_EQ(rows[i].reason, i % 2 == 0 ? "read timed out" : "") << i;
+        EXPECT_EQ(rows[i].notice, "") << i;
+    }
+    EXPECT_EQ(silent.connectionCount() + working.connectionCount(), static_cast<std::size_t>(kRows));
+    EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(kRows / 2));
+}
+
+// A slow site behind tinyproxy and microsocks, as users run them: each template reaches the site once, its row fails
+// as the site's silence, neither proxy is left out, and the fast page after them goes through.
+TEST_F(ProxyRun, ASlowSiteBehindProxyProgramsGetsEachTemplateOnce) {
+    for (const Program program : {Program::Tinyproxy, Program::Microsocks}) {
+        if (const std::optional<std::string> why = ProxyProcess::missing(program)) {
+            GTEST_SKIP() << *why;
+        }
+    }
+    const ProxyProcess tinyproxy(Program::Tinyproxy);
+    const ProxyProcess microsocks(Program::Microsocks);
+    server.setDefaultReply(
+        Script().pause(std::chrono::milliseconds(2500)).send("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"));
+    server.setReplyFor("/fast", Script::ok());
+    constexpr int kSlow = 8;
+    std::vector<std::optional<std::string>> templates;
+    for (int i = 0; i < kSlow; ++i) {
+        templates.emplace_back(server.url("/slow" + std::to_string(i) + "?d=@#$@#$"));
+    }
+    templates.emplace_back(server.url("/fast"));
+    writeTemplateDb(dir.path() / "db1.mdb", templates);
+    auto window = std::make_shared<RecordingWindow>("d.com");
+    SubmitRun(RunSetup(store, window, std::make_shared<RunHandle>(),
+                       {.timeoutMs = 600, .proxies = {tinyproxy.url(), microsocks.url()}}));
+    const std::vector<ResultRow> rows = window->rows();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(kSlow + 1));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].reason, i < kSlow ? "read timed out" : "") << i << tinyproxy.log() << microsocks.log();
+        EXPECT_EQ(rows[i].notice, "") << i;
+    }
+    EXPECT_TRUE(server.waitForRequests(kSlow + 1));
+    EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(kSlow + 1));
+}
 
 TEST_F(ProxyRun, WhenEveryProxyIsLeftOutTheRowsSaySo) {
     writeTemplateDb(dir.path() / "db1.mdb",
@@ -253,9 +314,14 @@ TEST_F(ProxyRun, ATrialTellsWhichProxiesCarryARequest) {
     EXPECT_EQ(server.requests().size(), 1u);
 }
 
-TEST_F(ProxyRun, TheNoticeNamesTheProxyWithoutItsLogin) {
-    EXPECT_EQ(leftOutNotice(http::parseProxy("http://bob:s3cret@10.0.0.7:3128"), 1),
+TEST_F(ProxyRun, TheNoticeNamesTheProxyWithoutItsLoginAndHowItFailed) {
+    const http::Proxy proxy = http::parseProxy("http://bob:s3cret@10.0.0.7:3128");
+    EXPECT_EQ(leftOutNotice(proxy, 1, http::ProxyList::Fault::Unreachable),
               "代理 http://10.0.0.7:3128 连续 3 次无法连接，本次运行不再使用");
+    EXPECT_EQ(leftOutNotice(proxy, 1, http::ProxyList::Fault::BrokeOff),
+              "代理 http://10.0.0.7:3128 连续 3 次中途断开，本次运行不再使用");
+    EXPECT_EQ(leftOutNotice(proxy, 0, http::ProxyList::Fault::BrokeOff),
+              "代理 http://10.0.0.7:3128 连续 3 次中途断开，本次运行不再使用；已没有可用的代理，其余请求都将失败");
 }
 
 }  // namespace

@@ -72,8 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   0,
                   http::FailureKind::ProxyRequestFailed},
-        TrialCase{
-            "HttpSilent", FakeProxy::Kind::Http, {.silent = true}, false, 0, http::FailureKind::ProxyRequestFailed},
+        // A silence after the request cannot be told from a slow site's: it proves nothing either way.
+        TrialCase{"HttpSilent", FakeProxy::Kind::Http, {.silent = true}, false, 0, http::FailureKind::ReadTimedOut},
         TrialCase{
             "HttpClosing", FakeProxy::Kind::Http, {.closing = true}, false, 0, http::FailureKind::ProxyRequestFailed},
         TrialCase{

@@ -10,6 +10,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -58,6 +60,7 @@ public:
                 ::shutdown(fd, SHUT_RDWR);
             }
         }
+        m_stopped.notify_all();
         ::shutdown(m_listener, SHUT_RDWR);
         m_acceptor.join();
         for (std::thread& session : m_sessions) {
@@ -132,6 +135,7 @@ public:
                     const std::string request = pending.substr(0, end + 4);
                     pending.erase(0, end + 4);
                     const std::string reply = replyFor(request);
+                    waitBeforeAnswer();
                     failed = SSL_write(ssl, reply.data(), static_cast<int>(reply.size())) <= 0;
                 }
                 if (failed) {
@@ -157,6 +161,7 @@ public:
                 const std::string request = pending.substr(0, end + 4);
                 pending.erase(0, end + 4);
                 const std::string reply = replyFor(request);
+                waitBeforeAnswer();
                 ::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
             }
         }
@@ -172,6 +177,12 @@ public:
         return fixed != m_replies.end() ? fixed->second : "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
     }
 
+    // A slow site: the answer waits, unless the server is stopping.
+    void waitBeforeAnswer() {
+        std::unique_lock lock(m_mutex);
+        m_stopped.wait_for(lock, m_answerDelay, [this] { return m_stopping; });
+    }
+
     const bool m_handshake;
     const bool m_tls;
     SSL_CTX* m_context = nullptr;
@@ -179,8 +190,10 @@ public:
     std::uint16_t m_port = 0;
     std::thread m_acceptor;
     mutable std::mutex m_mutex;
+    std::condition_variable m_stopped;
     // Guarded by m_mutex:
     bool m_stopping = false;
+    std::chrono::milliseconds m_answerDelay{0};
     std::vector<int> m_connections;
     std::vector<std::thread> m_sessions;
     std::size_t m_handshakes = 0;
@@ -207,6 +220,11 @@ std::string TlsServer::url(const std::string& target) const {
 void TlsServer::setReplyFor(const std::string& target, const std::string& response) {
     const std::lock_guard lock(m_impl->m_mutex);
     m_impl->m_replies[target] = response;
+}
+
+void TlsServer::setAnswerDelay(std::chrono::milliseconds delay) {
+    const std::lock_guard lock(m_impl->m_mutex);
+    m_impl->m_answerDelay = delay;
 }
 
 std::size_t TlsServer::connectionCount() const {

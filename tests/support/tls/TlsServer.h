@@ -28,6 +28,8 @@ public:
     std::string url(const std::string& target = "/") const;
     /// The raw answer to requests for `target` (the request line's second word).
     void setReplyFor(const std::string& target, const std::string& response);
+    /// Every answer is written `delay` after its request came in full, as by a slow site.
+    void setAnswerDelay(std::chrono::milliseconds delay);
 
     std::size_t connectionCount() const;
     /// Completed handshakes.

@@ -41,6 +41,8 @@ error_code lastSystemError() {
 
 // A wait without a wake-up descriptor looks at its cancellation this often.
 constexpr int kCancellationPollMs = 20;
+// A lookup that got no descriptor of its own is looked at this often.
+constexpr int kLookupPollMs = 5;
 
 std::optional<Clock::time_point> deadlineAfter(std::chrono::milliseconds limit) {
     if (limit.count() <= 0) {
@@ -196,7 +198,12 @@ std::vector<boost::asio::ip::address> Connection::addressesOf(const std::string&
         m_hosts ? m_hosts->lookUp(host) : HostLookup::start(systemResolver(), host);
     // The lookup cannot be interrupted, but it can be left behind: a stop or the row's limit ends this wait only.
     while (!lookup->done()) {
-        waitOn(lookup->readyDescriptor(), POLLIN, std::nullopt);
+        if (lookup->readyDescriptor() >= 0) {
+            waitOn(lookup->readyDescriptor(), POLLIN, std::nullopt);
+        } else {
+            // Nothing to wake this wait: it looks again after a while.
+            waitOn(-1, 0, Clock::now() + std::chrono::milliseconds(kLookupPollMs));
+        }
     }
     return lookup->addresses();
 }
@@ -217,6 +224,10 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
         m_fd = ::socket(endpoint.protocol().family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
         if (m_fd < 0) {
             failure = lastSystemError();
+            if (isOutOfDescriptors(failure)) {
+                // Another address would need a descriptor just the same.
+                break;
+            }
             continue;
         }
         const int fd = m_fd;

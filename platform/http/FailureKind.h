@@ -94,6 +94,9 @@ enum class FailureKind : std::uint8_t {
                                ///< back no readable answer (silent, closed, garbage); cause says how it failed
     ProxiesLeftOut,            ///< every proxy of the run has been left out as unreachable
 
+    // The machine the run is on.
+    TooManyOpenFiles,  ///< no descriptor could be had (EMFILE, ENFILE): a socket, a pipe, a file
+
     RowTimedOut  ///< the whole request, redirections included, took longer than its limit
 };
 

@@ -2,9 +2,11 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/http/HostLookup.h"
 
-#include <fcntl.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <system_error>
 #include <thread>
 
@@ -12,7 +14,8 @@
 
 namespace mervosk::http {
 
-std::shared_ptr<HostLookup> HostLookup::start(std::shared_ptr<NameResolver> resolver, const std::string& host) {
+std::shared_ptr<HostLookup> HostLookup::start(std::shared_ptr<NameResolver> resolver, const std::string& host,
+                                              Finished finished) {
     // make_shared cannot reach the private constructor.
     std::shared_ptr<HostLookup> lookup(new HostLookup());
     boost::system::error_code ec;
@@ -22,26 +25,38 @@ std::shared_ptr<HostLookup> HostLookup::start(std::shared_ptr<NameResolver> reso
         lookup->m_done = true;
         return lookup;
     }
-    int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
-        lookup->m_readEnd = ends[0];
-        lookup->m_writeEnd = ends[1];
-        try {
-            std::thread([lookup, resolver, host] { lookup->run(*resolver, host); }).detach();
-            return lookup;
-        } catch (const std::system_error&) {
-            // No thread to be had: the answer is waited for here, as a plain lookup would be.
-        }
+    // One descriptor rather than a pipe's two: hundreds of lookups may be under way at once. Without it the
+    // waiters look at the lookup now and then instead.
+    lookup->m_ready = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    try {
+        std::thread([lookup, resolver, host, finished = std::move(finished)] {
+            lookup->run(*resolver, host);
+            if (finished) {
+                try {
+                    finished(*lookup);
+                } catch (...) {
+                    // Only the keeping of the answer is lost: the waiters have it.
+                }
+            }
+        }).detach();
+        return lookup;
+    } catch (const std::system_error&) {
+        // No thread to be had: the answer is waited for here, as a plain lookup would be.
     }
     lookup->run(*resolver, host);
     return lookup;
 }
 
+std::shared_ptr<HostLookup> HostLookup::answered(std::vector<boost::asio::ip::address> addresses) {
+    std::shared_ptr<HostLookup> lookup(new HostLookup());
+    lookup->m_addresses = std::move(addresses);
+    lookup->m_done = true;
+    return lookup;
+}
+
 HostLookup::~HostLookup() {
-    for (const int fd : {m_readEnd, m_writeEnd}) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
+    if (m_ready >= 0) {
+        ::close(m_ready);
     }
 }
 
@@ -59,9 +74,10 @@ void HostLookup::run(NameResolver& resolver, const std::string& host) {
         m_failure = failure;
         m_done = true;
     }
-    if (m_writeEnd >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_writeEnd, &byte, 1);
+    if (m_ready >= 0) {
+        const std::uint64_t one = 1;
+        while (::write(m_ready, &one, sizeof one) < 0 && errno == EINTR) {
+        }
     }
 }
 

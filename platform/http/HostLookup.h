@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,19 +17,27 @@ class NameResolver;
 
 /// One name lookup, made on a thread of its own so that whoever waits for it can give up (a stop, a row's limit)
 /// and leave it behind: the thread owns what it touches and ends when the resolver answers. An address written
-/// as one (127.0.0.1, ::1) is taken at once, without a thread.
+/// as one (127.0.0.1, ::1) is taken at once, without a thread. The one descriptor a waiter polls lives as long as
+/// the lookup object, which its thread and its waiters hold: nothing of it is left once they are done with it.
 class HostLookup {
 public:
-    /// Starts looking `host` up. When no thread or descriptor can be had, looks it up on the caller's thread.
-    static std::shared_ptr<HostLookup> start(std::shared_ptr<NameResolver> resolver, const std::string& host);
+    /// Told on the lookup's thread once the answer is in, after the waiters have been woken.
+    using Finished = std::function<void(const HostLookup&)>;
+
+    /// Starts looking `host` up. When no thread can be had, looks it up on the caller's thread; then, as for an
+    /// address, the lookup is done on return and `finished` is not called.
+    static std::shared_ptr<HostLookup> start(std::shared_ptr<NameResolver> resolver, const std::string& host,
+                                             Finished finished = {});
+    /// A lookup already done, with `addresses` (an answer kept from an earlier one).
+    static std::shared_ptr<HostLookup> answered(std::vector<boost::asio::ip::address> addresses);
     ~HostLookup();
     HostLookup(const HostLookup&) = delete;
     HostLookup& operator=(const HostLookup&) = delete;
 
     bool done() const;
     /// Readable once the answer is in, and stays so; for poll() beside a cancellation. -1 when done() already was
-    /// true at the start.
-    int readyDescriptor() const { return m_readEnd; }
+    /// true at the start, or when no descriptor could be had: then done() is to be looked at now and then.
+    int readyDescriptor() const { return m_ready; }
     /// The resolver's addresses in its order; throws what it threw (HttpError). Only once done().
     std::vector<boost::asio::ip::address> addresses() const;
     /// Done, and the resolver found nothing.
@@ -42,8 +51,7 @@ private:
     bool m_done = false;
     std::vector<boost::asio::ip::address> m_addresses;
     std::exception_ptr m_failure;
-    int m_readEnd = -1;
-    int m_writeEnd = -1;
+    int m_ready = -1;  // an eventfd, written once when done
 };
 
 }  // namespace mervosk::http

@@ -2,11 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/http/HostLookup.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
 #include <system_error>
 #include <thread>
 
@@ -25,9 +20,6 @@ std::shared_ptr<HostLookup> HostLookup::start(std::shared_ptr<NameResolver> reso
         lookup->m_done = true;
         return lookup;
     }
-    // One descriptor rather than a pipe's two: hundreds of lookups may be under way at once. Without it the
-    // waiters look at the lookup now and then instead.
-    lookup->m_ready = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     try {
         std::thread([lookup, resolver, host, finished = std::move(finished)] {
             lookup->run(*resolver, host);
@@ -54,12 +46,6 @@ std::shared_ptr<HostLookup> HostLookup::answered(std::vector<boost::asio::ip::ad
     return lookup;
 }
 
-HostLookup::~HostLookup() {
-    if (m_ready >= 0) {
-        ::close(m_ready);
-    }
-}
-
 void HostLookup::run(NameResolver& resolver, const std::string& host) {
     std::vector<boost::asio::ip::address> addresses;
     std::exception_ptr failure;
@@ -74,16 +60,17 @@ void HostLookup::run(NameResolver& resolver, const std::string& host) {
         m_failure = failure;
         m_done = true;
     }
-    if (m_ready >= 0) {
-        const std::uint64_t one = 1;
-        while (::write(m_ready, &one, sizeof one) < 0 && errno == EINTR) {
-        }
-    }
+    m_answered.notify_all();
 }
 
 bool HostLookup::done() const {
     const std::lock_guard lock(m_mutex);
     return m_done;
+}
+
+bool HostLookup::waitUntil(Clock::time_point until) const {
+    std::unique_lock lock(m_mutex);
+    return m_answered.wait_until(lock, until, [this] { return m_done; });
 }
 
 bool HostLookup::failed() const {

@@ -208,44 +208,42 @@ TEST_F(HostCacheTest, ASlowLookupHoldsOnlyTheRequestsForItsHost) {
     EXPECT_EQ(m_resolver->lookups("slow.test"), 1) << "the second request waited for the lookup under way";
 }
 
-TEST_F(HostCacheTest, ALookupsDescriptorEndsWithItAndOnlyTheAddressesStay) {
+TEST_F(HostCacheTest, LookupsHoldNoDescriptorAndOnlyTheAddressesStay) {
     constexpr int kHosts = 300;
+    const auto name = [](int i) { return "h" + std::to_string(i) + ".test"; };
     for (int i = 0; i < kHosts; ++i) {
-        m_resolver->answer("h" + std::to_string(i) + ".test", {"127.0.0.1"});
+        m_resolver->answer(name(i), {"127.0.0.1"});
+        m_resolver->hold(name(i));
     }
     m_resolver->answer("gone.test", {});
     const int before = openDescriptors();
+    std::vector<std::shared_ptr<HostLookup>> underWay;
     for (int i = 0; i < kHosts; ++i) {
-        const std::shared_ptr<HostLookup> lookup = m_cache->lookUp("h" + std::to_string(i) + ".test");
-        while (!lookup->done()) {
-            std::this_thread::sleep_for(100us);
-        }
+        underWay.push_back(m_cache->lookUp(name(i)));
+    }
+    EXPECT_EQ(m_cache->underWay(), static_cast<std::size_t>(kHosts));
+    EXPECT_LE(openDescriptors(), before + 2) << "lookups under way hold descriptors";
+    for (int i = 0; i < kHosts; ++i) {
+        m_resolver->release(name(i));
+    }
+    for (const std::shared_ptr<HostLookup>& lookup : underWay) {
+        ASSERT_TRUE(lookup->waitUntil(std::chrono::steady_clock::now() + kPromptly));
         EXPECT_EQ(lookup->addresses(), std::vector<address>{make_address("127.0.0.1")});
     }
-    EXPECT_THROW(
-        {
-            const std::shared_ptr<HostLookup> failed = m_cache->lookUp("gone.test");
-            while (!failed->done()) {
-                std::this_thread::sleep_for(100us);
-            }
-            failed->addresses();
-        },
-        HttpError);
-    ASSERT_TRUE(settles(*m_cache));
-    EXPECT_LE(openDescriptors(), before + 2) << "every lookup keeps a descriptor";
-    // The kept answers are given at once, without a lookup, a thread or a descriptor.
+    const std::shared_ptr<HostLookup> failed = m_cache->lookUp("gone.test");
+    ASSERT_TRUE(failed->waitUntil(std::chrono::steady_clock::now() + kPromptly));
+    EXPECT_THROW(failed->addresses(), HttpError);
+    ASSERT_TRUE(settles(*m_cache)) << "lookups that ended are still kept";
+    // The kept answers are given at once, without a lookup or a thread.
     const std::shared_ptr<HostLookup> again = m_cache->lookUp("H7.test");
     EXPECT_TRUE(again->done());
-    EXPECT_EQ(again->readyDescriptor(), -1);
     EXPECT_EQ(again->addresses(), std::vector<address>{make_address("127.0.0.1")});
     EXPECT_EQ(m_resolver->lookups("h7.test"), 1);
     EXPECT_EQ(m_cache->underWay(), 0u);
     // The failure was not kept: the name is asked for again.
     m_resolver->answer("gone.test", {"127.0.0.1"});
     const std::shared_ptr<HostLookup> retried = m_cache->lookUp("gone.test");
-    while (!retried->done()) {
-        std::this_thread::sleep_for(100us);
-    }
+    ASSERT_TRUE(retried->waitUntil(std::chrono::steady_clock::now() + kPromptly));
     EXPECT_EQ(retried->addresses(), std::vector<address>{make_address("127.0.0.1")});
     EXPECT_EQ(m_resolver->lookups("gone.test"), 2);
 }
@@ -256,8 +254,7 @@ TEST_F(HostCacheTest, WaitersHoldingALookupGetItsAnswerAfterTheCacheLetItGo) {
     const std::shared_ptr<HostLookup> first = m_cache->lookUp("slow.test");
     const std::shared_ptr<HostLookup> second = m_cache->lookUp("Slow.Test");
     EXPECT_EQ(first, second) << "one lookup for both";
-    ASSERT_GE(first->readyDescriptor(), 0);
-    EXPECT_FALSE(first->done());
+    EXPECT_FALSE(first->waitUntil(std::chrono::steady_clock::now() + 20ms));
     m_resolver->release("slow.test");
     ASSERT_TRUE(settles(*m_cache));
     ASSERT_TRUE(first->done());

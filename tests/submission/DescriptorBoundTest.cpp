@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -175,7 +176,29 @@ private:
     int m_output = -1;
 };
 
-// The most descriptors the process holds at once, looked at on a thread of its own every half millisecond.
+// What the descriptors this process holds are, e.g. "socket 512, anon_inode:[eventfd] 3, /tmp/x/db1.mdb 1".
+std::string descriptorKinds() {
+    std::map<std::string, int> kinds;
+    if (DIR* dir = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.') {
+                continue;
+            }
+            std::error_code ec;
+            std::string target = std::filesystem::read_symlink(std::string("/proc/self/fd/") + entry->d_name, ec);
+            ++kinds[target.substr(0, target.find(":["))];
+        }
+        ::closedir(dir);
+    }
+    std::string out;
+    for (const auto& [kind, count] : kinds) {
+        out.append(out.empty() ? "" : ", ").append(kind + " " + std::to_string(count));
+    }
+    return out;
+}
+
+// The most descriptors the process holds at once, and what they were, looked at on a thread of its own every half
+// millisecond.
 class DescriptorPeak {
 public:
     DescriptorPeak() : m_thread([this] { watch(); }) {}
@@ -188,19 +211,26 @@ public:
         if (m_thread.joinable()) {
             m_thread.join();
         }
-        return m_peak.load();
+        return m_peak;
     }
+    /// Only after stop().
+    const std::string& kinds() const { return m_kinds; }
 
 private:
     void watch() {
         while (!m_stop.load()) {
-            m_peak.store(std::max(m_peak.load(), openDescriptors()));
+            const int now = openDescriptors();
+            if (now > m_peak) {
+                m_peak = now;
+                m_kinds = descriptorKinds();
+            }
             std::this_thread::sleep_for(500us);
         }
     }
 
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_peak{0};
+    int m_peak = 0;  // the watching thread's until it is joined
+    std::string m_kinds;
     std::thread m_thread;
 };
 
@@ -319,6 +349,7 @@ std::string runOverManyHosts(const ManyHostsCase& c, std::uint16_t port, const s
         writer->finish(std::chrono::steady_clock::now() + 10s);
     }
     said << "peak " << peak.stop() << "\n";
+    said << "at the peak: " << peak.kinds() << "\n";
     const std::vector<ResultRow> rows = window->rows();
     said << "rows " << rows.size() << "\n";
     int differing = 0;
@@ -371,6 +402,7 @@ TEST_P(ManyHostsRun, EveryRowComesToWhatItsHostDidWithinTheDescriptorBound) {
         EXPECT_EQ(figure(said, "history"), kHosts);
     }
     const long long peak = figure(said, "peak");
+    RecordProperty("peak", std::to_string(peak));
     EXPECT_GT(peak, 0);
     // A connection per worker, the kept idle ones (half a worker's worth) and the program's own.
     EXPECT_LE(peak, 3 * c.jobs / 2 + 64);

@@ -486,5 +486,34 @@ TEST_P(NoDescriptorRun, EveryRowIsTheSetupsFailureNeverTheTemplates) {
 
 INSTANTIATE_TEST_SUITE_P(Jobs, NoDescriptorRun, testing::Values(1, 4));
 
+TEST(NoDescriptorLookup, IsTheMachinesFailureThoughTheSystemSaysNotFound) {
+    LimitedChild child([](const std::string&) {
+        const std::shared_ptr<http::NameResolver> system = http::systemResolver();
+        lowerOpenFileLimit(64);
+        std::vector<int> taken;
+        for (int fd = ::dup(STDERR_FILENO); fd >= 0; fd = ::dup(STDERR_FILENO)) {
+            taken.push_back(fd);
+        }
+        std::string said;
+        try {
+            system->addressesOf("localhost");
+            said = "found";
+        } catch (const http::HttpError& e) {
+            said = e.failure().kind == http::FailureKind::TooManyOpenFiles ? "no descriptor" : e.what();
+        }
+        for (const int fd : taken) {
+            ::close(fd);
+        }
+        // With descriptors again, the same name is found.
+        try {
+            said += system->addressesOf("localhost").empty() ? ", then nothing" : ", then found";
+        } catch (const http::HttpError& e) {
+            said += std::string(", then ") + e.what();
+        }
+        return said;
+    });
+    EXPECT_EQ(child.finish(""), "no descriptor, then found");
+}
+
 }  // namespace
 }  // namespace mervosk::submission

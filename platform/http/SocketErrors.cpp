@@ -9,8 +9,7 @@ namespace mervosk::http {
 namespace asioerror = boost::asio::error;
 
 bool isOutOfDescriptors(const boost::system::error_code& ec) {
-    return ec == boost::system::errc::too_many_files_open ||
-           ec == boost::system::errc::too_many_files_open_in_system;
+    return ec == boost::system::errc::too_many_files_open || ec == boost::system::errc::too_many_files_open_in_system;
 }
 
 Failure resolveFailure(const boost::system::error_code& ec) {

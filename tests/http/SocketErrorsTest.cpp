@@ -65,9 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         // No descriptor to be had is the machine's, whichever step asked for it.
         ErrorCase{"OutOfDescriptors", asioerror::no_descriptors, "打开的文件太多", "打开的文件太多",
                   FailureKind::TooManyOpenFiles, FailureKind::TooManyOpenFiles},
-        ErrorCase{"OutOfDescriptorsSystemWide",
-                  boost::system::error_code(ENFILE, boost::system::system_category()), "打开的文件太多",
-                  "打开的文件太多", FailureKind::TooManyOpenFiles, FailureKind::TooManyOpenFiles}),
+        ErrorCase{"OutOfDescriptorsSystemWide", boost::system::error_code(ENFILE, boost::system::system_category()),
+                  "打开的文件太多", "打开的文件太多", FailureKind::TooManyOpenFiles, FailureKind::TooManyOpenFiles}),
     [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
 
 TEST(SocketErrors, ResetAndBrokenPipeMeanTheConnectionWasLost) {

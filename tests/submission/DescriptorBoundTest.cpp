@@ -338,9 +338,9 @@ std::string runOverManyHosts(const ManyHostsCase& c, std::uint16_t port, const s
     std::ostringstream said;
     std::shared_ptr<history::HistoryWriter> writer;
     if (c.recorded) {
-        writer = std::make_shared<history::HistoryWriter>(folder / "history.sqlite", [&said](const std::string& warning) {
-            said << "history warning: " << warning << "\n";
-        });
+        writer = std::make_shared<history::HistoryWriter>(
+            folder / "history.sqlite",
+            [&said](const std::string& warning) { said << "history warning: " << warning << "\n"; });
     }
     history::prepareRun(setup, {writer, history::FrontEnd::Console, kDomain, std::nullopt});
     DescriptorPeak peak;

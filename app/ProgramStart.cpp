@@ -10,6 +10,8 @@
 
 #include "app/MervoskApplication.h"
 #include "app/WebEngineSandbox.h"
+#include "platform/os/OpenFileLimit.h"
+#include "submission/RunSettings.h"
 #include "submission/history/HistoryWriter.h"
 #include "ui/MessageBoxes.h"
 #include "ui/widgets/AccessibleFactory.h"
@@ -20,6 +22,9 @@ namespace mervosk::app {
 
 void runProgram(int argc, char** argv, const ui::MainWindowSettings& settings, const Started& started) {
     disableWebEngineSandboxForRoot();
+    // Any run the settings allow, with room for what else the machine holds open; a run keeps within the usual
+    // limit anyway.
+    os::raiseOpenFileLimit(os::openFilesForJobs(submission::kMaxJobs));
     // The announcement pane shares its GL context with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     MervoskApplication application(argc, argv);

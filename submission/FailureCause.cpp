@@ -9,6 +9,7 @@ FailureCause causeOf(const http::Failure& failure) {
         case http::FailureKind::TrustUnloadable:
         case http::FailureKind::TlsSetup:
         case http::FailureKind::ProxiesLeftOut:
+        case http::FailureKind::TooManyOpenFiles:
             return FailureCause::Setup;
         default:
             return http::isProxyFailure(failure.kind) ? FailureCause::Proxy : FailureCause::Template;

@@ -14,7 +14,8 @@ enum class FailureCause : std::uint8_t {
     None,      ///< the row did not fail
     Template,  ///< the site, the address or the answer: the template's own
     Proxy,     ///< a proxy the request went through
-    Setup,     ///< the run's own setup: certificates that cannot be loaded, every proxy left out, TLS not set up
+    Setup,     ///< the run's own setup: certificates that cannot be loaded, every proxy left out, TLS not set up,
+               ///< no descriptor to be had
     Stop,      ///< the run was stopped while the request was under way
 };
 

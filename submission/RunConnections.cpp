@@ -3,6 +3,7 @@
 #include "submission/RunConnections.h"
 
 #include <chrono>
+#include <utility>
 
 namespace mervosk::submission {
 namespace {
@@ -13,8 +14,9 @@ constexpr std::chrono::milliseconds kLongestIdle{4000};
 
 }  // namespace
 
-RunConnections RunConnections::forJobs(int jobs) {
-    RunConnections shared{.hosts = std::make_shared<http::HostCache>(),
+RunConnections RunConnections::forJobs(int jobs, std::shared_ptr<http::NameResolver> resolver) {
+    RunConnections shared{.hosts = resolver ? std::make_shared<http::HostCache>(std::move(resolver))
+                                            : std::make_shared<http::HostCache>(),
                           .tlsSessions = std::make_shared<http::TlsSessions>(),
                           .idle = nullptr};
     if (jobs > 1) {

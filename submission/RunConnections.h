@@ -18,7 +18,8 @@ struct RunConnections {
     std::shared_ptr<http::TlsSessions> tlsSessions;
     std::shared_ptr<http::IdleConnections> idle;  // null with one worker: it closes what it leaves, as it always did
 
-    static RunConnections forJobs(int jobs);
+    /// Names are looked up through `resolver` (null: the system's).
+    static RunConnections forJobs(int jobs, std::shared_ptr<http::NameResolver> resolver = nullptr);
 };
 
 }  // namespace mervosk::submission

@@ -28,7 +28,7 @@ RunCore::RunCore(const RunSetup& setup)
       m_requestStep(setup.settings.checkLinks && setup.settings.checkRobots),
       m_trust(RunTrust::of(setup)),
       m_proxies(RunProxies::of(setup)),
-      m_connections(RunConnections::forJobs(std::clamp(setup.settings.jobs, 1, kMaxJobs))) {
+      m_connections(RunConnections::forJobs(std::clamp(setup.settings.jobs, 1, kMaxJobs), setup.resolver)) {
     tellObservers([](RunObserver& observer) { observer.runStarted(); });
 }
 

@@ -14,8 +14,9 @@
 #include "submission/TemplateStore.h"
 
 namespace mervosk::http {
+class NameResolver;
 class TlsTrust;
-}
+}  // namespace mervosk::http
 
 namespace mervosk::submission {
 
@@ -41,6 +42,9 @@ struct RunSetup {
     std::vector<std::shared_ptr<RunObserver>> observers;
     /// The order of the walk (a shuffle, a retry); empty: the store's, newest template first.
     TemplateOrder order;
+    /// Finds the addresses of every host the run meets, each once; null: the system's resolver. A test maps names
+    /// to servers of its own with it.
+    std::shared_ptr<http::NameResolver> resolver;
 };
 
 }  // namespace mervosk::submission

@@ -183,6 +183,8 @@ QString ownWords(const QString& reason, const Failure& f) {
                 .arg(utf8(f.proxy), ownWords(reason, {.kind = f.cause, .detail = f.detail}));
         case FailureKind::ProxiesLeftOut:
             return QStringLiteral("已没有可用的代理");
+        case FailureKind::TooManyOpenFiles:
+            return QStringLiteral("打开的文件太多");
     }
     return reason;
 }

@@ -8,7 +8,8 @@ namespace mervosk::http {
 
 /// Raised once, from any thread, to end the requests of every client given it: each of their waits (connecting,
 /// the TLS handshake, sending, receiving) ends at once with RequestCancelled, and so does every request started
-/// after. A name lookup under way is left behind to end by itself (see HostLookup); the wait for it ends at once.
+/// after. A name lookup under way is left behind to end by itself (see HostLookup); the wait for it ends within a
+/// few milliseconds.
 class Cancellation {
 public:
     /// Never throws: without a wake-up descriptor, waits look at the flag every few milliseconds instead.

@@ -39,7 +39,7 @@ error_code lastSystemError() {
     return error_code(errno, boost::system::system_category());
 }
 
-// A wait without a wake-up descriptor looks at its cancellation this often.
+// A wait without a wake-up descriptor (a name lookup's, for one) looks at its cancellation this often.
 constexpr int kCancellationPollMs = 20;
 
 std::optional<Clock::time_point> deadlineAfter(std::chrono::milliseconds limit) {
@@ -195,10 +195,18 @@ std::vector<boost::asio::ip::address> Connection::addressesOf(const std::string&
     const std::shared_ptr<HostLookup> lookup =
         m_hosts ? m_hosts->lookUp(host) : HostLookup::start(systemResolver(), host);
     // The lookup cannot be interrupted, but it can be left behind: a stop or the row's limit ends this wait only.
-    while (!lookup->done()) {
-        waitOn(lookup->readyDescriptor(), POLLIN, std::nullopt);
+    // It has no descriptor to poll beside the cancellation's, so the wait looks at the stop now and then.
+    for (;;) {
+        throwIfCancelled();
+        Clock::time_point until = Clock::now() + std::chrono::milliseconds(kCancellationPollMs);
+        if (m_rowDeadline && *m_rowDeadline < until) {
+            until = *m_rowDeadline;
+        }
+        if (lookup->waitUntil(until)) {
+            return lookup->addresses();
+        }
+        throwIfRowExpired();
     }
-    return lookup->addresses();
 }
 
 void Connection::open(const std::string& host, std::uint16_t port, std::chrono::milliseconds limit) {
@@ -217,6 +225,10 @@ void Connection::open(const std::string& host, std::uint16_t port, std::chrono::
         m_fd = ::socket(endpoint.protocol().family(), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_TCP);
         if (m_fd < 0) {
             failure = lastSystemError();
+            if (isOutOfDescriptors(failure)) {
+                // Another address would need a descriptor just the same.
+                break;
+            }
             continue;
         }
         const int fd = m_fd;

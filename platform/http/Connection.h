@@ -26,9 +26,9 @@ class HostCache;
 
 /// One non-blocking TCP connection, optionally carrying TLS; every wait for it carries its own time limit (zero: no
 /// limit), and all of them together the row's deadline when one is set. Names are looked up on a thread of their
-/// own (HostLookup), through the host cache when one is given. Failures throw HttpError (ConnectionLost when the
-/// peer dropped us); once a cancellation given it is raised, every wait, the name lookup's too, throws
-/// RequestCancelled at once.
+/// own (HostLookup), through the host cache when one is given; only the socket is a descriptor. Failures throw
+/// HttpError (ConnectionLost when the peer dropped us); once a cancellation given it is raised, every wait, the name
+/// lookup's too, throws RequestCancelled at once.
 class Connection {
 public:
     explicit Connection(boost::asio::io_context& io);

@@ -95,6 +95,9 @@ enum class FailureKind : std::uint8_t {
                                ///< back no readable answer (closed, reset, garbage); cause says how it failed
     ProxiesLeftOut,            ///< every proxy of the run has been left out (unreachable, or breaking off)
 
+    // The machine the run is on.
+    TooManyOpenFiles,  ///< no descriptor could be had (EMFILE, ENFILE): a socket, a pipe, a file
+
     RowTimedOut  ///< the whole request, redirections included, took longer than its limit
 };
 

@@ -168,6 +168,9 @@ std::string ownText(const Failure& f) {
                    ownText({.kind = f.cause, .detail = f.detail}) + ")";
         case FailureKind::ProxiesLeftOut:
             return "all proxies left out";
+        case FailureKind::TooManyOpenFiles:
+            // The program's own words, as the window's: the system's would read as the site's failure.
+            return "打开的文件太多";
     }
     return f.detail;
 }

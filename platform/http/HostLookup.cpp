@@ -2,9 +2,6 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "platform/http/HostLookup.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <system_error>
 #include <thread>
 
@@ -12,7 +9,8 @@
 
 namespace mervosk::http {
 
-std::shared_ptr<HostLookup> HostLookup::start(std::shared_ptr<NameResolver> resolver, const std::string& host) {
+std::shared_ptr<HostLookup> HostLookup::start(std::shared_ptr<NameResolver> resolver, const std::string& host,
+                                              Finished finished) {
     // make_shared cannot reach the private constructor.
     std::shared_ptr<HostLookup> lookup(new HostLookup());
     boost::system::error_code ec;
@@ -22,27 +20,30 @@ std::shared_ptr<HostLookup> HostLookup::start(std::shared_ptr<NameResolver> reso
         lookup->m_done = true;
         return lookup;
     }
-    int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
-        lookup->m_readEnd = ends[0];
-        lookup->m_writeEnd = ends[1];
-        try {
-            std::thread([lookup, resolver, host] { lookup->run(*resolver, host); }).detach();
-            return lookup;
-        } catch (const std::system_error&) {
-            // No thread to be had: the answer is waited for here, as a plain lookup would be.
-        }
+    try {
+        std::thread([lookup, resolver, host, finished = std::move(finished)] {
+            lookup->run(*resolver, host);
+            if (finished) {
+                try {
+                    finished(*lookup);
+                } catch (...) {
+                    // Only the keeping of the answer is lost: the waiters have it.
+                }
+            }
+        }).detach();
+        return lookup;
+    } catch (const std::system_error&) {
+        // No thread to be had: the answer is waited for here, as a plain lookup would be.
     }
     lookup->run(*resolver, host);
     return lookup;
 }
 
-HostLookup::~HostLookup() {
-    for (const int fd : {m_readEnd, m_writeEnd}) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
+std::shared_ptr<HostLookup> HostLookup::answered(std::vector<boost::asio::ip::address> addresses) {
+    std::shared_ptr<HostLookup> lookup(new HostLookup());
+    lookup->m_addresses = std::move(addresses);
+    lookup->m_done = true;
+    return lookup;
 }
 
 void HostLookup::run(NameResolver& resolver, const std::string& host) {
@@ -59,15 +60,17 @@ void HostLookup::run(NameResolver& resolver, const std::string& host) {
         m_failure = failure;
         m_done = true;
     }
-    if (m_writeEnd >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = ::write(m_writeEnd, &byte, 1);
-    }
+    m_answered.notify_all();
 }
 
 bool HostLookup::done() const {
     const std::lock_guard lock(m_mutex);
     return m_done;
+}
+
+bool HostLookup::waitUntil(Clock::time_point until) const {
+    std::unique_lock lock(m_mutex);
+    return m_answered.wait_until(lock, until, [this] { return m_done; });
 }
 
 bool HostLookup::failed() const {

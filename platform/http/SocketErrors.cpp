@@ -8,7 +8,14 @@ namespace mervosk::http {
 
 namespace asioerror = boost::asio::error;
 
+bool isOutOfDescriptors(const boost::system::error_code& ec) {
+    return ec == boost::system::errc::too_many_files_open || ec == boost::system::errc::too_many_files_open_in_system;
+}
+
 Failure resolveFailure(const boost::system::error_code& ec) {
+    if (isOutOfDescriptors(ec)) {
+        return {.kind = FailureKind::TooManyOpenFiles};
+    }
     if (ec == asioerror::host_not_found || ec == asioerror::no_data) {
         return {.kind = FailureKind::HostNotFound};
     }
@@ -19,6 +26,9 @@ Failure resolveFailure(const boost::system::error_code& ec) {
 }
 
 Failure connectFailure(const boost::system::error_code& ec) {
+    if (isOutOfDescriptors(ec)) {
+        return {.kind = FailureKind::TooManyOpenFiles};
+    }
     if (ec == asioerror::connection_refused) {
         return {.kind = FailureKind::Refused};
     }
@@ -35,6 +45,9 @@ Failure connectFailure(const boost::system::error_code& ec) {
 }
 
 Failure readFailure(const boost::system::error_code& ec) {
+    if (isOutOfDescriptors(ec)) {
+        return {.kind = FailureKind::TooManyOpenFiles};
+    }
     if (ec == asioerror::connection_reset) {
         return {.kind = FailureKind::Reset};
     }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 
 #include "platform/http/Cancellation.h"
 #include "platform/http/HostCache.h"
+#include "platform/http/HostLookup.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
 #include "platform/http/NameResolver.h"
@@ -34,6 +36,32 @@ using testsupport::Script;
 using testsupport::ScriptedServer;
 
 constexpr auto kPromptly = 2s;
+
+// The descriptors this process holds, the one that reads them left out.
+int openDescriptors() {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (dir == nullptr) {
+        return -1;
+    }
+    int count = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        count += entry->d_name[0] == '.' ? 0 : 1;
+    }
+    ::closedir(dir);
+    return count - 1;
+}
+
+// Waits for the cache's lookups under way to end by themselves.
+bool settles(const HostCache& cache) {
+    const auto until = std::chrono::steady_clock::now() + kPromptly;
+    while (cache.underWay() > 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
 
 // Answers from a table the test fills; a name may be held until the test lets it go, or fail a given number of
 // times first. Counts every lookup. Never asks the machine's resolver.
@@ -178,6 +206,77 @@ TEST_F(HostCacheTest, ASlowLookupHoldsOnlyTheRequestsForItsHost) {
     EXPECT_EQ(slow.get(), "ok");
     EXPECT_EQ(waiting.get(), "ok");
     EXPECT_EQ(m_resolver->lookups("slow.test"), 1) << "the second request waited for the lookup under way";
+}
+
+TEST_F(HostCacheTest, LookupsHoldNoDescriptorAndOnlyTheAddressesStay) {
+    constexpr int kHosts = 300;
+    const auto name = [](int i) { return "h" + std::to_string(i) + ".test"; };
+    for (int i = 0; i < kHosts; ++i) {
+        m_resolver->answer(name(i), {"127.0.0.1"});
+        m_resolver->hold(name(i));
+    }
+    m_resolver->answer("gone.test", {});
+    const int before = openDescriptors();
+    std::vector<std::shared_ptr<HostLookup>> underWay;
+    for (int i = 0; i < kHosts; ++i) {
+        underWay.push_back(m_cache->lookUp(name(i)));
+    }
+    EXPECT_EQ(m_cache->underWay(), static_cast<std::size_t>(kHosts));
+    EXPECT_LE(openDescriptors(), before + 2) << "lookups under way hold descriptors";
+    for (int i = 0; i < kHosts; ++i) {
+        m_resolver->release(name(i));
+    }
+    for (const std::shared_ptr<HostLookup>& lookup : underWay) {
+        ASSERT_TRUE(lookup->waitUntil(std::chrono::steady_clock::now() + kPromptly));
+        EXPECT_EQ(lookup->addresses(), std::vector<address>{make_address("127.0.0.1")});
+    }
+    const std::shared_ptr<HostLookup> failed = m_cache->lookUp("gone.test");
+    ASSERT_TRUE(failed->waitUntil(std::chrono::steady_clock::now() + kPromptly));
+    EXPECT_THROW(failed->addresses(), HttpError);
+    ASSERT_TRUE(settles(*m_cache)) << "lookups that ended are still kept";
+    // The kept answers are given at once, without a lookup or a thread.
+    const std::shared_ptr<HostLookup> again = m_cache->lookUp("H7.test");
+    EXPECT_TRUE(again->done());
+    EXPECT_EQ(again->addresses(), std::vector<address>{make_address("127.0.0.1")});
+    EXPECT_EQ(m_resolver->lookups("h7.test"), 1);
+    EXPECT_EQ(m_cache->underWay(), 0u);
+    // The failure was not kept: the name is asked for again.
+    m_resolver->answer("gone.test", {"127.0.0.1"});
+    const std::shared_ptr<HostLookup> retried = m_cache->lookUp("gone.test");
+    ASSERT_TRUE(retried->waitUntil(std::chrono::steady_clock::now() + kPromptly));
+    EXPECT_EQ(retried->addresses(), std::vector<address>{make_address("127.0.0.1")});
+    EXPECT_EQ(m_resolver->lookups("gone.test"), 2);
+}
+
+TEST_F(HostCacheTest, WaitersHoldingALookupGetItsAnswerAfterTheCacheLetItGo) {
+    m_resolver->answer("slow.test", {"127.0.0.1", "127.0.0.3"});
+    m_resolver->hold("slow.test");
+    const std::shared_ptr<HostLookup> first = m_cache->lookUp("slow.test");
+    const std::shared_ptr<HostLookup> second = m_cache->lookUp("Slow.Test");
+    EXPECT_EQ(first, second) << "one lookup for both";
+    EXPECT_FALSE(first->waitUntil(std::chrono::steady_clock::now() + 20ms));
+    m_resolver->release("slow.test");
+    ASSERT_TRUE(settles(*m_cache));
+    ASSERT_TRUE(first->done());
+    const std::vector<address> both{make_address("127.0.0.1"), make_address("127.0.0.3")};
+    EXPECT_EQ(first->addresses(), both);
+    EXPECT_EQ(m_cache->lookUp("slow.test")->addresses(), both);
+    EXPECT_EQ(m_resolver->lookups("slow.test"), 1);
+}
+
+TEST_F(HostCacheTest, ALookupLeftBehindByItsRequestEndsAndIsKept) {
+    ScriptedServer server;
+    m_resolver->answer("late.test", {"127.0.0.1"});
+    m_resolver->hold("late.test");
+    auto made = client();
+    made->setRowTimeout(100);
+    EXPECT_EQ(attemptGet(*made, url("late.test", server)), "whole request timed out");
+    EXPECT_EQ(m_cache->underWay(), 1u);
+    m_resolver->release("late.test");
+    ASSERT_TRUE(settles(*m_cache)) << "the lookup nobody waits for any more still ends";
+    made->setRowTimeout(0);
+    EXPECT_EQ(attemptGet(*made, url("late.test", server)), "ok");
+    EXPECT_EQ(m_resolver->lookups("late.test"), 1);
 }
 
 struct AbandonCase {

@@ -2,6 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <boost/asio/error.hpp>
 
 #include "platform/http/FailureText.h"
@@ -59,7 +61,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "host unreachable", FailureKind::HostNotFound, FailureKind::HostUnreachable},
         ErrorCase{"TimedOutByTheSystem", asioerror::timed_out,
                   "host not found: " + boost::system::error_code(asioerror::timed_out).message(), "connect timed out",
-                  FailureKind::HostNotFound, FailureKind::ConnectTimedOut}),
+                  FailureKind::HostNotFound, FailureKind::ConnectTimedOut},
+        // No descriptor to be had is the machine's, whichever step asked for it.
+        ErrorCase{"OutOfDescriptors", asioerror::no_descriptors, "打开的文件太多", "打开的文件太多",
+                  FailureKind::TooManyOpenFiles, FailureKind::TooManyOpenFiles},
+        ErrorCase{"OutOfDescriptorsSystemWide", boost::system::error_code(ENFILE, boost::system::system_category()),
+                  "打开的文件太多", "打开的文件太多", FailureKind::TooManyOpenFiles, FailureKind::TooManyOpenFiles}),
     [](const testing::TestParamInfo<ErrorCase>& row) { return row.param.name; });
 
 TEST(SocketErrors, ResetAndBrokenPipeMeanTheConnectionWasLost) {
@@ -74,6 +81,7 @@ TEST(SocketErrors, ResetAndBrokenPipeMeanTheConnectionWasLost) {
     EXPECT_EQ(other.kind, FailureKind::ReadFailed);
     EXPECT_EQ(other.detail, boost::system::error_code(asioerror::no_buffer_space).message());
     EXPECT_EQ(failureText(other), "read failed: " + other.detail);
+    EXPECT_EQ(readFailure(asioerror::no_descriptors).kind, FailureKind::TooManyOpenFiles);
 }
 
 }  // namespace

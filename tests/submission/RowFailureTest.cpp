@@ -37,6 +37,14 @@ TEST(FailRow, RequestFailureKeepsItsKindAndDetails) {
     EXPECT_EQ(row.sequence, 3);
 }
 
+TEST(FailRow, NoDescriptorIsTheSetupsFailureInTheProgramsOwnWords) {
+    ResultRow row{1, "http://a/", kStatusSuccess, {}};
+    failRow(row, http::HttpError(FailureKind::TooManyOpenFiles));
+    EXPECT_EQ(row.status, kStatusFailure);
+    EXPECT_EQ(row.reason, "打开的文件太多");
+    EXPECT_EQ(row.cause, FailureCause::Setup);
+}
+
 TEST(FailRow, LostConnectionIsARequestFailureToo) {
     ResultRow row;
     failRow(row, http::ConnectionLost(FailureKind::SendLost));
@@ -115,6 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
         CauseCase{"ProxiesLeftOut", requestFailure(FailureKind::ProxiesLeftOut), FailureCause::Setup},
         CauseCase{"TrustUnloadable", requestFailure(FailureKind::TrustUnloadable), FailureCause::Setup},
         CauseCase{"TlsSetup", requestFailure(FailureKind::TlsSetup), FailureCause::Setup},
+        CauseCase{"TooManyOpenFiles", requestFailure(FailureKind::TooManyOpenFiles), FailureCause::Setup},
         CauseCase{"Stopped", std::make_exception_ptr(http::RequestCancelled()), FailureCause::Stop},
         CauseCase{"StoreMessage", std::make_exception_ptr(StoreError("p_url 为空")), FailureCause::Template},
         CauseCase{"NoException", std::make_exception_ptr(42), FailureCause::Template}),

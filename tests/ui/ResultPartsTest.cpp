@@ -134,6 +134,7 @@ std::vector<KindWords> everyKind() {
          "代理 h:3128 没有传回可读的回应（无法读取回应状态行）",
          kProxyHint},
         {{.kind = FailureKind::ProxiesLeftOut}, "已没有可用的代理", kProxyHint},
+        {{.kind = FailureKind::TooManyOpenFiles}, "打开的文件太多"},
         {{.kind = FailureKind::RowTimedOut}, "整个请求超时"},
     };
 }

@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -13,6 +14,7 @@
 
 #include "platform/http/HttpError.h"
 #include "platform/http/TlsTrust.h"
+#include "platform/os/OpenFileLimit.h"
 #include "submission/RunTexts.h"
 #include "submission/SubmitRun.h"
 #include "submission/history/HistoryError.h"
@@ -60,6 +62,8 @@ int main(int argc, char** argv) {
         std::fputs(tools::kSubmitUsage, stdout);
         return 0;
     }
+    // Room for what else the machine holds open; the run itself keeps within the usual limit.
+    os::raiseOpenFileLimit(os::openFilesForJobs(std::clamp(options.run.jobs, 1, submission::kMaxJobs)));
     if (options.proxyFile) {
         try {
             for (std::string& proxy : tools::proxiesFromFile(*options.proxyFile)) {

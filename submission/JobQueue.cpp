@@ -14,6 +14,8 @@ bool JobQueue::push(PendingRow job) {
             return false;
         }
         m_jobs.push_back(std::move(job));
+        // Before any worker can take it, so that its done() never comes first.
+        m_unfinished.fetch_add(1, std::memory_order_relaxed);
     }
     m_work.notify_one();
     return true;
@@ -32,6 +34,10 @@ std::optional<PendingRow> JobQueue::pop() {
     }
     m_room.notify_one();
     return job;
+}
+
+void JobQueue::done() {
+    m_unfinished.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void JobQueue::close() {

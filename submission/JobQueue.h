@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -13,7 +14,8 @@
 namespace mervosk::submission {
 
 /// Formed rows in run order on their way from the reader to the workers of a parallel run, at most `capacity`
-/// ahead of the requests.
+/// ahead of the requests. It also counts the rows pushed and not yet done, so that the reader can tell whether a
+/// worker is free for the next one.
 class JobQueue {
 public:
     explicit JobQueue(std::size_t capacity) : m_capacity(capacity) {}
@@ -22,6 +24,10 @@ public:
     bool push(PendingRow job);
     /// Waits for the next job; nothing once the queue is closed and empty.
     std::optional<PendingRow> pop();
+    /// A worker has finished the job it popped last.
+    void done();
+    /// The jobs pushed and not yet done: waiting here, or under way.
+    std::size_t unfinished() const { return m_unfinished.load(std::memory_order_relaxed); }
     void close();
 
 private:
@@ -33,6 +39,7 @@ private:
     // Guarded by m_mutex:
     std::deque<PendingRow> m_jobs;
     bool m_closed = false;
+    std::atomic<std::size_t> m_unfinished{0};
 };
 
 }  // namespace mervosk::submission

@@ -5,15 +5,13 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
-#include <system_error>
-#include <thread>
 #include <utility>
-#include <vector>
 
 #include "submission/JobQueue.h"
 #include "submission/RowRequester.h"
 #include "submission/RowSequencer.h"
 #include "submission/RunCore.h"
+#include "submission/WorkerCrew.h"
 
 namespace mervosk::submission {
 namespace {
@@ -21,11 +19,12 @@ namespace {
 void work(const RunCore& core, JobQueue& queue, RowSequencer& rows) {
     const std::unique_ptr<RowRequester> requester = core.makeRequester();
     while (std::optional<PendingRow> job = queue.pop()) {
-        if (core.stopped()) {
-            continue;  // drain, so that the reader is never left waiting for room
+        // A stopped run still drains, so that the reader is never left waiting for room.
+        if (!core.stopped()) {
+            requester->request(*job);
+            rows.finish(std::move(job->row));
         }
-        requester->request(*job);
-        rows.finish(std::move(job->row));
+        queue.done();
     }
 }
 
@@ -36,23 +35,27 @@ void ParallelSubmit(const RunSetup& setup) {
     RunCore core(setup);
     RowSequencer rows(core);
     JobQueue queue(static_cast<std::size_t>(jobs) * 4);
-    std::vector<std::thread> workers;
-    for (int i = 0; i < jobs; ++i) {
-        try {
-            workers.emplace_back(work, std::cref(core), std::ref(queue), std::ref(rows));
-        } catch (const std::system_error&) {
-            break;  // fewer workers do the same work, only slower
+    WorkerCrew crew(jobs, [&] { work(core, queue, rows); });
+    // Only when not even one worker could be started: this thread then requests each row itself.
+    std::unique_ptr<RowRequester> inTurn;
+    core.walkTemplates([&](PendingRow pending) {
+        // The first row leaves as soon as one worker runs; another is started only when every one has a row, so
+        // that a short list or quick sites take no more threads than they keep busy.
+        if (queue.unfinished() >= crew.size()) {
+            crew.addOne();
         }
-    }
-    if (workers.empty()) {
-        core.walkInTurn();
-    } else {
-        core.walkTemplates([&](PendingRow pending) { return queue.push(std::move(pending)); });
-        queue.close();
-        for (std::thread& worker : workers) {
-            worker.join();
+        if (crew.size() > 0) {
+            return queue.push(std::move(pending));
         }
-    }
+        if (!inTurn) {
+            inTurn = core.makeRequester();
+        }
+        inTurn->request(pending);
+        rows.finish(std::move(pending.row));
+        return true;
+    });
+    queue.close();
+    crew.joinAll();
     core.end();
 }
 

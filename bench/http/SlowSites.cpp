@@ -112,6 +112,11 @@ public:
         }
     }
 
+    std::optional<Clock::time_point> takeFirstRequest() {
+        const Clock::rep at = m_firstRequest.exchange(0);
+        return at == 0 ? std::nullopt : std::optional(Clock::time_point(Clock::duration(at)));
+    }
+
     std::vector<std::uint16_t> m_ports;
 
 private:
@@ -203,6 +208,8 @@ private:
                 buffer.append(chunk, static_cast<std::size_t>(got));
                 end = buffer.find("\r\n\r\n");
             }
+            Clock::rep none = 0;
+            m_firstRequest.compare_exchange_strong(none, Clock::now().time_since_epoch().count());
             const std::string head = buffer.substr(0, end);
             buffer.erase(0, end + 4);
             std::optional<std::chrono::milliseconds> delay = std::chrono::milliseconds(0);
@@ -246,6 +253,7 @@ private:
     std::size_t m_idle = 0;
     std::vector<std::thread> m_servers;
     std::atomic<bool> m_stopping{false};
+    std::atomic<Clock::rep> m_firstRequest{0};  // 0: none since the last take
 };
 
 SlowSites::SlowSites(int hosts, std::vector<std::optional<std::chrono::milliseconds>> delays, std::size_t bodyBytes,
@@ -260,6 +268,10 @@ std::string SlowSites::addressOf(int host) {
 
 std::uint16_t SlowSites::portOf(int host) const {
     return m_impl->m_ports.at(static_cast<std::size_t>(host));
+}
+
+std::optional<std::chrono::steady_clock::time_point> SlowSites::takeFirstRequest() {
+    return m_impl->takeFirstRequest();
 }
 
 std::vector<std::optional<std::chrono::milliseconds>> logNormalDelays(std::size_t count,

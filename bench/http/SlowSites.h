@@ -33,6 +33,8 @@ public:
     /// "127.0.1.N" for host index 0 to hosts - 1.
     static std::string addressOf(int host);
     std::uint16_t portOf(int host) const;
+    /// When the first request head since the last call arrived (none: no request meanwhile); starts afresh.
+    std::optional<std::chrono::steady_clock::time_point> takeFirstRequest();
 
 private:
     class Impl;

@@ -73,7 +73,9 @@ Size smallSize() {
 }
 
 struct Result {
+    Clock::time_point start;
     double seconds = 0;
+    double firstRequestMs = -1;  // when the sites saw the first request (none: -1)
     double firstRowSeconds = 0;  // when the first row came out
     double cpuSeconds = 0;
     double peakMebibytes = -1;
@@ -122,6 +124,7 @@ std::size_t answeredAmong(const Delays& delays, std::size_t count) {
 template <typename Ended>
 Result follow(ChildProcess& child, const Clock::time_point start, const Ended& ended) {
     Result result;
+    result.start = start;
     for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
         result.peakMebibytes = std::max(result.peakMebibytes, mervosk::bench::peakResidentMebibytes(child.pid()));
         if (ended(line)) {
@@ -255,9 +258,9 @@ void printRow(const char* front, int jobs, const Result& r, double ideal, double
     const char* verdict = ratio <= goal                 ? ""
                           : r.seconds / inOrder <= goal ? "  over the ideal's goal"
                                                         : "  OVER THE GOAL";
-    std::printf("%-8s %5d %9.2f %9.2f %7.2fx %9.2f %7.2fx %9.1f %9.2f %6zu/%-6zu%s%s\n", front, jobs, r.seconds, ideal,
-                ratio, inOrder, r.seconds / inOrder, r.peakMebibytes, r.cpuSeconds, r.successes, expected, verdict,
-                r.inOrder ? "" : "  ROWS OUT OF ORDER");
+    std::printf("%-8s %5d %9.2f %9.2f %7.2fx %9.2f %7.2fx %8.0f %9.1f %9.2f %6zu/%-6zu%s%s\n", front, jobs, r.seconds,
+                ideal, ratio, inOrder, r.seconds / inOrder, r.firstRequestMs, r.peakMebibytes, r.cpuSeconds,
+                r.successes, expected, verdict, r.inOrder ? "" : "  ROWS OUT OF ORDER");
     for (const auto& [reason, count] : r.failures) {
         std::printf("%-8s %5s failed %zu: %s\n", "", "", count, reason.empty() ? "(no reason)" : reason.c_str());
     }
@@ -305,7 +308,8 @@ int main(int argc, char** argv) {
     if (!window) {
         size.windowJobCounts.clear();
     }
-    const double goal = checkLinks ? 1.15 : 1.10;
+    // Plain requests leave nothing but the waits to time; TLS adds its handshakes, the check its reading.
+    const auto goalOf = [checkLinks](bool https) { return checkLinks ? 1.15 : https ? 1.10 : 1.05; };
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // A client that leaves while a site answers must not end the benchmark.
     signal(SIGPIPE, SIG_IGN);
@@ -334,7 +338,7 @@ int main(int argc, char** argv) {
             checkLinks ? "; pages of ~100 KB, each checked" : "");
         bool allGood = true;
         for (const bool https : schemes) {
-            const SlowSites sites(
+            SlowSites sites(
                 size.hosts, delays, checkLinks ? 100 * 1024 : 0,
                 https ? std::optional(SlowSites::Tls{certificate.certificate, certificate.key}) : std::nullopt);
             const fs::path text = folder / "templates.txt";
@@ -363,14 +367,24 @@ int main(int argc, char** argv) {
             };
             const fs::path all = writeDb(size.templates, https ? "all-https" : "all-http");
             const fs::path few = writeDb(size.oneJobTemplates, https ? "few-https" : "few-http");
-            std::printf("\n%s\n%-8s %5s %9s %9s %8s %9s %8s %9s %9s %13s\n", https ? "https" : "http", "", "jobs",
-                        "seconds", "ideal", "ratio", "in order", "ratio", "peak MiB", "CPU s", "succeeded");
+            const double goal = goalOf(https);
+            std::printf("\n%s (goal: within %.2fx)\n%-8s %5s %9s %9s %8s %9s %8s %8s %9s %9s %13s\n",
+                        https ? "https" : "http", goal, "", "jobs", "seconds", "ideal", "ratio", "in order", "ratio",
+                        "1st ms", "peak MiB", "CPU s", "succeeded");
+            // The time before the first request reaches the sites is the run's start, not theirs.
+            const auto firstRequestOf = [&sites](Result& r) {
+                if (const auto first = sites.takeFirstRequest()) {
+                    r.firstRequestMs = std::chrono::duration<double, std::milli>(*first - r.start).count();
+                }
+            };
             Result console;
             for (const int jobs : size.jobCounts) {
                 const std::size_t count = jobs == 1 ? size.oneJobTemplates : size.templates;
                 const double inOrder = inOrderSeconds(delays, count, size.waitLimitMs, jobs);
-                const Result r = runConsole(bin, jobs == 1 ? few : all, jobs, size.waitLimitMs, https,
-                                            authority.caFile(), checkLinks);
+                sites.takeFirstRequest();
+                Result r = runConsole(bin, jobs == 1 ? few : all, jobs, size.waitLimitMs, https, authority.caFile(),
+                                      checkLinks);
+                firstRequestOf(r);
                 const double ideal = idealSeconds(delays, count, size.waitLimitMs, jobs);
                 printRow("console", jobs, r, ideal, inOrder, answeredAmong(delays, count), goal);
                 allGood = allGood && r.inOrder && r.rows == count;
@@ -379,8 +393,10 @@ int main(int argc, char** argv) {
                     if (windowJobs != jobs) {
                         continue;
                     }
-                    const Result w =
+                    sites.takeFirstRequest();
+                    Result w =
                         runWindow(bin, folder, all, jobs, size.waitLimitMs, https, authority.caFile(), checkLinks);
+                    firstRequestOf(w);
                     printRow("window", jobs, w, ideal, inOrder, answeredAmong(delays, count), goal);
                     // From the first row on: the window's own start (Qt, the announcement pane) is no part of a run.
                     std::printf("%-8s %5d window/console from the first row %.2fx (goal: within 1.20x)\n", "", jobs,
@@ -391,12 +407,12 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "\npeak MiB: the console's resident peak (goal at 512 jobs: under 150); CPU s: its processor "
-            "time; goal: within %.2fx of the ideal, judged where the ideal is 3 s or more.\n"
+            "time; 1st ms: when the first request reached the sites, from the program's start;\n"
+            "goal: within the scheme's ratio of the ideal, judged where the ideal is 3 s or more.\n"
             "in order: the best wall time when free workers take the templates in run order; the ideal leaves out "
             "the tail\n(a request that hangs, taken up late), which no run avoids without knowing the waits "
             "beforehand: \"over the ideal's goal\"\nsays the run is within the goal of the in-order time, "
-            "\"OVER THE GOAL\" that it is not\n",
-            goal);
+            "\"OVER THE GOAL\" that it is not\n");
         fs::remove_all(folder);
         return allGood ? 0 : 1;
     } catch (const std::exception& e) {

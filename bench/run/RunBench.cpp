@@ -5,7 +5,8 @@
 // mervosk-submit, beside curl fetching the same N addresses; then the run's own cost per template
 // (everything but the request), from the same run in-process against the bare client; then a run of
 // 20,000 templates against nginx beside `wrk -t1 -c1` on the same nginx, on a kept connection and with a
-// new connection per request, as a ratio of request rates.
+// new connection per request, as a ratio of request rates: with --no-history and as run by default, with the
+// history (kept in a folder of the benchmark's own, fresh for each run).
 // Usage: mervosk-bench-run [--templates N]; MERVOSK_BENCH_SMALL=1 makes N small.
 #include <sys/resource.h>
 #include <unistd.h>
@@ -82,10 +83,25 @@ std::vector<std::string> writeTemplates(const fs::path& file, unsigned port, std
     return addresses;
 }
 
-Timing runTool(const fs::path& submit, const fs::path& db, bool quiet = false) {
+// The history file the tool keeps when run with it: the benchmark's own (see main).
+fs::path historyFile;
+
+void removeHistory() {
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ignored;
+        fs::remove(historyFile.string() + suffix, ignored);
+    }
+}
+
+Timing runTool(const fs::path& submit, const fs::path& db, bool quiet = false, bool history = false) {
+    std::vector<std::string> argv{submit.string(), "--db", db.string(), kDomain};
+    if (history) {
+        removeHistory();
+    } else {
+        argv.insert(argv.begin() + 1, "--no-history");
+    }
     const auto start = std::chrono::steady_clock::now();
-    // The history has a benchmark of its own (bench/history); this one times the requests.
-    ChildProcess child({submit.string(), "--no-history", "--db", db.string(), kDomain}, true, quiet);
+    ChildProcess child(argv, true, quiet);
     Timing timing;
     for (std::string line = child.readLine(); !line.empty(); line = child.readLine()) {
         timing.successes += line.find("\t成功\t") != std::string::npos ? 1 : 0;
@@ -140,21 +156,25 @@ void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t tem
         return;
     }
     const bool small = templates < 5000;
-    std::printf("%-22s %9s %11s %13s %7s %6s %14s\n", "against nginx", "templates", "mervosk/s", "wrk -t1 -c1/s",
-                "ratio", "goal", "CPU us: ours/wrk");
+    std::printf("%-16s %9s %13s | %-27s | %-27s | %s\n", "against nginx", "templates", "wrk -t1 -c1/s",
+                "--no-history: /s ratio goal", "with history: /s ratio goal", "CPU us: ours plain/history/wrk");
     struct Workload {
         const char* name;
         const char* path;
         double goal;
+        double historyGoal;
     };
+    bool allMet = true;
     for (const Workload& workload :
-         {Workload{"kept connection", "/t/", 0.85}, Workload{"new connections", "/close/", 0.90}}) {
+         {Workload{"kept connection", "/t/", 0.85, 0.85}, Workload{"new connections", "/close/", 0.90, 0.95}}) {
         const fs::path text = folder / "nginx-templates.txt";
         writeTemplates(text, nginx->port(), templates, workload.path);
         const fs::path db = folder / "nginx-db1.mdb";
         importTemplates(bin, text, db);
         double ours = 0;
         double oursCpu = 1e9;
+        double recorded = 0;
+        double recordedCpu = 1e9;
         mervosk::bench::WrkRun wrk;
         wrk.cpuSecondsPerRequest = 1e9;
         std::size_t succeeded = templates;
@@ -171,10 +191,25 @@ void compareWithWrk(const fs::path& bin, const fs::path& folder, std::size_t tem
             succeeded = std::min(succeeded, run.successes);
             ours = std::max(ours, static_cast<double>(templates) / run.seconds);
             oursCpu = std::min(oursCpu, run.cpuSeconds / static_cast<double>(templates));
+            const Timing kept = runTool(bin / "mervosk-submit", db, true, true);
+            succeeded = std::min(succeeded, kept.successes);
+            recorded = std::max(recorded, static_cast<double>(templates) / kept.seconds);
+            recordedCpu = std::min(recordedCpu, kept.cpuSeconds / static_cast<double>(templates));
         }
-        std::printf("%-22s %9zu %11.0f %13.0f %6.2fx %5.2fx %7.1f/%.1f%s\n", workload.name, templates, ours,
-                    wrk.requestsPerSecond, ours / wrk.requestsPerSecond, workload.goal, oursCpu * 1e6,
+        const double ratio = ours / wrk.requestsPerSecond;
+        const double historyRatio = recorded / wrk.requestsPerSecond;
+        const auto verdict = [small](double value, double goal) {
+            return small ? "" : value >= goal ? " met" : " MISSED";
+        };
+        std::printf("%-16s %9zu %13.0f | %8.0f %5.2fx %4.2fx%-7s | %8.0f %5.2fx %4.2fx%-7s | %.1f/%.1f/%.1f%s\n",
+                    workload.name, templates, wrk.requestsPerSecond, ours, ratio, workload.goal,
+                    verdict(ratio, workload.goal), recorded, historyRatio, workload.historyGoal,
+                    verdict(historyRatio, workload.historyGoal), oursCpu * 1e6, recordedCpu * 1e6,
                     wrk.cpuSecondsPerRequest * 1e6, succeeded == templates ? "" : "  (some requests failed)");
+        allMet = allMet && ratio >= workload.goal && historyRatio >= workload.historyGoal;
+    }
+    if (!small) {
+        std::printf("against nginx: %s\n", allMet ? "every goal met" : "GOALS MISSED");
     }
     if (small) {
         std::printf("(%zu templates: the tool's start-up weighs in; the goals are for 20000)\n", templates);
@@ -207,7 +242,10 @@ int main(int argc, char** argv) {
     try {
         const fs::path bin = mervosk::os::executableDir();
         const fs::path folder = fs::temp_directory_path() / ("mervosk-bench-run-" + std::to_string(getpid()));
-        fs::create_directories(folder);
+        fs::create_directories(folder / "data");
+        // The tool's history goes here, never into the user's.
+        setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);
+        historyFile = folder / "data" / "Mervosk" / "history.sqlite";
         ChildProcess server({(bin / "mervosk-bench-http-server").string()}, true);
         const unsigned port = static_cast<unsigned>(std::stoul(server.readLine()));
 

@@ -27,6 +27,19 @@ void SqliteWriteStatement::bindText(int parameter, std::string_view text) {
     check(sqlite3_bind_text64(m_statement, parameter, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
+void SqliteWriteStatement::bindTextInPlace(int parameter, std::string_view text) {
+    // Kept no longer than that: reset() clears every binding.
+    check(sqlite3_bind_text64(m_statement, parameter, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8));
+}
+
+void SqliteWriteStatement::bindOptionalTextInPlace(int parameter, const std::optional<std::string>& text) {
+    if (text) {
+        bindTextInPlace(parameter, *text);
+    } else {
+        bindNull(parameter);
+    }
+}
+
 void SqliteWriteStatement::bindInteger(int parameter, std::int64_t number) {
     check(sqlite3_bind_int64(m_statement, parameter, number));
 }

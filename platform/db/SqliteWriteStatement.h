@@ -28,6 +28,9 @@ public:
     void bindNull(int parameter);
     void bindOptionalText(int parameter, const std::optional<std::string>& text);
     void bindOptionalInteger(int parameter, std::optional<std::int64_t> number);
+    /// The same without a copy, for many rows: `text` must stay as it is until the statement is reset.
+    void bindTextInPlace(int parameter, std::string_view text);
+    void bindOptionalTextInPlace(int parameter, const std::optional<std::string>& text);
 
     /// True while there is a row to read.
     bool step();

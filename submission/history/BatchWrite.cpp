@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <variant>
+#include <vector>
 
 #include "platform/db/SqliteFailure.h"
 
@@ -18,30 +19,44 @@ public:
         : m_file(file), m_known(known), m_goneBefore(gone) {}
 
     void write(const BeginRecord& record) {
+        writeRows();
         m_result.begun[record.key] = m_file.insertRun(record.run, record.startedUtc);
     }
 
+    // Rows in a row of one run go to the file together (see HistoryFile::insertRows).
     void write(const RowRecord& record) {
-        const auto id = idOf(record.key);
-        if (!id) {
-            return;
+        if (!m_rows.empty() && m_rowsKey != record.key) {
+            writeRows();
         }
-        try {
-            m_file.insertRow(*id, record.row);
-        } catch (const db::SqliteFailure& e) {
-            // The run was deleted while it went on: its rows must not outlive it.
-            if (e.code() != SQLITE_CONSTRAINT_FOREIGNKEY) {
-                throw;
-            }
-            m_result.gone.insert(record.key);
-        }
+        m_rowsKey = record.key;
+        m_rows.push_back(&record.row);
     }
 
     void write(const EndRecord& record) {
+        writeRows();
         if (const auto id = idOf(record.key)) {
             m_file.endRun(*id, record.end, record.endedUtc);
             m_result.ended.insert(record.key);
         }
+    }
+
+    /// The rows gathered so far; after the batch's last record too.
+    void writeRows() {
+        if (m_rows.empty()) {
+            return;
+        }
+        if (const auto id = idOf(m_rowsKey)) {
+            try {
+                m_file.insertRows(*id, m_rows);
+            } catch (const db::SqliteFailure& e) {
+                // The run was deleted while it went on: its rows must not outlive it.
+                if (e.code() != SQLITE_CONSTRAINT_FOREIGNKEY) {
+                    throw;
+                }
+                m_result.gone.insert(m_rowsKey);
+            }
+        }
+        m_rows.clear();
     }
 
     BatchResult take() { return std::move(m_result); }
@@ -64,6 +79,8 @@ private:
     const RunIds& m_known;
     const std::unordered_set<RunKey>& m_goneBefore;
     BatchResult m_result;
+    RunKey m_rowsKey = 0;
+    std::vector<const HistoryRow*> m_rows;
 };
 
 }  // namespace
@@ -76,6 +93,7 @@ BatchResult writeBatch(HistoryFile& file, const std::deque<HistoryRecord>& batch
         for (const HistoryRecord& record : batch) {
             std::visit([&](const auto& each) { writer.write(each); }, record);
         }
+        writer.writeRows();
         file.commitBatch();
     } catch (...) {
         file.rollbackBatch();

@@ -18,6 +18,36 @@ const char* frontEndName(FrontEnd frontEnd) {
     return frontEnd == FrontEnd::Console ? "console" : "window";
 }
 
+constexpr int kRowParameters = 13;
+
+// Steps a statement whose texts are bound in place and leaves it reset, its bindings cleared, failed or not: each use
+// binds every parameter anew, and none outlives the texts it points at.
+void stepInPlace(db::SqliteWriteStatement& s) {
+    try {
+        s.step();
+    } catch (...) {
+        s.reset();
+        throw;
+    }
+    s.reset();
+}
+
+// Rows of `count` rows at once, the parameters of each row after those of the one before.
+std::string insertRowsSql(std::size_t count) {
+    std::string sql =
+        "insert or replace into rows (run_id, seq, template_id, template, url, status, reason, link, noindex, cause, "
+        "robots, canonical, check_failure) values ";
+    int parameter = 0;
+    for (std::size_t row = 0; row < count; ++row) {
+        sql += row == 0 ? "(" : ", (";
+        for (int column = 0; column < kRowParameters; ++column) {
+            sql += (column == 0 ? "?" : ", ?") + std::to_string(++parameter);
+        }
+        sql += ")";
+    }
+    return sql;
+}
+
 }  // namespace
 
 HistoryFile::HistoryFile(const std::filesystem::path& file, BusyPolicy& busy)
@@ -45,11 +75,10 @@ HistoryFile::HistoryFile(const std::filesystem::path& file, BusyPolicy& busy)
                           check_links, shuffle, seed, kind, domain_key, new_count, lost_count, found_count,
                           nofollow_count, check_robots)
         values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?14, ?14, ?14, ?15))sql");
-    // A row given twice under one number keeps the later one rather than losing the batch.
-    m_insertRow.emplace(m_connection, R"sql(
-        insert or replace into rows (run_id, seq, template_id, template, url, status, reason, link, noindex, cause,
-                                     robots, canonical, check_failure)
-        values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13))sql");
+    // A row given twice under one number keeps the later one rather than losing the batch (in a group too: its
+    // rows go in in order).
+    m_insertRow.emplace(m_connection, insertRowsSql(1));
+    m_insertRowGroup.emplace(m_connection, insertRowsSql(kRowGroup));
     m_endRun.emplace(m_connection, R"sql(
         update runs set ended_utc = ?2, stopped = ?3, finished = ?4, row_count = ?5, success_count = ?6,
                         link_count = ?7
@@ -96,24 +125,46 @@ std::int64_t HistoryFile::insertRun(const HistoryRun& run, const std::string& st
     return id;
 }
 
+void HistoryFile::bindRow(db::SqliteWriteStatement& s, int first, std::int64_t runId, const HistoryRow& row) {
+    const int at = first - 1;
+    s.bindInteger(at + 1, runId);
+    s.bindInteger(at + 2, row.sequence);
+    s.bindOptionalInteger(at + 3, row.templateId);
+    s.bindOptionalTextInPlace(at + 4, row.templateText);
+    s.bindTextInPlace(at + 5, row.url);
+    s.bindTextInPlace(at + 6, row.status);
+    s.bindTextInPlace(at + 7, row.reason);
+    s.bindOptionalTextInPlace(at + 8, row.linkVerdict);
+    s.bindOptionalInteger(at + 9, row.noindex ? std::optional<std::int64_t>(*row.noindex ? 1 : 0) : std::nullopt);
+    s.bindOptionalTextInPlace(at + 10, row.cause);
+    s.bindOptionalInteger(at + 11, row.robots ? std::optional<std::int64_t>(*row.robots ? 1 : 0) : std::nullopt);
+    s.bindOptionalTextInPlace(at + 12, row.canonical);
+    s.bindOptionalTextInPlace(at + 13, row.checkFailure);
+}
+
 void HistoryFile::insertRow(std::int64_t runId, const HistoryRow& row) {
     db::SqliteWriteStatement& s = *m_insertRow;
-    s.reset();
-    s.bindInteger(1, runId);
-    s.bindInteger(2, row.sequence);
-    s.bindOptionalInteger(3, row.templateId);
-    s.bindOptionalText(4, row.templateText);
-    s.bindText(5, row.url);
-    s.bindText(6, row.status);
-    s.bindText(7, row.reason);
-    s.bindOptionalText(8, row.linkVerdict);
-    s.bindOptionalInteger(9, row.noindex ? std::optional<std::int64_t>(*row.noindex ? 1 : 0) : std::nullopt);
-    s.bindOptionalText(10, row.cause);
-    s.bindOptionalInteger(11, row.robots ? std::optional<std::int64_t>(*row.robots ? 1 : 0) : std::nullopt);
-    s.bindOptionalText(12, row.canonical);
-    s.bindOptionalText(13, row.checkFailure);
-    s.step();
+    bindRow(s, 1, runId, row);
+    stepInPlace(s);
     m_ledger->rowWritten(runId, row);
+}
+
+void HistoryFile::insertRows(std::int64_t runId, std::span<const HistoryRow* const> rows) {
+    while (rows.size() >= kRowGroup) {
+        db::SqliteWriteStatement& s = *m_insertRowGroup;
+        for (std::size_t i = 0; i < kRowGroup; ++i) {
+            bindRow(s, static_cast<int>(i) * kRowParameters + 1, runId, *rows[i]);
+        }
+        stepInPlace(s);
+        // The ledger reads no rows: each row's step may follow the whole group.
+        for (std::size_t i = 0; i < kRowGroup; ++i) {
+            m_ledger->rowWritten(runId, *rows[i]);
+        }
+        rows = rows.subspan(kRowGroup);
+    }
+    for (const HistoryRow* row : rows) {
+        insertRow(runId, *row);
+    }
 }
 
 void HistoryFile::endRun(std::int64_t runId, const HistoryRunEnd& end, const std::string& endedUtc) {

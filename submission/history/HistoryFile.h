@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/db/SqliteWriteConnection.h"
@@ -38,13 +39,21 @@ public:
     /// The new run's id.
     std::int64_t insertRun(const HistoryRun& run, const std::string& startedUtc);
     void insertRow(std::int64_t runId, const HistoryRow& row);
+    /// The same for each of `rows`, in order, kRowGroup to a statement: a statement costs the file much the same
+    /// for one row as for a group of them. A group that fails leaves none of its rows behind.
+    void insertRows(std::int64_t runId, std::span<const HistoryRow* const> rows);
+    static constexpr std::size_t kRowGroup = 16;
     void endRun(std::int64_t runId, const HistoryRunEnd& end, const std::string& endedUtc);
 
 private:
+    /// Binds `row` to the 12 parameters from `first` on, its texts in place: the statement is reset after its step.
+    static void bindRow(db::SqliteWriteStatement& s, int first, std::int64_t runId, const HistoryRow& row);
+
     db::SqliteWriteConnection m_connection;
     std::optional<FileIdentity> m_identity;
     std::optional<db::SqliteWriteStatement> m_insertRun;
     std::optional<db::SqliteWriteStatement> m_insertRow;
+    std::optional<db::SqliteWriteStatement> m_insertRowGroup;  // kRowGroup rows at once
     std::optional<db::SqliteWriteStatement> m_endRun;
     std::optional<LedgerUpdate> m_ledger;
 };

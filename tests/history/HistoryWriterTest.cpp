@@ -233,6 +233,75 @@ TEST_F(HistoryWriterTest, TwoRunsOfOneWriterAtOnceKeepTheirOwnRows) {
     EXPECT_EQ(sequencesOf(reader.rows(*writer.recordedId(second))), oneTo(20));
 }
 
+// Every field of a row, to compare rows whole.
+std::string fieldsOf(const HistoryRow& row) {
+    const auto text = [](const std::optional<std::string>& value) { return value ? "'" + *value + "'" : "null"; };
+    const auto flag = [](const std::optional<bool>& value) { return value ? (*value ? "1" : "0") : "null"; };
+    return std::to_string(row.sequence) + " " + (row.templateId ? std::to_string(*row.templateId) : "null") + " " +
+           text(row.templateText) + " " + row.url + " " + row.status + " '" + row.reason + "' " +
+           text(row.linkVerdict) + " " + flag(row.noindex) + " " + text(row.cause) + " " + flag(row.robots) + " " +
+           text(row.canonical) + " " + text(row.checkFailure);
+}
+
+// Many rows of one run go to the file together: long bursts, bursts cut short by another run, a row given again.
+TEST_F(HistoryWriterTest, RowsInBurstsComeBackWholeAndInOrder) {
+    const auto varied = [](std::int32_t sequence, const std::string& status) {
+        HistoryRow row = rowOf(sequence, "http://t.test/" + std::to_string(sequence) + "?s=@#$@#$", status,
+                               sequence % 3 == 0 ? std::optional<std::string>("有链接") : std::nullopt);
+        if (sequence % 5 == 0) {
+            row.templateId.reset();
+            row.templateText.reset();
+        }
+        if (status == "失败") {
+            row.cause = "template";
+        }
+        if (sequence % 7 == 0) {
+            row.robots = sequence % 2 == 0;
+            row.canonical = "http://t.test/canonical/" + std::to_string(sequence);
+        }
+        if (sequence % 11 == 0) {
+            row.checkFailure = "页面太大";
+        }
+        return row;
+    };
+    HistoryWriter writer(m_file, {}, quickLimits());
+    const auto first = writer.beginRun(runFor("one.example"));
+    const auto second = writer.beginRun(runFor("two.example"));
+    std::vector<HistoryRow> expectedFirst;
+    std::vector<HistoryRow> expectedSecond;
+    const auto give = [&](HistoryWriter::RunKey key, std::vector<HistoryRow>& expected, std::int32_t from,
+                          std::int32_t to) {
+        for (std::int32_t sequence = from; sequence <= to; ++sequence) {
+            HistoryRow row = varied(sequence, sequence % 4 == 0 ? "失败" : "成功");
+            expected.push_back(row);
+            writer.addRow(key, std::move(row));
+        }
+    };
+    give(first, expectedFirst, 1, 37);
+    give(second, expectedSecond, 1, 3);
+    give(first, expectedFirst, 38, 70);
+    // Given again under its number: the later one is kept.
+    HistoryRow again = varied(40, "失败");
+    again.reason = "given again";
+    expectedFirst[39] = again;
+    writer.addRow(first, std::move(again));
+    give(second, expectedSecond, 4, 20);
+    writer.flush();
+    ASSERT_TRUE(writer.recordedId(first) && writer.recordedId(second));
+    HistoryReader reader(m_file);
+    for (const auto& [key, expected] : {std::pair(first, &expectedFirst), std::pair(second, &expectedSecond)}) {
+        std::vector<std::string> want;
+        for (const HistoryRow& row : *expected) {
+            want.push_back(fieldsOf(row));
+        }
+        std::vector<std::string> got;
+        for (const HistoryRow& row : reader.rows(*writer.recordedId(key))) {
+            got.push_back(fieldsOf(row));
+        }
+        EXPECT_EQ(got, want);
+    }
+}
+
 TEST_F(HistoryWriterTest, RowsAreWrittenWhileTheRunGoesOn) {
     HistoryWriter writer(m_file, {}, quickLimits());
     const auto key = writer.beginRun(runFor("example.com"));

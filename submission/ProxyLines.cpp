@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/ProxyLines.h"
 
-#include "platform/http/ProxyFormatError.h"
+#include "platform/http/routes/ProxyFormatError.h"
 #include "platform/text/Blanks.h"
 #include "submission/ProxyListError.h"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/http/Proxy.h"
+#include "platform/http/routes/Proxy.h"
 
 namespace mervosk::submission {
 

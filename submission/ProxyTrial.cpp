@@ -4,8 +4,8 @@
 
 #include "platform/http/Cancellation.h"
 #include "platform/http/HttpClient.h"
-#include "platform/http/ProxyList.h"
 #include "platform/http/RequestCancelled.h"
+#include "platform/http/routes/ProxyList.h"
 #include "submission/ProxyLines.h"
 #include "submission/RunClient.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/http/HttpClient.h"
-#include "platform/http/ProxyList.h"
-#include "platform/http/TlsTrust.h"
+#include "platform/http/routes/ProxyList.h"
+#include "platform/http/tls/TlsTrust.h"
 #include "submission/RunSettings.h"
 
 namespace mervosk::submission {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/http/HostCache.h"
 #include "platform/http/IdleConnections.h"
-#include "platform/http/TlsSessions.h"
+#include "platform/http/names/HostCache.h"
+#include "platform/http/tls/TlsSessions.h"
 
 namespace mervosk::submission {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/http/ProxyList.h"
+#include "platform/http/routes/ProxyList.h"
 #include "submission/RunNotices.h"
 #include "submission/RunSetup.h"
 

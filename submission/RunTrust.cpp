@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/RunTrust.h"
 
-#include "platform/http/TlsTrust.h"
+#include "platform/http/tls/TlsTrust.h"
 
 namespace mervosk::submission {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/http/Proxy.h"
-#include "platform/http/ProxyFormatError.h"
+#include "platform/http/routes/Proxy.h"
+#include "platform/http/routes/ProxyFormatError.h"
 
 namespace mervosk::ui {
 namespace {

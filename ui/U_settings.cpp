@@ -14,8 +14,8 @@
 
 #include "platform/http/Cancellation.h"
 #include "platform/http/FailureKind.h"
-#include "platform/http/Proxy.h"
-#include "platform/http/ProxyFormatError.h"
+#include "platform/http/routes/Proxy.h"
+#include "platform/http/routes/ProxyFormatError.h"
 #include "submission/ProxyLines.h"
 #include "submission/ProxyListError.h"
 #include "ui/Fonts.h"

@@ -24,7 +24,7 @@
 #include "bench/linkcheck/PageWriter.h"
 #include "platform/html/HtmlListener.h"
 #include "platform/html/HtmlScanner.h"
-#include "platform/http/ResponseHead.h"
+#include "platform/http/answer/ResponseHead.h"
 #include "submission/linkcheck/PageCheck.h"
 
 namespace {

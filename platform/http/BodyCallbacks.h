@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/http/ResponseHead.h"
+#include "platform/http/answer/ResponseHead.h"
 
 namespace mervosk::http {
 

@@ -19,13 +19,13 @@
 
 #include "platform/http/Cancellation.h"
 #include "platform/http/ConnectionLost.h"
-#include "platform/http/HostCache.h"
-#include "platform/http/HostLookup.h"
 #include "platform/http/HttpError.h"
-#include "platform/http/NameResolver.h"
 #include "platform/http/RequestCancelled.h"
 #include "platform/http/SocketErrors.h"
-#include "platform/http/TlsErrorText.h"
+#include "platform/http/names/HostCache.h"
+#include "platform/http/names/HostLookup.h"
+#include "platform/http/names/NameResolver.h"
+#include "platform/http/tls/TlsErrorText.h"
 
 namespace mervosk::http {
 

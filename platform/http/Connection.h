@@ -14,7 +14,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "platform/http/IdleConnection.h"
-#include "platform/http/TlsSessions.h"
+#include "platform/http/tls/TlsSessions.h"
 
 struct ssl_st;
 struct ssl_ctx_st;

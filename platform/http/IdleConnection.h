@@ -2,7 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #pragma once
 
-#include "platform/http/TlsSessions.h"
+#include "platform/http/tls/TlsSessions.h"
 
 struct ssl_st;
 

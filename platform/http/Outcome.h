@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/http/Failure.h"
-#include "platform/http/ResponseHead.h"
+#include "platform/http/answer/ResponseHead.h"
 
 namespace mervosk::http {
 

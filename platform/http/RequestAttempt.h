@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/http/FailureKind.h"
-#include "platform/http/Route.h"
+#include "platform/http/routes/Route.h"
 
 namespace mervosk::http {
 

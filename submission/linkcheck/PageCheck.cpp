@@ -7,7 +7,7 @@
 
 #include "platform/html/HtmlScanError.h"
 #include "platform/html/HtmlScanner.h"
-#include "platform/http/ResponseHead.h"
+#include "platform/http/answer/ResponseHead.h"
 #include "platform/text/AsciiCase.h"
 #include "platform/text/Blanks.h"
 #include "submission/linkcheck/LinkHeader.h"

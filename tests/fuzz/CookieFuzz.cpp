@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/http/CookieJar.h"
+#include "platform/http/cookies/CookieJar.h"
 
 namespace {
 

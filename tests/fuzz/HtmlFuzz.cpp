@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/http/ResponseHead.h"
+#include "platform/http/answer/ResponseHead.h"
 #include "submission/linkcheck/PageCheck.h"
 
 namespace {

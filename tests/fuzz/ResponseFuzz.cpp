@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/http/HttpClient.h"
-#include "platform/http/ResponseReceiver.h"
+#include "platform/http/answer/ResponseReceiver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/http/HttpClient.h"
-#include "platform/http/ProxyList.h"
+#include "platform/http/routes/ProxyList.h"
 #include "tests/http/Attempt.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/proxy/FakeProxy.h"

@@ -2,8 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
-#include "platform/http/CookieJar.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/cookies/CookieJar.h"
 #include "tests/http/Attempt.h"
 #include "tests/support/http/ScriptedServer.h"
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/http/HttpClient.h"
-#include "platform/http/ProxyList.h"
-#include "platform/http/ResponseHead.h"
+#include "platform/http/answer/ResponseHead.h"
+#include "platform/http/routes/ProxyList.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/proxy/FakeProxy.h"
 

@@ -2,8 +2,8 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
-#include "platform/http/HeaderLineGuard.h"
 #include "platform/http/HttpClient.h"
+#include "platform/http/answer/HeaderLineGuard.h"
 
 namespace mervosk::http {
 namespace {

@@ -17,12 +17,12 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include "platform/http/Cancellation.h"
-#include "platform/http/HostCache.h"
-#include "platform/http/HostLookup.h"
 #include "platform/http/HttpClient.h"
 #include "platform/http/HttpError.h"
-#include "platform/http/NameResolver.h"
 #include "platform/http/RequestCancelled.h"
+#include "platform/http/names/HostCache.h"
+#include "platform/http/names/HostLookup.h"
+#include "platform/http/names/NameResolver.h"
 #include "tests/http/Attempt.h"
 #include "tests/support/http/ScriptedServer.h"
 

@@ -15,8 +15,8 @@
 
 #include "platform/http/HttpClient.h"
 #include "platform/http/IdleConnections.h"
-#include "platform/http/TlsSessions.h"
-#include "platform/http/TlsTrust.h"
+#include "platform/http/tls/TlsSessions.h"
+#include "platform/http/tls/TlsTrust.h"
 #include "tests/http/Attempt.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"

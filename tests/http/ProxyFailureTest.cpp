@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "platform/http/HttpClient.h"
-#include "platform/http/ProxyList.h"
+#include "platform/http/routes/ProxyList.h"
 #include "tests/http/Attempt.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/support/http/UnacceptingListener.h"

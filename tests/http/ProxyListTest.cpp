@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/http/ProxyList.h"
+#include "platform/http/routes/ProxyList.h"
 
 namespace mervosk::http {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/http/Proxy.h"
-#include "platform/http/ProxyFormatError.h"
+#include "platform/http/routes/Proxy.h"
+#include "platform/http/routes/ProxyFormatError.h"
 
 namespace mervosk::http {
 namespace {

@@ -2,9 +2,9 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
-#include "platform/http/HeadReader.h"
 #include "platform/http/HttpClient.h"
-#include "platform/http/ResponseReceiver.h"
+#include "platform/http/answer/HeadReader.h"
+#include "platform/http/answer/ResponseReceiver.h"
 #include "tests/http/Attempt.h"
 #include "tests/support/http/ScriptedServer.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/http/HttpClient.h"
-#include "platform/http/ResponseReceiver.h"
+#include "platform/http/answer/ResponseReceiver.h"
 
 namespace mervosk::http {
 namespace {

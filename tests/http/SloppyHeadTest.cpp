@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/http/HttpClient.h"
-#include "platform/http/ResponseReceiver.h"
+#include "platform/http/answer/ResponseReceiver.h"
 #include "tests/http/Attempt.h"
 #include "tests/support/http/ScriptedServer.h"
 

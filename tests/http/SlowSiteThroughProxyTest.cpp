@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/http/HttpClient.h"
-#include "platform/http/ProxyList.h"
+#include "platform/http/routes/ProxyList.h"
 #include "tests/http/Attempt.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/http/ScriptedServer.h"

@@ -12,9 +12,9 @@
 
 #include "platform/http/Connection.h"
 #include "platform/http/HttpClient.h"
-#include "platform/http/ProxyList.h"
-#include "platform/http/TlsSessions.h"
-#include "platform/http/TlsTrust.h"
+#include "platform/http/routes/ProxyList.h"
+#include "platform/http/tls/TlsSessions.h"
+#include "platform/http/tls/TlsTrust.h"
 #include "tests/http/Attempt.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/proxy/FakeProxy.h"

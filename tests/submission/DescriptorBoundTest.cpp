@@ -23,7 +23,7 @@
 #include <boost/asio/ip/address.hpp>
 
 #include "platform/http/HttpError.h"
-#include "platform/http/NameResolver.h"
+#include "platform/http/names/NameResolver.h"
 #include "submission/SubmitRun.h"
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryWriter.h"

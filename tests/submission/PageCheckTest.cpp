@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/http/ResponseHead.h"
+#include "platform/http/answer/ResponseHead.h"
 #include "tests/support/zlib/Compressed.h"
 
 namespace mervosk::submission {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/http/Proxy.h"
-#include "platform/http/ProxyList.h"
+#include "platform/http/routes/Proxy.h"
+#include "platform/http/routes/ProxyList.h"
 #include "submission/ProxyTrial.h"
 #include "submission/RunProxies.h"
 #include "submission/SubmitRun.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/http/TlsTrust.h"
+#include "platform/http/tls/TlsTrust.h"
 #include "submission/SubmitRun.h"
 #include "tests/submission/RecordingWindow.h"
 #include "tests/submission/TemplateDb.h"

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/http/Proxy.h"
-#include "platform/http/ProxyFormatError.h"
+#include "platform/http/routes/Proxy.h"
+#include "platform/http/routes/ProxyFormatError.h"
 #include "submission/ProxyLines.h"
 #include "submission/ProxyListError.h"
 

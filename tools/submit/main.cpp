@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/http/HttpError.h"
-#include "platform/http/TlsTrust.h"
+#include "platform/http/tls/TlsTrust.h"
 #include "platform/os/OpenFileLimit.h"
 #include "submission/RunTexts.h"
 #include "submission/SubmitRun.h"

@@ -91,6 +91,9 @@ QVariant LedgerModel::data(const QModelIndex& index, int role) const {
             if (index.column() == CountColumn) {
                 return QStringLiteral("%1 次检查中 %2 次有链接").arg(e->checkedCount).arg(e->linkedCount);
             }
+            if (index.column() == UrlColumn) {
+                return QString::fromStdString(e->url);  // the whole address, where the cell elides it
+            }
             return {};
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));

@@ -4,7 +4,6 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +14,8 @@
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryWriter.h"
 #include "submission/history/LedgerEntry.h"
+#include "ui/ColumnFitter.h"
+#include "ui/ExportFileDialog.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
 #include "ui/HistoryTask.h"
@@ -27,6 +28,8 @@
 #include "ui/ListWindowSetup.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ResultExport.h"
+#include "ui/WindowAnchors.h"
+#include "ui/WindowMemory.h"
 #include "ui/widgets/ResultListView.h"
 
 namespace mervosk::ui {
@@ -48,7 +51,7 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
       m_historyFile(std::move(historyFile)),
       m_writer(std::move(writer)),
       m_recheck(std::move(recheck)) {
-    setUpListWindow(*this, QStringLiteral("Frm_links"), QStringLiteral("外链"), {kWidth, kHeight});
+    setUpListWindow(*this, QStringLiteral("Frm_links"), QStringLiteral("外链"), {kWidth, kHeight}, {kWidth, kHeight});
     lbl1 = addHeading(*this);
 
     m_figures = new LedgerChartModel(this);
@@ -58,7 +61,7 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
 
     tbl1 = addReadOnlyList(*this, QStringLiteral("tbl1"), QStringLiteral("每次检查的外链数"),
                            QRect(430, 28, kWidth - 440, 240), m_figures);
-    setColumnWidths(*tbl1, {122, 48, 60, 40});
+    auto* figureColumns = new ColumnFitter(*tbl1, LedgerChartModel::TimeColumn);
 
     lbl2 = new QLabel(QStringLiteral("状态(&T):"), this);
     lbl2->setObjectName(QStringLiteral("lbl2"));
@@ -76,8 +79,8 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     // Where a combo box is not named by its label, its current item would say nothing of what it chooses.
     cmb1->setAccessibleName(QStringLiteral("状态"));
 
-    btn1 = addButton(*this, QStringLiteral("btn1"), QStringLiteral("复查外链"), QRect(190, 276, 100, 25));
-    btn2 = addButton(*this, QStringLiteral("btn2"), QStringLiteral("刷新"), QRect(300, 276, 80, 25));
+    btn1 = addButton(*this, QStringLiteral("btn1"), QStringLiteral("复查外链(&K)"), QRect(190, 276, 100, 25));
+    btn2 = addButton(*this, QStringLiteral("btn2"), QStringLiteral("刷新(&R)"), QRect(300, 276, 80, 25));
 
     lbl3 = new QLabel(this);
     lbl3->setObjectName(QStringLiteral("lbl3"));
@@ -88,19 +91,33 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     lv1 = addReadOnlyList(*this, QStringLiteral("lv1"), QStringLiteral("外链"),
                           QRect(10, 330, kWidth - 20, kHeight - 375), m_ledger);
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
-    setColumnWidths(*lv1, {40, 262, 70, 120, 120, 84});
+    auto* ledgerColumns = new ColumnFitter(*lv1, LedgerModel::UrlColumn);
 
-    btn3 = addButton(*this, QStringLiteral("btn3"), QStringLiteral("关闭"), QRect(kWidth - 130, kHeight - 35, 120, 25));
+    btn3 =
+        addButton(*this, QStringLiteral("btn3"), QStringLiteral("关闭(&C)"), QRect(kWidth - 130, kHeight - 35, 120, 25));
+
+    auto* anchors = new WindowAnchors(*this);
+    for (QWidget* stretching : std::initializer_list<QWidget*>{lbl1, cht1, lbl3}) {
+        anchors->anchor(stretching, Qt::LeftEdge | Qt::RightEdge);
+    }
+    anchors->anchor(tbl1, Qt::RightEdge);
+    anchors->anchor(lv1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    anchors->anchor(btn3, Qt::RightEdge | Qt::BottomEdge);
+    new WindowMemory(*this, {figureColumns, ledgerColumns});
 
     connect(cmb1, &QComboBox::currentIndexChanged, this, [this] {
         const int state = cmb1->currentData().toInt();
         m_ledger->setStateFilter(
             state < 0 ? std::nullopt : std::optional<history::LedgerState>(static_cast<history::LedgerState>(state)));
+        if (!m_reading) {
+            showCounts();
+        }
     });
     connect(btn1, &QPushButton::clicked, this, [this] { runHandler(this, [this] { btn1Click(); }); });
     connect(btn2, &QPushButton::clicked, this, [this] { refresh(); });
     connect(btn3, &QPushButton::clicked, this, &QDialog::close);
     connect(lv1, &ResultListView::doubleClickedAnywhere, this, [this] { lv1DblClick(); });
+    connect(lv1, &ResultListView::enterPressed, this, [this] { lv1DblClick(); });
     connect(lv1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& position) { runHandler(this, [this, position] { showLinksMenu(position); }); });
 
@@ -170,8 +187,11 @@ void TFrm_links::showCounts() {
         for (history::LedgerState state : kLedgerStates) {
             parts << QStringLiteral("%1 %2").arg(ledgerStateWord(state)).arg(m_ledger->count(state));
         }
-        counts =
-            QStringLiteral("共 %1 个网页：%2").arg(m_ledger->entries().size()).arg(parts.join(QStringLiteral("，")));
+        const QString total = QStringLiteral("共 %1 个网页").arg(m_ledger->entries().size());
+        // With a filter on, the line says how many of them the list shows.
+        const QString shown =
+            m_ledger->stateFilter() ? QStringLiteral("显示 %1 / %2").arg(m_ledger->rowCount()).arg(total) : total;
+        counts = shown + QStringLiteral("：") + parts.join(QStringLiteral("，"));
     }
     lbl3->setText(m_recheckSummary.isEmpty() ? counts : m_recheckSummary + QStringLiteral("。") + counts);
 }
@@ -214,8 +234,7 @@ void TFrm_links::exportCsv(const QString& file) const {
 }
 
 void TFrm_links::exportShown() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出为 CSV"), QStringLiteral("外链.csv"),
-                                                      QStringLiteral("CSV 文件 (*.csv)"));
+    const QString file = askExportFile(this, QStringLiteral("外链.csv"));
     if (file.isEmpty()) {
         return;
     }

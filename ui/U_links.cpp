@@ -5,9 +5,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 #include <utility>
 #include <vector>
 
@@ -82,6 +85,19 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     btn1 = addButton(*this, QStringLiteral("btn1"), QStringLiteral("复查外链(&K)"), QRect(190, 276, 100, 25));
     btn2 = addButton(*this, QStringLiteral("btn2"), QStringLiteral("刷新(&R)"), QRect(300, 276, 80, 25));
 
+    lbl4 = new QLabel(QStringLiteral("查找(&F):"), this);
+    lbl4->setObjectName(QStringLiteral("lbl4"));
+    lbl4->setFont(simSun12());
+    lbl4->setGeometry(400, 281, 60, 16);
+    edt1 = new QLineEdit(this);
+    edt1->setObjectName(QStringLiteral("edt1"));
+    edt1->setFont(simSun12());
+    edt1->setGeometry(460, 277, kWidth - 470, 23);
+    edt1->setPlaceholderText(QStringLiteral("网址中的文字"));
+    edt1->setClearButtonEnabled(true);
+    edt1->setAccessibleName(QStringLiteral("查找网址"));
+    lbl4->setBuddy(edt1);
+
     lbl3 = new QLabel(this);
     lbl3->setObjectName(QStringLiteral("lbl3"));
     lbl3->setFont(simSun12());
@@ -91,6 +107,11 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     lv1 = addReadOnlyList(*this, QStringLiteral("lv1"), QStringLiteral("外链"),
                           QRect(10, 330, kWidth - 20, kHeight - 375), m_ledger);
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
+    lv1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Sorted by a header click; until then in the ledger's own order.
+    lv1->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    lv1->horizontalHeader()->setSectionsClickable(true);
+    lv1->setSortingEnabled(true);
     auto* ledgerColumns = new ColumnFitter(*lv1, LedgerModel::UrlColumn);
 
     btn3 =
@@ -101,6 +122,7 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
         anchors->anchor(stretching, Qt::LeftEdge | Qt::RightEdge);
     }
     anchors->anchor(tbl1, Qt::RightEdge);
+    anchors->anchor(edt1, Qt::LeftEdge | Qt::RightEdge);
     anchors->anchor(lv1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
     anchors->anchor(btn3, Qt::RightEdge | Qt::BottomEdge);
     new WindowMemory(*this, {figureColumns, ledgerColumns});
@@ -113,6 +135,17 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
             showCounts();
         }
     });
+    connect(edt1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_ledger->setAddressFilter(text);
+        if (!m_reading) {
+            showCounts();
+        }
+    });
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        edt1->setFocus(Qt::ShortcutFocusReason);
+        edt1->selectAll();
+    });
     connect(btn1, &QPushButton::clicked, this, [this] { runHandler(this, [this] { btn1Click(); }); });
     connect(btn2, &QPushButton::clicked, this, [this] { refresh(); });
     connect(btn3, &QPushButton::clicked, this, &QDialog::close);
@@ -124,7 +157,8 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     QWidget::setTabOrder(tbl1, cmb1);
     QWidget::setTabOrder(cmb1, btn1);
     QWidget::setTabOrder(btn1, btn2);
-    QWidget::setTabOrder(btn2, lv1);
+    QWidget::setTabOrder(btn2, edt1);
+    QWidget::setTabOrder(edt1, lv1);
     QWidget::setTabOrder(lv1, btn3);
     btn1->setEnabled(false);
 }
@@ -188,9 +222,9 @@ void TFrm_links::showCounts() {
             parts << QStringLiteral("%1 %2").arg(ledgerStateWord(state)).arg(m_ledger->count(state));
         }
         const QString total = QStringLiteral("共 %1 个网页").arg(m_ledger->entries().size());
-        // With a filter on, the line says how many of them the list shows.
+        // With a filter or a search on, the line says how many of them the list shows.
         const QString shown =
-            m_ledger->stateFilter() ? QStringLiteral("显示 %1 / %2").arg(m_ledger->rowCount()).arg(total) : total;
+            m_ledger->filtered() ? QStringLiteral("显示 %1 / %2").arg(m_ledger->rowCount()).arg(total) : total;
         counts = shown + QStringLiteral("：") + parts.join(QStringLiteral("，"));
     }
     lbl3->setText(m_recheckSummary.isEmpty() ? counts : m_recheckSummary + QStringLiteral("。") + counts);
@@ -216,13 +250,17 @@ void TFrm_links::showLinksMenu(const QPoint& position) {
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("linksMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    const history::LedgerEntry* selected = m_ledger->entry(lv1->selectedPosition());
+    // Every selected page's address, one a line, top to bottom.
+    QStringList urls;
+    for (const int row : lv1->selectedPositions()) {
+        if (const history::LedgerEntry* selected = m_ledger->entry(row)) {
+            urls << QString::fromStdString(selected->url);
+        }
+    }
     QAction* copyUrl = menu->addAction(QStringLiteral("复制网址"));
-    copyUrl->setEnabled(selected != nullptr);
+    copyUrl->setEnabled(!urls.isEmpty());
     connect(copyUrl, &QAction::triggered, this,
-            [url = selected != nullptr ? QString::fromStdString(selected->url) : QString()] {
-                QGuiApplication::clipboard()->setText(url);
-            });
+            [text = urls.join(QLatin1Char('\n'))] { QGuiApplication::clipboard()->setText(text); });
     QAction* exportAction = menu->addAction(QStringLiteral("导出 CSV…"));
     exportAction->setEnabled(m_ledger->rowCount() > 0);
     connect(exportAction, &QAction::triggered, this, [this] { runHandler(this, [this] { exportShown(); }); });

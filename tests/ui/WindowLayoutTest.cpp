@@ -2,17 +2,22 @@
 // Copyright (c) 2026 The Mervosk developers
 // The history, run and links windows as a user handles them: resized, by keyboard, reopened.
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -44,6 +49,7 @@ using mervosk::testsupport::Script;
 using mervosk::testsupport::ScriptedServer;
 using mervosk::testsupport::UrlCatcher;
 using mervosk::testsupport::WindowFixture;
+using mervosk::ui::LedgerModel;
 using mervosk::ui::ResultListModel;
 using mervosk::ui::TFrm_history;
 using mervosk::ui::TFrm_links;
@@ -337,6 +343,69 @@ private slots:
             QVERIFY2(window.lbl3->text().startsWith(each.line), qPrintable(window.lbl3->text()));
             QVERIFY(window.lbl3->text().contains(QStringLiteral("丢失 8")));
         }
+    }
+
+    void theLedgerSortsByAHeaderClickSearchesAndCopiesEverySelectedAddress() {
+        TFrm_links window(historyFile(), nullptr, {});
+        std::vector<LedgerEntry> entries;
+        for (const int number : {1, 10, 100, 2, 20}) {
+            LedgerEntry entry;
+            entry.state = LedgerState::Present;
+            entry.url = "http://s.test/p/" + std::to_string(number);
+            entries.push_back(entry);
+        }
+        window.ledger().setEntries(entries);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto shown = [&window] {
+            QStringList urls;
+            for (int row = 0; row < window.lv1->model()->rowCount(); ++row) {
+                urls << window.lv1->model()->index(row, LedgerModel::UrlColumn).data().toString();
+            }
+            return urls;
+        };
+        QCOMPARE(shown().first(), QStringLiteral("http://s.test/p/1"));
+        QCOMPARE(shown()[1], QStringLiteral("http://s.test/p/10"));  // as given until a header is clicked
+
+        QHeaderView* header = window.lv1->horizontalHeader();
+        const QPoint urlHeader(header->sectionViewportPosition(LedgerModel::UrlColumn) + 10, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, urlHeader);
+        QVERIFY(header->isSortIndicatorShown());
+        QCOMPARE(header->sortIndicatorSection(), int(LedgerModel::UrlColumn));
+        const QStringList up = shown();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, urlHeader);
+        QStringList down = shown();
+        std::reverse(down.begin(), down.end());
+        QCOMPARE(up, down);
+        QCOMPARE(up, (QStringList{"http://s.test/p/1", "http://s.test/p/2", "http://s.test/p/10", "http://s.test/p/20",
+                                  "http://s.test/p/100"}));
+
+        // Ctrl+F goes to the search box, whatever has the focus.
+        window.lv1->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(window.edt1->hasFocus());
+        QTest::keyClicks(window.edt1, QStringLiteral("P/2"));
+        QCOMPARE(window.ledger().rowCount(), 2);
+        QVERIFY2(window.lbl3->text().startsWith(QStringLiteral("显示 2 / 共 5 个网页")), qPrintable(window.lbl3->text()));
+
+        // Several rows at once, copied one a line in the list's order.
+        window.edt1->clear();
+        window.lv1->selectRow(0);
+        window.lv1->selectionModel()->select(window.lv1->model()->index(3, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        window.lv1->setFocus(Qt::OtherFocusReason);
+        QGuiApplication::clipboard()->clear();
+        emit window.lv1->customContextMenuRequested(QPoint(10, 10));
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("linksMenu"));
+        QVERIFY(menu != nullptr);
+        QAction* copy = menu->actions().front();
+        QCOMPARE(copy->text(), QStringLiteral("复制网址"));
+        copy->trigger();
+        const QStringList copied{shown()[0], shown()[3]};
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), copied.join(QLatin1Char('\n')));
+        menu->close();
     }
 
     void sizeAndDraggedWidthsAreKeptForTheNextTimeUnlessDamaged() {

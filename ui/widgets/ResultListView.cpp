@@ -60,8 +60,19 @@ int ResultListView::selectedPosition() const {
     if (selectionModel() == nullptr) {
         return -1;
     }
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    const std::vector<int> rows = selectedPositions();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> ResultListView::selectedPositions() const {
+    std::vector<int> positions;
+    if (selectionModel() != nullptr) {
+        for (const QModelIndex& row : selectionModel()->selectedRows()) {
+            positions.push_back(row.row());
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
 }
 
 void ResultListView::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QTableView>
+#include <vector>
 
 namespace mervosk::ui {
 
@@ -16,8 +17,10 @@ class ResultListView : public QTableView {
 public:
     explicit ResultListView(QWidget* parent = nullptr);
 
-    /// The selected row's position, or -1.
+    /// The selected row's position (the first one where several may be selected), or -1.
     int selectedPosition() const;
+    /// Every selected row's position, top to bottom.
+    std::vector<int> selectedPositions() const;
 
     /// The column that narrows, its text elided at the right, when the columns are wider than the list: the others
     /// then stay in view without scrolling sideways. It never grows past the width it had when set.

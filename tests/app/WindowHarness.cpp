@@ -3,17 +3,19 @@
 // The desktop program with its settings taken from the command line, for tests and screenshots:
 //   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--settings FILE] [--history FILE]
 //                          [--submit DOMAIN] [--open-links DOMAIN] [--close-after-ms MS] [--print-boxes]
-//                          [--print-roles] [--print-rows] [--open-history] [--open-rows]
+//                          [--print-roles] [--print-rows] [--print-qt-texts] [--open-history] [--open-rows]
 // --settings reads the run settings from FILE (without it: every default, nothing read or written);
 // --history keeps the runs in FILE (without it: no history);
 // --submit types DOMAIN and presses Submit once the window is shown; --close-after-ms closes the main
 // window MS after it was shown and prints "closing" with the steady clock's milliseconds;
 // --print-boxes answers every message box at once and prints it on stdout instead of showing it;
 // --print-roles prints "role NAME ROLE" for the window's own controls as screen readers see them;
+// --print-qt-texts prints "qt-text CONTEXT|TEXT|SHOWN" for a few of Qt's own texts as the program shows them;
 // --print-rows prints each row as the list takes it: number, address and status, TAB between, as the console does.
 // --open-links shows the links window of DOMAIN once the main window is shown;
 // --open-history shows the history window, --open-rows also the rows of its newest run.
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "app/ProgramStart.h"
 #include "submission/RunSettings.h"
@@ -43,6 +46,7 @@ struct HarnessOptions {
     bool printBoxes = false;
     bool printRoles = false;
     bool printRows = false;
+    bool printQtTexts = false;
     bool openHistory = false;
     bool openRows = false;
 };
@@ -104,6 +108,8 @@ HarnessOptions parse(int argc, char** argv) {
             options.printRoles = true;
         } else if (option == "--print-rows") {
             options.printRows = true;
+        } else if (option == "--print-qt-texts") {
+            options.printQtTexts = true;
         } else if (option == "--open-history") {
             options.openHistory = true;
         } else if (option == "--open-rows") {
@@ -135,6 +141,15 @@ int main(int argc, char** argv) {
         if (options.printRoles) {
             for (QWidget* control : std::initializer_list<QWidget*>{window.stat1, window.lbl3, window.lbl5}) {
                 std::printf("role %s %s\n", control->objectName().toStdString().c_str(), roleName(control));
+            }
+            std::fflush(stdout);
+        }
+        if (options.printQtTexts) {
+            const std::pair<const char*, const char*> texts[] = {
+                {"QPlatformTheme", "Cancel"}, {"QFileDialog", "Look in:"}, {"QWidgetTextControl", "&Copy"}};
+            for (const auto& [context, text] : texts) {
+                std::printf("qt-text %s|%s|%s\n", context, text,
+                            QCoreApplication::translate(context, text).toStdString().c_str());
             }
             std::fflush(stdout);
         }

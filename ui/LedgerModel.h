@@ -12,8 +12,9 @@
 namespace mervosk::ui {
 
 /// A domain's ledger as a table, one page a row in the order given or sorted by a column, optionally only
-/// the pages of one state and those whose address holds a text. Columns: state, address, latest verdict, first seen linked, last checked (local time), and how
-/// many checks found it linked out of how many. New and lost pages are coloured.
+/// the pages of one state and those whose address holds a text. Columns: state, address, latest verdict, first seen
+/// linked, last checked (local time), and how many checks found it linked out of how many. New and lost pages are
+/// coloured.
 class LedgerModel : public QAbstractTableModel {
     Q_OBJECT
 

@@ -14,8 +14,7 @@
 
 namespace mervosk::ui {
 
-void setUpListWindow(QDialog& window, const QString& objectName, const QString& title, QSize size,
-                     QSize minimum) {
+void setUpListWindow(QDialog& window, const QString& objectName, const QString& title, QSize size, QSize minimum) {
     installAccessibleFactory();  // its controls are read as what they are
     window.setObjectName(objectName);
     window.setWindowTitle(title);

@@ -26,8 +26,7 @@ inline constexpr Qt::WindowFlags kListWindowFlags = Qt::Dialog | Qt::CustomizeWi
 
 /// Names `window`, titles it and gives it the windows' font, its size for the first time and the smallest it
 /// may become (no largest).
-void setUpListWindow(QDialog& window, const QString& objectName, const QString& title, QSize size,
-                     QSize minimum);
+void setUpListWindow(QDialog& window, const QString& objectName, const QString& title, QSize size, QSize minimum);
 /// The line along the window's top, `lbl1`, that says what the window shows.
 QLabel* addHeading(QDialog& window);
 /// A list the user reads but does not edit, in SimSun 12 in its cells and headers, named for screen readers;

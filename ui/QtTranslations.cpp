@@ -29,8 +29,9 @@ bool load(QCoreApplication& application, const QString& catalogue) {
 void installQtTranslations(QCoreApplication& application) {
     // "qt" gathers the modules' catalogues; a system that has only the base module's still gets its dialogs.
     if (!load(application, QStringLiteral("qt")) && !load(application, QStringLiteral("qtbase"))) {
-        qWarning("Qt's Chinese translations are not installed (package qt6-translations-l10n): Qt's own texts are "
-                 "in English");
+        qWarning(
+            "Qt's Chinese translations are not installed (package qt6-translations-l10n): Qt's own texts are "
+            "in English");
     }
     load(application, QStringLiteral("qtwebengine"));
 }

@@ -114,8 +114,8 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     lv1->setSortingEnabled(true);
     auto* ledgerColumns = new ColumnFitter(*lv1, LedgerModel::UrlColumn);
 
-    btn3 =
-        addButton(*this, QStringLiteral("btn3"), QStringLiteral("关闭(&C)"), QRect(kWidth - 130, kHeight - 35, 120, 25));
+    btn3 = addButton(*this, QStringLiteral("btn3"), QStringLiteral("关闭(&C)"),
+                     QRect(kWidth - 130, kHeight - 35, 120, 25));
 
     auto* anchors = new WindowAnchors(*this);
     for (QWidget* stretching : std::initializer_list<QWidget*>{lbl1, cht1, lbl3}) {

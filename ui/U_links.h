@@ -29,7 +29,8 @@ class ResultListView;
 
 /// The links of one domain: a chart of its checking runs over time, their figures, and its ledger (every
 /// page that linked to it once, where it stands now), with a filter by state, a search by address, sorting by
-/// any column, and the recheck of those pages. The history is read off the GUI thread. Not modal; opened from the history window.
+/// any column, and the recheck of those pages. The history is read off the GUI thread. Not modal; opened from the
+/// history window.
 class TFrm_links : public QDialog {
     Q_OBJECT
 

@@ -11,8 +11,8 @@
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryRecorder.h"
 #include "submission/history/HistoryWriter.h"
-#include "ui/HistoryTask.h"
 #include "ui/ColumnFitter.h"
+#include "ui/HistoryTask.h"
 #include "ui/HomePages.h"
 #include "ui/ListWindowSetup.h"
 #include "ui/LocalTime.h"
@@ -49,8 +49,8 @@ TFrm_rows::TFrm_rows(std::filesystem::path historyFile, std::shared_ptr<history:
     lv1->setModel(m_results);
     m_columns = new ColumnFitter(*lv1, ResultListModel::UrlColumn);
 
-    btn1 =
-        addButton(*this, QStringLiteral("btn1"), QStringLiteral("关闭(&C)"), QRect(kWidth - 130, kHeight - 33, 120, 25));
+    btn1 = addButton(*this, QStringLiteral("btn1"), QStringLiteral("关闭(&C)"),
+                     QRect(kWidth - 130, kHeight - 33, 120, 25));
     connect(btn1, &QPushButton::clicked, this, &QDialog::close);
     // As in the main list: the page published for the domain, in the browser; a failure is ignored.
     const auto openSelected = [this] {

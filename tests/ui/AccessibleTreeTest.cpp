@@ -3,12 +3,12 @@
 // The main window's accessible tree as a screen reader walks it, in a process that, like a benchmark or any
 // other host of the windows, never made the window's controls known to accessibility itself.
 #include <QAccessible>
-#include <QComboBox>
-#include <QWebEngineView>
 #include <QByteArray>
+#include <QComboBox>
 #include <QMetaEnum>
 #include <QStringList>
 #include <QTest>
+#include <QWebEngineView>
 #include <initializer_list>
 #include <memory>
 
@@ -182,9 +182,9 @@ private slots:
         QCOMPARE(barChildren(*window), statusBar);
         // The program's window is a frame, apart from its dialogs; its list and its pane say what they hold.
         QCOMPARE(QAccessible::queryAccessibleInterface(window.get())->role(), QAccessible::Window);
-        QCOMPARE(QAccessible::queryAccessibleInterface(window.get())->text(QAccessible::Name),
-                 window->windowTitle());
-        QCOMPARE(QAccessible::queryAccessibleInterface(window->lv1)->text(QAccessible::Name), QStringLiteral("提交结果"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.get())->text(QAccessible::Name), window->windowTitle());
+        QCOMPARE(QAccessible::queryAccessibleInterface(window->lv1)->text(QAccessible::Name),
+                 QStringLiteral("提交结果"));
         QCOMPARE(QAccessible::queryAccessibleInterface(window->wb1)->text(QAccessible::Name), QStringLiteral("公告"));
     }
 
@@ -197,9 +197,9 @@ private slots:
         fixture.useTemplates({server.url("/a?d=@#$@#$"), server.url("/b?d=@#$@#$")});
         BoxRecorder boxes;
         const auto historyFile = fixture.folder().path() / "history.sqlite";
-        auto window = fixture.makeWindow(
-            {.runDefaults = {.timeoutMs = mervosk::testsupport::kShortTimeoutMs, .checkLinks = true},
-             .historyFile = historyFile});
+        auto window =
+            fixture.makeWindow({.runDefaults = {.timeoutMs = mervosk::testsupport::kShortTimeoutMs, .checkLinks = true},
+                                .historyFile = historyFile});
         mervosk::testsupport::submit(*window, QStringLiteral("d.com"));
         QVERIFY(mervosk::testsupport::waitForRunEnd(*window, boxes));
         QTRY_VERIFY(window->latestRecordedRun().has_value());

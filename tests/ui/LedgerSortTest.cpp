@@ -60,12 +60,18 @@ private slots:
     void addressesCompareAsPeopleReadThem_data() {
         QTest::addColumn<QString>("smaller");
         QTest::addColumn<QString>("larger");
-        QTest::addRow("numbers by value") << "p/2" << "p/10";
-        QTest::addRow("longer numbers") << "p/99" << "p/100";
-        QTest::addRow("leading zeros") << "p/007" << "p/10";
-        QTest::addRow("letters without case") << "a.test/Z" << "B.test/a";
-        QTest::addRow("a prefix first") << "p/1" << "p/1/x";
-        QTest::addRow("numbers inside") << "s2.test/x" << "s10.test/a";
+        QTest::addRow("numbers by value") << "p/2"
+                                          << "p/10";
+        QTest::addRow("longer numbers") << "p/99"
+                                        << "p/100";
+        QTest::addRow("leading zeros") << "p/007"
+                                       << "p/10";
+        QTest::addRow("letters without case") << "a.test/Z"
+                                              << "B.test/a";
+        QTest::addRow("a prefix first") << "p/1"
+                                        << "p/1/x";
+        QTest::addRow("numbers inside") << "s2.test/x"
+                                        << "s10.test/a";
     }
 
     void addressesCompareAsPeopleReadThem() {
@@ -93,11 +99,11 @@ private slots:
         // The filter's order: 新增, 在, 丢失, 未知; within one, by address.
         QTest::addRow("state") << int(LedgerModel::StateColumn) << int(Qt::AscendingOrder)
                                << QStringList{p100, p1, b9, p10, p2};
-        QTest::addRow("first linked, across a year") << int(LedgerModel::FirstLinkedColumn) << int(Qt::AscendingOrder)
-                                                     << QStringList{p10, b9, p2, p1, p100};
+        QTest::addRow("first linked, across a year")
+            << int(LedgerModel::FirstLinkedColumn) << int(Qt::AscendingOrder) << QStringList{p10, b9, p2, p1, p100};
         // 4/4 above 2/2 above 1/1, then 3/4, then 1/4.
-        QTest::addRow("linked of checked") << int(LedgerModel::CountColumn) << int(Qt::DescendingOrder)
-                                           << QStringList{b9, p1, p100, p2, p10};
+        QTest::addRow("linked of checked")
+            << int(LedgerModel::CountColumn) << int(Qt::DescendingOrder) << QStringList{b9, p1, p100, p2, p10};
     }
 
     void everyColumnSortsByWhatItMeans() {

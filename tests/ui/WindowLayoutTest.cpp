@@ -3,14 +3,14 @@
 // The history, run and links windows as a user handles them: resized, by keyboard, reopened.
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QMenu>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -60,8 +60,8 @@ namespace {
 
 std::string linkedPage() {
     const std::string body = R"(<html><body><a href="http://example.com/">example</a></body></html>)";
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
 }
 
 enum class Window { Links, History, Rows };
@@ -195,9 +195,7 @@ private slots:
         m_window->historyWriter()->flush();
     }
 
-    void init() {
-        QFile::remove(mervosk::ui::WindowStateFile::standardPath());
-    }
+    void init() { QFile::remove(mervosk::ui::WindowStateFile::standardPath()); }
 
     void cleanup() {
         for (QWidget* each : QApplication::topLevelWidgets()) {
@@ -388,7 +386,8 @@ private slots:
         QTRY_VERIFY(window.edt1->hasFocus());
         QTest::keyClicks(window.edt1, QStringLiteral("P/2"));
         QCOMPARE(window.ledger().rowCount(), 2);
-        QVERIFY2(window.lbl3->text().startsWith(QStringLiteral("显示 2 / 共 5 个网页")), qPrintable(window.lbl3->text()));
+        QVERIFY2(window.lbl3->text().startsWith(QStringLiteral("显示 2 / 共 5 个网页")),
+                 qPrintable(window.lbl3->text()));
 
         // Several rows at once, copied one a line in the list's order.
         window.edt1->clear();
@@ -431,7 +430,8 @@ private slots:
         }
         for (const QByteArray& damaged :
              {QByteArray("{\"Frm_rows\": {\"width\": 64"), QByteArray("[1, 2]"),
-              QByteArray("{\"Frm_rows\": {\"width\": -5, \"height\": 1e9, \"columns\": {\"lv1\": {\"状态\": \"x\"}}}}")}) {
+              QByteArray(
+                  "{\"Frm_rows\": {\"width\": -5, \"height\": 1e9, \"columns\": {\"lv1\": {\"状态\": \"x\"}}}}")}) {
             mervosk::testsupport::writeFile(mervosk::ui::WindowStateFile::standardPath().toStdString(), damaged);
             TFrm_rows fresh(historyFile(), nullptr);
             QCOMPARE(fresh.size(), QSize(470, 360));

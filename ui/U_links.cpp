@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolButton>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,9 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     edt1->setGeometry(460, 277, kWidth - 470, 23);
     edt1->setPlaceholderText(QStringLiteral("网址中的文字"));
     edt1->setClearButtonEnabled(true);
+    for (QToolButton* clear : edt1->findChildren<QToolButton*>()) {
+        clear->setAccessibleName(QStringLiteral("清除查找"));  // Qt leaves its own button unnamed
+    }
     edt1->setAccessibleName(QStringLiteral("查找网址"));
     lbl4->setBuddy(edt1);
 

@@ -14,6 +14,7 @@
 #include "submission/RunSettings.h"
 #include "submission/history/HistoryWriter.h"
 #include "ui/MessageBoxes.h"
+#include "ui/QtTranslations.h"
 #include "ui/widgets/AccessibleFactory.h"
 #include "update/AnnouncementCheck.h"
 #include "update/U_download.h"
@@ -28,6 +29,7 @@ void runProgram(int argc, char** argv, const ui::MainWindowSettings& settings, c
     // The announcement pane shares its GL context with the widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     MervoskApplication application(argc, argv);
+    ui::installQtTranslations(application);
     // Before any window: screen readers read the window's own controls as what they are from the start.
     ui::installAccessibleFactory();
 

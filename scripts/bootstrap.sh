@@ -13,7 +13,7 @@ packages=(
     qt6-base-dev qt6-base-private-dev qt6-webengine-dev qt6-charts-dev libgl-dev
     libsodium-dev libpsl-dev libssl-dev libxml2-dev libidn2-dev zlib1g-dev
     python3-protego python3-html5lib ccache
-    fonts-wqy-microhei
+    fonts-wqy-microhei qt6-translations-l10n
     curl nginx wrk tinyproxy microsocks
     librsvg2-bin desktop-file-utils dpkg-dev file lintian
 )

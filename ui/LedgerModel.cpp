@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "ui/LedgerOrder.h"
 #include "ui/LedgerText.h"
 #include "ui/LocalTime.h"
 
@@ -29,13 +30,55 @@ void LedgerModel::setStateFilter(std::optional<history::LedgerState> state) {
     endResetModel();
 }
 
+void LedgerModel::setAddressFilter(const QString& text) {
+    if (text == m_address) {
+        return;
+    }
+    beginResetModel();
+    m_address = text;
+    select();
+    endResetModel();
+}
+
 void LedgerModel::select() {
     m_shown.clear();
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_filter || m_entries[i].state == *m_filter) {
+        const history::LedgerEntry& e = m_entries[i];
+        if ((!m_filter || e.state == *m_filter) &&
+            (m_address.isEmpty() || QString::fromStdString(e.url).contains(m_address, Qt::CaseInsensitive))) {
             m_shown.push_back(i);
         }
     }
+    sortLedgerRows(m_shown, m_entries, m_sortColumn, m_sortOrder);
+}
+
+void LedgerModel::sort(int column, Qt::SortOrder order) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Which page each kept index stood on, to find it again after.
+    const QModelIndexList kept = persistentIndexList();
+    std::vector<std::size_t> pages;
+    pages.reserve(static_cast<std::size_t>(kept.size()));
+    for (const QModelIndex& index : kept) {
+        pages.push_back(m_shown[static_cast<std::size_t>(index.row())]);
+    }
+    m_sortColumn = column;
+    m_sortOrder = order;
+    if (column < 0 || column >= ColumnCount) {
+        std::sort(m_shown.begin(), m_shown.end());
+    } else {
+        sortLedgerRows(m_shown, m_entries, column, order);
+    }
+    std::vector<int> rowOf(m_entries.size(), -1);
+    for (std::size_t row = 0; row < m_shown.size(); ++row) {
+        rowOf[m_shown[row]] = static_cast<int>(row);
+    }
+    QModelIndexList moved;
+    moved.reserve(kept.size());
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        moved << index(rowOf[pages[static_cast<std::size_t>(i)]], kept[i].column());
+    }
+    changePersistentIndexList(kept, moved);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 const history::LedgerEntry* LedgerModel::entry(int row) const {
@@ -92,6 +135,9 @@ QVariant LedgerModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             if (index.column() == CountColumn) {
                 return QStringLiteral("%1 次检查中 %2 次有链接").arg(e->checkedCount).arg(e->linkedCount);
+            }
+            if (index.column() == UrlColumn) {
+                return QString::fromStdString(e->url);  // the whole address, where the cell elides it
             }
             return {};
         case Qt::TextAlignmentRole:

@@ -6,17 +6,21 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include "ui/Fonts.h"
+#include "ui/widgets/AccessibleFactory.h"
 #include "ui/widgets/ResultListView.h"
 
 namespace mervosk::ui {
 
-void setUpListWindow(QDialog& window, const QString& objectName, const QString& title, QSize size) {
+void setUpListWindow(QDialog& window, const QString& objectName, const QString& title, QSize size, QSize minimum) {
+    installAccessibleFactory();  // its controls are read as what they are
     window.setObjectName(objectName);
     window.setWindowTitle(title);
     window.setFont(msSansSerif11());
-    window.setFixedSize(size);
+    window.setMinimumSize(minimum);
+    window.resize(size);
 }
 
 QLabel* addHeading(QDialog& window) {
@@ -45,10 +49,22 @@ ResultListView* addReadOnlyList(QWidget& parent, const QString& objectName, cons
 QPushButton* addButton(QWidget& parent, const QString& objectName, const QString& text, const QRect& place) {
     auto* button = new QPushButton(text, &parent);
     button->setObjectName(objectName);
+    button->setAccessibleName(withoutAccessKey(text));
     button->setFont(simSun12());
     button->setGeometry(place);
     button->setAutoDefault(false);
     return button;
+}
+
+QString withoutAccessKey(const QString& text) {
+    static const QRegularExpression bracketed(QStringLiteral("\\(&[^&]\\)"));
+    QString plain = text;
+    plain.remove(bracketed);
+    // A lone ampersand marks the key; a doubled one stands for itself.
+    plain.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    plain.remove(QLatin1Char('&'));
+    plain.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return plain;
 }
 
 void setColumnWidths(QTableView& list, std::initializer_list<int> widths) {

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -36,6 +35,7 @@
 #include "submission/history/RecheckWalk.h"
 #include "submission/history/RetryWalk.h"
 #include "submission/history/RunPreparation.h"
+#include "ui/ExportFileDialog.h"
 #include "ui/Fonts.h"
 #include "ui/HandlerGuard.h"
 #include "ui/HistoryTask.h"
@@ -47,6 +47,7 @@
 #include "ui/U_links.h"
 #include "ui/U_settings.h"
 #include "ui/WindowRelay.h"
+#include "ui/widgets/AccessibleFactory.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/ResultListView.h"
@@ -110,6 +111,7 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
       m_settingsFile(std::move(settings.settingsFile)),
       m_endProgram([] { QCoreApplication::quit(); }) {
     setObjectName(QStringLiteral("Frm_Main"));
+    readAsFrame(*this);  // the program's window, as screen readers tell it apart from its dialogs
     setWindowTitle(programTitle());
     setFont(msSansSerif11());
     setFixedSize(kClientWidth, kClientHeight);
@@ -190,6 +192,7 @@ void TFrm_Main::buildControls() {
     wb1 = new QWebEngineView(this);
     wb1->setObjectName(QStringLiteral("wb1"));
     wb1->setGeometry(0, 369, kClientWidth, 92);
+    wb1->setAccessibleName(QStringLiteral("公告"));
     connect(wb1, &QWebEngineView::loadFinished, this,
             [this](bool) { runHandler(this, [this] { wb1DocumentComplete(); }); });
 
@@ -251,6 +254,7 @@ void TFrm_Main::buildResultList() {
     lv1->horizontalHeader()->setFont(simSun12());
     lv1->setModel(m_results);
     lv1->setGeometry(0, 89, kClientWidth, 280);
+    lv1->setAccessibleName(QStringLiteral("提交结果"));
     lv1->setColumnWidth(ResultListModel::SequenceColumn, 45);
     lv1->setColumnWidth(ResultListModel::UrlColumn, 350);
     lv1->setColumnWidth(ResultListModel::StatusColumn, 50);
@@ -673,8 +677,7 @@ void TFrm_Main::applySettings(const submission::RunSettings& settings) {
 }
 
 void TFrm_Main::exportResults() {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出为 CSV"), QStringLiteral("结果.csv"),
-                                                      QStringLiteral("CSV 文件 (*.csv)"));
+    const QString file = askExportFile(this, QStringLiteral("结果.csv"));
     if (file.isEmpty()) {
         return;
     }

@@ -3,25 +3,28 @@
 #include "ui/U_history.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
-#include <array>
 #include <utility>
 
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryRecorder.h"
+#include "ui/ColumnFitter.h"
+#include "ui/ExportFileDialog.h"
 #include "ui/Fonts.h"
 #include "ui/LedgerText.h"
+#include "ui/ListWindowSetup.h"
 #include "ui/LocalTime.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ResultExport.h"
 #include "ui/ResultListModel.h"
 #include "ui/U_rows.h"
+#include "ui/WindowAnchors.h"
+#include "ui/WindowMemory.h"
 
 namespace mervosk::ui {
 namespace {
@@ -29,16 +32,14 @@ namespace {
 constexpr int kWidth = 660;
 constexpr int kColumns = 8;
 constexpr int kHeight = 340;
+constexpr int kShortest = 240;
 constexpr int kButtonTop = 304;
+constexpr int kDomainColumn = 1;
 // A reader waits this long for another program's lock: the window must not seem to hang.
 constexpr std::chrono::milliseconds kReadWait{200};
 
-QPushButton* button(const QString& text, QWidget* parent, int left) {
-    auto* pushButton = new QPushButton(text, parent);
-    pushButton->setFont(simSun12());
-    pushButton->setGeometry(left, kButtonTop, 120, 25);
-    pushButton->setAutoDefault(false);
-    return pushButton;
+QPushButton* button(const QString& objectName, const QString& text, QWidget* parent, int left) {
+    return addButton(*parent, objectName, text, QRect(left, kButtonTop, 120, 25));
 }
 
 QString stateOf(const history::RecordedRun& run) {
@@ -54,14 +55,9 @@ QString stateOf(const history::RecordedRun& run) {
 }  // namespace
 
 TFrm_history::TFrm_history(std::filesystem::path historyFile, Retry retry, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      m_historyFile(std::move(historyFile)),
-      m_retry(std::move(retry)) {
-    setObjectName(QStringLiteral("Frm_history"));
-    setWindowTitle(QStringLiteral("历史记录"));
-    setFont(msSansSerif11());
-    setFixedSize(kWidth, kHeight);
+    : QDialog(parent, kListWindowFlags), m_historyFile(std::move(historyFile)), m_retry(std::move(retry)) {
+    setUpListWindow(*this, QStringLiteral("Frm_history"), QStringLiteral("历史记录"), {kWidth, kHeight},
+                    {kWidth, kShortest});
 
     lbl1 = new QLabel(QStringLiteral("过去的运行（最新的在前）:"), this);
     lbl1->setObjectName(QStringLiteral("lbl1"));
@@ -79,23 +75,26 @@ TFrm_history::TFrm_history(std::filesystem::path historyFile, Retry retry, QWidg
     tbl1->setSelectionBehavior(QAbstractItemView::SelectRows);
     tbl1->setSelectionMode(QAbstractItemView::SingleSelection);
     tbl1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const std::array<int, kColumns> widths{140, 150, 55, 55, 55, 70, 45, 45};
-    for (int column = 0; column < kColumns; ++column) {
-        tbl1->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
-    }
+    tbl1->setTabKeyNavigation(false);  // Tab goes on to the buttons; the arrow keys move between runs
+    tbl1->setWordWrap(false);
+    m_columns = new ColumnFitter(*tbl1, kDomainColumn);
     tbl1->setAccessibleName(QStringLiteral("过去的运行"));
     lbl1->setBuddy(tbl1);
 
-    btn1 = button(QStringLiteral("导出 CSV…"), this, 10);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn2 = button(QStringLiteral("重新提交失败的"), this, 140);
-    btn2->setObjectName(QStringLiteral("btn2"));
-    btn3 = button(QStringLiteral("删除"), this, 270);
-    btn3->setObjectName(QStringLiteral("btn3"));
-    btn4 = button(QStringLiteral("关闭"), this, kWidth - 130);
-    btn4->setObjectName(QStringLiteral("btn4"));
-    btn5 = button(QStringLiteral("外链…"), this, 400);
-    btn5->setObjectName(QStringLiteral("btn5"));
+    btn1 = button(QStringLiteral("btn1"), QStringLiteral("导出 CSV(&E)…"), this, 10);
+    btn2 = button(QStringLiteral("btn2"), QStringLiteral("重新提交失败的(&R)"), this, 140);
+    btn3 = button(QStringLiteral("btn3"), QStringLiteral("删除(&D)"), this, 270);
+    btn4 = button(QStringLiteral("btn4"), QStringLiteral("关闭(&C)"), this, kWidth - 130);
+    btn5 = button(QStringLiteral("btn5"), QStringLiteral("外链(&L)…"), this, 400);
+
+    auto* anchors = new WindowAnchors(*this);
+    anchors->anchor(lbl1, Qt::LeftEdge | Qt::RightEdge);
+    anchors->anchor(tbl1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    for (QPushButton* each : {btn1, btn2, btn3, btn5}) {
+        anchors->anchor(each, Qt::BottomEdge);
+    }
+    anchors->anchor(btn4, Qt::RightEdge | Qt::BottomEdge);
+    new WindowMemory(*this, {m_columns});
 
     connect(btn1, &QPushButton::clicked, this, [this] { btn1Click(); });
     connect(btn2, &QPushButton::clicked, this, [this] { btn2Click(); });
@@ -115,14 +114,16 @@ TFrm_history::TFrm_history(std::filesystem::path historyFile, Retry retry, QWidg
             showRows(item->data(Qt::UserRole).toLongLong());
         }
     });
-    // The keyboard's way to the same list.
-    auto* openRows = new QShortcut(QKeySequence(Qt::Key_Return), tbl1);
-    openRows->setContext(Qt::WidgetShortcut);
-    connect(openRows, &QShortcut::activated, this, [this] {
-        if (const std::optional<std::int64_t> id = selectedRun()) {
-            showRows(*id);
-        }
-    });
+    // The keyboard's way to the same list, by either Enter key.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* openRows = new QShortcut(QKeySequence(key), tbl1);
+        openRows->setContext(Qt::WidgetShortcut);
+        connect(openRows, &QShortcut::activated, this, [this] {
+            if (const std::optional<std::int64_t> id = selectedRun()) {
+                showRows(*id);
+            }
+        });
+    }
     connect(tbl1, &QTableWidget::itemSelectionChanged, this, [this] { updateButtons(); });
 
     QWidget::setTabOrder(tbl1, btn1);
@@ -192,6 +193,7 @@ void TFrm_history::refresh() {
         mark(kColumns - 2, run.newCount, history::LedgerState::New);
         mark(kColumns - 1, run.lostCount, history::LedgerState::Lost);
     }
+    m_columns->fit();
     if (selected) {
         selectRun(*selected);
     }
@@ -271,8 +273,7 @@ void TFrm_history::btn1Click() {
     if (!id) {
         return;
     }
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出为 CSV"), QStringLiteral("结果.csv"),
-                                                      QStringLiteral("CSV 文件 (*.csv)"));
+    const QString file = askExportFile(this, QStringLiteral("结果.csv"));
     if (file.isEmpty()) {
         return;
     }

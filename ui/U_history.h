@@ -23,6 +23,7 @@ class HistoryWriter;
 
 namespace mervosk::ui {
 
+class ColumnFitter;
 class TFrm_rows;
 
 /// The run history window: past runs newest first, and for the one selected its export, the retry of its
@@ -83,6 +84,7 @@ private:
     OpenLinks m_openLinks;
     std::shared_ptr<history::HistoryWriter> m_writer;
     TFrm_rows* m_rowsWindow = nullptr;
+    ColumnFitter* m_columns = nullptr;
     std::vector<history::RecordedRun> m_runs;
 };
 

@@ -13,6 +13,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 namespace mervosk::history {
@@ -27,8 +28,9 @@ class LedgerModel;
 class ResultListView;
 
 /// The links of one domain: a chart of its checking runs over time, their figures, and its ledger (every
-/// page that linked to it once, where it stands now), with a filter by state, and the recheck of those
-/// pages. The history is read off the GUI thread. Not modal; opened from the history window.
+/// page that linked to it once, where it stands now), with a filter by state, a search by address, sorting by
+/// any column, and the recheck of those pages. The history is read off the GUI thread. Not modal; opened from the
+/// history window.
 class TFrm_links : public QDialog {
     Q_OBJECT
 
@@ -63,6 +65,8 @@ public:
     QComboBox* cmb1 = nullptr;       ///< the filter by state
     QPushButton* btn1 = nullptr;     ///< 复查外链
     QPushButton* btn2 = nullptr;     ///< 刷新
+    QLabel* lbl4 = nullptr;          ///< 查找:
+    QLineEdit* edt1 = nullptr;       ///< the search by address (Ctrl+F)
     QLabel* lbl3 = nullptr;          ///< how many pages in each state, or why there are none
     ResultListView* lv1 = nullptr;   ///< the ledger
     QPushButton* btn3 = nullptr;     ///< 关闭

@@ -11,12 +11,15 @@
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryRecorder.h"
 #include "submission/history/HistoryWriter.h"
+#include "ui/ColumnFitter.h"
 #include "ui/HistoryTask.h"
 #include "ui/HomePages.h"
 #include "ui/ListWindowSetup.h"
 #include "ui/LocalTime.h"
 #include "ui/ResultListModel.h"
 #include "ui/U_Main.h"
+#include "ui/WindowAnchors.h"
+#include "ui/WindowMemory.h"
 #include "ui/widgets/ResultListView.h"
 
 namespace mervosk::ui {
@@ -24,7 +27,7 @@ namespace {
 
 constexpr int kWidth = 470;
 constexpr int kHeight = 360;
-constexpr int kLinkColumnWidth = 110;
+constexpr int kShortest = 240;
 
 struct RunRows {
     std::optional<history::RecordedRun> run;
@@ -35,26 +38,38 @@ struct RunRows {
 
 TFrm_rows::TFrm_rows(std::filesystem::path historyFile, std::shared_ptr<history::HistoryWriter> writer, QWidget* parent)
     : QDialog(parent, kListWindowFlags), m_historyFile(std::move(historyFile)), m_writer(std::move(writer)) {
-    setUpListWindow(*this, QStringLiteral("Frm_rows"), QStringLiteral("运行的结果"), {kWidth, kHeight});
+    setUpListWindow(*this, QStringLiteral("Frm_rows"), QStringLiteral("运行的结果"), {kWidth, kHeight},
+                    {kWidth, kShortest});
     lbl1 = addHeading(*this);
 
     m_results = new ResultListModel(&TFrm_Main::lv1CustomDrawItem, this);
     lv1 =
         addReadOnlyList(*this, QStringLiteral("lv1"), QStringLiteral("运行的结果"), QRect(0, 30, kWidth, kHeight - 70));
     lbl1->setBuddy(lv1);
+    lv1->setModel(m_results);
+    m_columns = new ColumnFitter(*lv1, ResultListModel::UrlColumn);
 
-    btn1 = addButton(*this, QStringLiteral("btn1"), QStringLiteral("关闭"), QRect(kWidth - 130, kHeight - 33, 120, 25));
+    btn1 = addButton(*this, QStringLiteral("btn1"), QStringLiteral("关闭(&C)"),
+                     QRect(kWidth - 130, kHeight - 33, 120, 25));
     connect(btn1, &QPushButton::clicked, this, &QDialog::close);
     // As in the main list: the page published for the domain, in the browser; a failure is ignored.
-    connect(lv1, &ResultListView::doubleClickedAnywhere, this, [this] {
+    const auto openSelected = [this] {
         try {
             if (const int position = lv1->selectedPosition(); position >= 0) {
                 openResultInBrowser(m_results->url(position));
             }
         } catch (...) {
         }
-    });
+    };
+    connect(lv1, &ResultListView::doubleClickedAnywhere, this, openSelected);
+    connect(lv1, &ResultListView::enterPressed, this, openSelected);
     QWidget::setTabOrder(lv1, btn1);
+
+    auto* anchors = new WindowAnchors(*this);
+    anchors->anchor(lbl1, Qt::LeftEdge | Qt::RightEdge);
+    anchors->anchor(lv1, Qt::LeftEdge | Qt::TopEdge | Qt::RightEdge | Qt::BottomEdge);
+    anchors->anchor(btn1, Qt::RightEdge | Qt::BottomEdge);
+    new WindowMemory(*this, {m_columns});
 }
 
 void TFrm_rows::showRun(std::int64_t runId) {
@@ -105,11 +120,7 @@ void TFrm_rows::showRun(std::int64_t runId) {
             lv1->setModel(model);
             m_results->deleteLater();
             m_results = model;
-            // The main list's widths: 序号, 网址, 状态.
-            setColumnWidths(*lv1, {45, 350, 50});
-            if (model->hasLinkColumn()) {
-                lv1->setColumnWidth(ResultListModel::LinkColumn, kLinkColumnWidth);
-            }
+            m_columns->fit();
             emit runShown();
         });
 }

@@ -17,6 +17,7 @@ class HistoryWriter;
 
 namespace mervosk::ui {
 
+class ColumnFitter;
 class ResultListModel;
 class ResultListView;
 
@@ -51,6 +52,7 @@ private:
     std::filesystem::path m_historyFile;
     std::shared_ptr<history::HistoryWriter> m_writer;
     ResultListModel* m_results = nullptr;
+    ColumnFitter* m_columns = nullptr;
     std::int64_t m_runId = 0;
     std::uint64_t m_generation = 0;  ///< only the latest read is shown
     bool m_reading = false;

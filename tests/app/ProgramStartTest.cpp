@@ -37,4 +37,24 @@ TEST(ProgramStart, OwnControlsAreReadAsWhatTheyAre) {
     EXPECT_EQ(out[2], "role lbl5 link");
 }
 
+// Qt's own texts (dialogs, standard buttons, edit menus) speak the program's language.
+TEST(ProgramStart, QtsOwnTextsAreInChinese) {
+    TempFolder folder;
+    const auto db = folder / "db1.mdb";
+    mervosk::submission::writeTemplateDb(db, {});
+    const auto result = mervosk::testsupport::runTool(
+        MERVOSK_HARNESS_PATH, {"--db", db.string(), "--print-boxes", "--print-qt-texts", "--close-after-ms", "0"},
+        folder.path());
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> texts;
+    for (const std::string& line : mervosk::testsupport::outputLines(result.out)) {
+        if (line.rfind("qt-text ", 0) == 0) {
+            texts.push_back(line.substr(8));
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"QPlatformTheme|Cancel|取消", "QFileDialog|Look in:|查找范围：",
+                                               "QWidgetTextControl|&Copy|复制(&C)"}))
+        << result.out;
+}
+
 }  // namespace

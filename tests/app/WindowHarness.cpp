@@ -3,16 +3,19 @@
 // The desktop program with its settings taken from the command line, for tests and screenshots:
 //   mervosk-window-harness [--home-host HOST] [--db FILE] [--timeout MS] [--settings FILE] [--history FILE]
 //                          [--submit DOMAIN] [--open-links DOMAIN] [--close-after-ms MS] [--print-boxes]
-//                          [--print-roles] [--print-rows]
+//                          [--print-roles] [--print-rows] [--print-qt-texts] [--open-history] [--open-rows]
 // --settings reads the run settings from FILE (without it: every default, nothing read or written);
 // --history keeps the runs in FILE (without it: no history);
 // --submit types DOMAIN and presses Submit once the window is shown; --close-after-ms closes the main
 // window MS after it was shown and prints "closing" with the steady clock's milliseconds;
 // --print-boxes answers every message box at once and prints it on stdout instead of showing it;
 // --print-roles prints "role NAME ROLE" for the window's own controls as screen readers see them;
+// --print-qt-texts prints "qt-text CONTEXT|TEXT|SHOWN" for a few of Qt's own texts as the program shows them;
 // --print-rows prints each row as the list takes it: number, address and status, TAB between, as the console does.
-// --open-links shows the links window of DOMAIN once the main window is shown.
+// --open-links shows the links window of DOMAIN once the main window is shown;
+// --open-history shows the history window, --open-rows also the rows of its newest run.
 #include <QAccessible>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -21,12 +24,14 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "app/ProgramStart.h"
 #include "submission/RunSettings.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ResultListModel.h"
 #include "ui/U_Main.h"
+#include "ui/U_history.h"
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/PanelStatusBar.h"
 
@@ -41,6 +46,9 @@ struct HarnessOptions {
     bool printBoxes = false;
     bool printRoles = false;
     bool printRows = false;
+    bool printQtTexts = false;
+    bool openHistory = false;
+    bool openRows = false;
 };
 
 const char* roleName(QWidget* widget) {
@@ -100,6 +108,13 @@ HarnessOptions parse(int argc, char** argv) {
             options.printRoles = true;
         } else if (option == "--print-rows") {
             options.printRows = true;
+        } else if (option == "--print-qt-texts") {
+            options.printQtTexts = true;
+        } else if (option == "--open-history") {
+            options.openHistory = true;
+        } else if (option == "--open-rows") {
+            options.openHistory = true;
+            options.openRows = true;
         } else if (option.rfind("-platform", 0) == 0) {
             ++i;  // Qt's own
         } else {
@@ -129,6 +144,15 @@ int main(int argc, char** argv) {
             }
             std::fflush(stdout);
         }
+        if (options.printQtTexts) {
+            const std::pair<const char*, const char*> texts[] = {
+                {"QPlatformTheme", "Cancel"}, {"QFileDialog", "Look in:"}, {"QWidgetTextControl", "&Copy"}};
+            for (const auto& [context, text] : texts) {
+                std::printf("qt-text %s|%s|%s\n", context, text,
+                            QCoreApplication::translate(context, text).toStdString().c_str());
+            }
+            std::fflush(stdout);
+        }
         if (options.printRows) {
             const mervosk::ui::ResultListModel& model = window.results();
             QObject::connect(
@@ -148,6 +172,15 @@ int main(int argc, char** argv) {
         if (!options.linksDomain.empty()) {
             // Once the main window is on the screen, so that the links window comes up above it.
             QTimer::singleShot(500, &window, [&window, &options] { window.openLinks(options.linksDomain); });
+        }
+        if (options.openHistory) {
+            QTimer::singleShot(500, &window, [&window, &options] {
+                window.openHistory();
+                mervosk::ui::TFrm_history* history = window.historyWindow();
+                if (options.openRows && history != nullptr && !history->runs().empty()) {
+                    history->showRows(history->runs().front().id);
+                }
+            });
         }
         if (options.closeAfterMs >= 0) {
             QTimer::singleShot(options.closeAfterMs, &window, [&window] {

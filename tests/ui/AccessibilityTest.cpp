@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "submission/SubmitController.h"
@@ -407,12 +408,13 @@ private slots:
 
         QAccessibleInterface* filter = accessible(links->cmb1);
         QCOMPARE(filter->role(), QAccessible::ComboBox);
-        // On Linux a combo box is named by the label that points at it, and read by its value.
+        // A combo box is named by the label that points at it, and read by its value.
         bool labelled = false;
         for (const auto& relation : filter->relations(QAccessible::Label)) {
             labelled = labelled || relation.first->object() == links->lbl2;
         }
         QVERIFY(labelled);
+        QCOMPARE(filter->text(QAccessible::Name), QStringLiteral("状态"));
         QCOMPARE(filter->text(QAccessible::Value), QStringLiteral("全部"));
 
         QAccessibleInterface* ledger = accessible(links->lv1);
@@ -427,10 +429,13 @@ private slots:
         QCOMPARE(accessible(links->lbl3)->role(), QAccessible::StaticText);
         QVERIFY(accessible(links->lbl3)->text(QAccessible::Name).contains(QStringLiteral("新增")));
 
-        for (QPushButton* button : {links->btn1, links->btn2, links->btn3}) {
+        const std::pair<QPushButton*, QString> named[] = {{links->btn1, QStringLiteral("复查外链")},
+                                                          {links->btn2, QStringLiteral("刷新")},
+                                                          {links->btn3, QStringLiteral("关闭")}};
+        for (const auto& [button, name] : named) {
             QAccessibleInterface* each = accessible(button);
             QCOMPARE(each->role(), QAccessible::Button);
-            QCOMPARE(each->text(QAccessible::Name), button->text());
+            QCOMPARE(each->text(QAccessible::Name), name);
         }
 
         // The menu's items, and copying the selected page's address by its action.

@@ -4,17 +4,25 @@
 // other host of the windows, never made the window's controls known to accessibility itself.
 #include <QAccessible>
 #include <QByteArray>
+#include <QComboBox>
 #include <QMetaEnum>
 #include <QStringList>
 #include <QTest>
+#include <QWebEngineView>
+#include <initializer_list>
 #include <memory>
 
+#include "submission/history/HistoryWriter.h"
 #include "tests/support/http/ScriptedServer.h"
 #include "tests/ui/BoxRecorder.h"
 #include "tests/ui/GuiTestMain.h"
 #include "tests/ui/WindowFixture.h"
 #include "ui/U_Main.h"
+#include "ui/U_history.h"
+#include "ui/U_links.h"
+#include "ui/U_rows.h"
 #include "ui/widgets/PanelStatusBar.h"
+#include "ui/widgets/ResultListView.h"
 
 using mervosk::testsupport::BoxRecorder;
 using mervosk::testsupport::Script;
@@ -172,6 +180,61 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(window->stat1)->role(), QAccessible::StatusBar);
         statusBar.replaceInStrings(QStringLiteral("HOME"), QStringLiteral("http://") + fixture.homeHost);
         QCOMPARE(barChildren(*window), statusBar);
+        // The program's window is a frame, apart from its dialogs; its list and its pane say what they hold.
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.get())->role(), QAccessible::Window);
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.get())->text(QAccessible::Name), window->windowTitle());
+        QCOMPARE(QAccessible::queryAccessibleInterface(window->lv1)->text(QAccessible::Name),
+                 QStringLiteral("提交结果"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(window->wb1)->text(QAccessible::Name), QStringLiteral("公告"));
+    }
+
+    // The history, a run's rows and the links windows, walked as the main window is, with what they show.
+    void theListWindowsTreesAreWholeAndNamed() {
+        AccessibilityMessages qtSays;
+        ScriptedServer server;
+        server.setDefaultReply(Script::ok());
+        WindowFixture fixture;
+        fixture.useTemplates({server.url("/a?d=@#$@#$"), server.url("/b?d=@#$@#$")});
+        BoxRecorder boxes;
+        const auto historyFile = fixture.folder().path() / "history.sqlite";
+        auto window =
+            fixture.makeWindow({.runDefaults = {.timeoutMs = mervosk::testsupport::kShortTimeoutMs, .checkLinks = true},
+                                .historyFile = historyFile});
+        mervosk::testsupport::submit(*window, QStringLiteral("d.com"));
+        QVERIFY(mervosk::testsupport::waitForRunEnd(*window, boxes));
+        QTRY_VERIFY(window->latestRecordedRun().has_value());
+        window->historyWriter()->flush();
+
+        window->openHistory();
+        mervosk::ui::TFrm_history* history = window->historyWindow();
+        QVERIFY(history != nullptr && !history->runs().empty());
+        history->showRows(history->runs().front().id);
+        mervosk::ui::TFrm_rows* rows = history->rowsWindow();
+        QTRY_VERIFY(rows != nullptr && !rows->reading());
+        window->openLinks("d.com");
+        mervosk::ui::TFrm_links* links = window->linksWindow();
+        QTRY_VERIFY(links != nullptr && !links->reading());
+
+        for (QWidget* each : std::initializer_list<QWidget*>{history, rows, links}) {
+            QAccessibleInterface* root = QAccessible::queryAccessibleInterface(each);
+            QVERIFY(root != nullptr);
+            QCOMPARE(root->role(), QAccessible::Dialog);
+            QStringList faults;
+            walk(root, each->objectName(), faults);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        }
+        QVERIFY2(qtSays.messages.isEmpty(), qPrintable(qtSays.messages.join(QLatin1Char('\n'))));
+        // The filter is named by its label and read by its value.
+        QAccessibleInterface* filter = QAccessible::queryAccessibleInterface(links->cmb1);
+        QCOMPARE(filter->role(), QAccessible::ComboBox);
+        QCOMPARE(filter->text(QAccessible::Name), QStringLiteral("状态"));
+        QCOMPARE(filter->text(QAccessible::Value), QStringLiteral("全部"));
+        links->cmb1->setCurrentIndex(links->cmb1->findText(QStringLiteral("丢失")));
+        QCOMPARE(filter->text(QAccessible::Name), QStringLiteral("状态"));
+        QCOMPARE(filter->text(QAccessible::Value), QStringLiteral("丢失"));
+        links->close();
+        rows->close();
+        history->close();
     }
 };
 

@@ -3,9 +3,11 @@
 #include "tests/ui/GuiTestMain.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "ui/QtTranslations.h"
 #include "ui/widgets/AccessibleFactory.h"
 
 #ifndef _WIN32
@@ -24,9 +26,13 @@ int runGuiTests(int argc, char** argv, const std::vector<std::function<QObject*(
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
 #endif
+    // The windows keep their sizes in a folder of the tests' own, fresh for each run, never the user's.
+    const QTemporaryDir state;
+    qputenv("XDG_STATE_HOME", state.path().toLocal8Bit());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     application.setQuitOnLastWindowClosed(false);
+    ui::installQtTranslations(application);
     if (accessibleStart == AccessibleStart::AsTheProgram) {
         ui::installAccessibleFactory();  // as the program does at start-up
     }

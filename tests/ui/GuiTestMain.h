@@ -13,7 +13,8 @@ namespace mervosk::testsupport {
 enum class AccessibleStart { AsTheProgram, LeftToTheControls };
 
 /// Runs QtTest objects under a QApplication that can host the announcement pane: offscreen unless a
-/// platform is chosen, WebEngine's sandbox off as root, the window's controls made known to
+/// platform is chosen, WebEngine's sandbox off as root, Qt's own texts in Chinese, the windows' state in a
+/// folder of its own (XDG_STATE_HOME), the window's controls made known to
 /// accessibility as the program's start-up does (unless told otherwise). Returns the number of failed tests.
 int runGuiTests(int argc, char** argv, const std::vector<std::function<QObject*()>>& makeTests,
                 AccessibleStart accessibleStart = AccessibleStart::AsTheProgram);

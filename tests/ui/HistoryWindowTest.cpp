@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "submission/SubmitController.h"
 #include "submission/history/HistoryReader.h"
@@ -125,10 +126,17 @@ private slots:
         QCOMPARE(table->text(QAccessible::Name), QStringLiteral("过去的运行"));
         QVERIFY(table->tableInterface() != nullptr);
         QCOMPARE(table->tableInterface()->columnCount(), 8);
-        for (QPushButton* button : {history->btn1, history->btn2, history->btn3, history->btn4}) {
+        // The words without their access keys, which are told apart.
+        const std::pair<QPushButton*, QString> named[] = {{history->btn1, QStringLiteral("导出 CSV…")},
+                                                          {history->btn2, QStringLiteral("重新提交失败的")},
+                                                          {history->btn3, QStringLiteral("删除")},
+                                                          {history->btn4, QStringLiteral("关闭")},
+                                                          {history->btn5, QStringLiteral("外链…")}};
+        for (const auto& [button, name] : named) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
             QCOMPARE(accessible->role(), QAccessible::Button);
-            QCOMPARE(accessible->text(QAccessible::Name), button->text());
+            QCOMPARE(accessible->text(QAccessible::Name), name);
+            QVERIFY(!accessible->text(QAccessible::Accelerator).isEmpty());
         }
     }
 

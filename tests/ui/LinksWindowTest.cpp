@@ -326,7 +326,7 @@ private slots:
         QVERIFY(links != nullptr);
         QCOMPARE(links->ledger().rowCount(), 2);  // /a and /b
         QVERIFY(links->btn1->isEnabled());
-        QCOMPARE(links->btn1->text(), QStringLiteral("复查外链"));
+        QCOMPARE(links->btn1->text(), QStringLiteral("复查外链(&K)"));
         m_server->setReplyFor("/b", Script::reply(plainPage()));
         window->edt1->setText(QStringLiteral("other.example"));
 

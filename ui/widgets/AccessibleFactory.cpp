@@ -3,15 +3,21 @@
 #include "ui/widgets/AccessibleFactory.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
 #include <mutex>
 
 #include "ui/widgets/LinkLabel.h"
 #include "ui/widgets/LinkLabelAccessible.h"
+#include "ui/widgets/NamedComboBoxAccessible.h"
 #include "ui/widgets/PanelStatusBar.h"
 #include "ui/widgets/PanelStatusBarAccessible.h"
 
 namespace mervosk::ui {
 namespace {
+
+// The dynamic property that marks a window to be read as a frame.
+constexpr char kFrameProperty[] = "mervoskReadAsFrame";
 
 QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     if (className == QLatin1String(PanelStatusBar::staticMetaObject.className())) {
@@ -19,6 +25,16 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     }
     if (className == QLatin1String(LinkLabel::staticMetaObject.className())) {
         return new LinkLabelAccessible(static_cast<LinkLabel*>(object));
+    }
+    // Asked for while the box is still being made, before it has its name; Qt's own editable box has a line
+    // edit inside that this one would not show.
+    if (className == QLatin1String("QComboBox") && className == QLatin1String(object->metaObject()->className())) {
+        auto* box = static_cast<QComboBox*>(object);
+        return box->isEditable() ? nullptr : new NamedComboBoxAccessible(box);
+    }
+    if (object != nullptr && object->isWidgetType() && object->property(kFrameProperty).toBool() &&
+        className == QLatin1String(object->metaObject()->className())) {
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     }
     return nullptr;
 }
@@ -28,6 +44,11 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
 void installAccessibleFactory() {
     static std::once_flag installed;
     std::call_once(installed, [] { QAccessible::installFactory(&makeInterface); });
+}
+
+void readAsFrame(QWidget& window) {
+    installAccessibleFactory();
+    window.setProperty(kFrameProperty, true);
 }
 
 }  // namespace mervosk::ui

@@ -3,6 +3,7 @@
 #include "ui/widgets/ResultListView.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -15,8 +16,6 @@ class HiddenSelectionDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    int middleElidedColumn = -1;  // an address keeps its start and its end in view
-
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
@@ -25,9 +24,6 @@ protected:
             option->state &= ~QStyle::State_Selected;
         }
         option->state &= ~QStyle::State_HasFocus;
-        if (index.column() == middleElidedColumn) {
-            option->textElideMode = Qt::ElideMiddle;
-        }
     }
 };
 
@@ -46,6 +42,9 @@ ResultListView::ResultListView(QWidget* parent) : QTableView(parent) {
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows of one run or one domain share the start and the tail of their addresses less than their host and path.
+    setTextElideMode(Qt::ElideRight);
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     // Uniform rows keep a list of 100,000 rows cheap to lay out.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -61,13 +60,32 @@ int ResultListView::selectedPosition() const {
     if (selectionModel() == nullptr) {
         return -1;
     }
-    const QModelIndexList rows = selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
+    const std::vector<int> rows = selectedPositions();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> ResultListView::selectedPositions() const {
+    std::vector<int> positions;
+    if (selectionModel() != nullptr) {
+        for (const QModelIndex& row : selectionModel()->selectedRows()) {
+            positions.push_back(row.row());
+        }
+    }
+    std::sort(positions.begin(), positions.end());
+    return positions;
 }
 
 void ResultListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
     emit doubleClickedAnywhere();
+}
+
+void ResultListView::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != QAbstractItemView::EditingState && selectedPosition() >= 0) {
+        emit enterPressed();
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void ResultListView::focusInEvent(QFocusEvent* event) {
@@ -83,9 +101,6 @@ void ResultListView::focusOutEvent(QFocusEvent* event) {
 void ResultListView::setYieldingColumn(int column) {
     m_yieldingColumn = column;
     m_yieldingWidth = columnWidth(column);
-    if (auto* delegate = dynamic_cast<HiddenSelectionDelegate*>(itemDelegate())) {
-        delegate->middleElidedColumn = column;
-    }
     fitColumns();
 }
 

@@ -20,20 +20,10 @@
 #include "submission/history/LedgerRules.h"
 #include "submission/history/RunKindName.h"
 #include "submission/history/RunLocks.h"
+#include "submission/history/UntoldCause.h"
 
 namespace mervosk::history {
 namespace {
-
-std::string reasonFor(const db::SqliteFailure& e) {
-    switch (e.kind()) {
-        case db::SqliteFailure::Kind::Damaged:
-            return "文件已损坏（" + std::string(e.what()) + "）";
-        case db::SqliteFailure::Kind::CannotOpen:
-            return "无法打开文件（" + std::string(e.what()) + "）";
-        default:
-            return e.what();
-    }
-}
 
 std::optional<std::uint64_t> seedOf(const std::optional<std::string>& text) {
     if (!text) {
@@ -114,6 +104,7 @@ std::vector<HistoryRow> rowsOf(db::SqliteWriteStatement& s) {
         }
         row.canonical = s.optionalText(10);
         row.checkFailure = s.optionalText(11);
+        completeCause(row);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -122,8 +113,8 @@ std::vector<HistoryRow> rowsOf(db::SqliteWriteStatement& s) {
 // What one row says of its template.
 enum class RowClass : std::uint8_t { Worked, Failed, Proxy, Setup, Stop, Unchecked };
 
-RowClass classOf(std::string_view status, std::optional<std::string_view> link, std::optional<std::string_view> cause,
-                 bool byLink) {
+RowClass classOf(std::string_view status, std::string_view reason, std::optional<std::string_view> link,
+                 std::optional<std::string_view> cause, bool byLink) {
     if (byLink && link && (*link == kLinkVerdictFound || *link == kLinkVerdictNofollow)) {
         return RowClass::Worked;
     }
@@ -132,6 +123,9 @@ RowClass classOf(std::string_view status, std::optional<std::string_view> link, 
     }
     if (status == submission::kStatusSuccess) {
         return byLink ? RowClass::Failed : RowClass::Worked;
+    }
+    if (!cause) {
+        cause = causeOfReason(reason);  // a row of an older file
     }
     if (cause && *cause == kCauseProxy) {
         return RowClass::Proxy;
@@ -237,10 +231,7 @@ auto HistoryReader::guarded(Action action) -> decltype(action()) {
         if (m_connection) {
             m_connection->rollbackQuietly();
         }
-        if (e.kind() == db::SqliteFailure::Kind::Busy) {
-            throw HistoryError::busy(m_file, e.what());
-        }
-        throw HistoryError::unreadable(m_file, reasonFor(e));
+        throw HistoryError::ofSqlite(m_file, e);
     }
 }
 
@@ -360,7 +351,8 @@ TemplateRecords HistoryReader::templateRecords(std::size_t lastRuns, TemplateRec
         TemplateRecords records;
         std::vector<RowMark> marks;
         db::SqliteWriteStatement s(*m_connection,
-                                   "select template, run_id, status, link, cause from rows where template is not null");
+                                   "select template, run_id, status, link, cause, reason from rows "
+                                   "where template is not null");
         const auto optionalView = [&](int column) {
             return s.isNull(column) ? std::nullopt : std::optional<std::string_view>(s.textView(column));
         };
@@ -375,7 +367,7 @@ TemplateRecords HistoryReader::templateRecords(std::size_t lastRuns, TemplateRec
                 found = records.emplace(std::string(text), TemplateRecord{}).first;
             }
             marks.push_back({&found->second, static_cast<std::uint32_t>(rank->second),
-                             classOf(s.textView(2), optionalView(3), optionalView(4), byLink)});
+                             classOf(s.textView(2), s.textView(5), optionalView(3), optionalView(4), byLink)});
         }
         std::sort(marks.begin(), marks.end(), [](const RowMark& a, const RowMark& b) {
             return a.record != b.record ? std::less<>{}(a.record, b.record) : a.rank < b.rank;

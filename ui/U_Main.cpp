@@ -31,6 +31,7 @@
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistoryLocation.h"
 #include "submission/history/HistoryReader.h"
+#include "submission/history/HistoryUpgrade.h"
 #include "submission/history/HistoryWriter.h"
 #include "submission/history/RecheckClaim.h"
 #include "submission/history/RecheckLock.h"
@@ -143,6 +144,7 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     }
     m_historyFile = settings.historyFile;
     m_controller->setRunPreparer([this](submission::RunSetup& setup) {
+        upgradeHistoryFirst();
         const history::RunKind kind = m_nextRun ? std::exchange(m_nextRun, nullptr)(setup) : history::RunKind::Run;
         m_latestRun =
             history::prepareRun(setup, {m_history, history::FrontEnd::Window, edt1->text().toStdString(), std::nullopt},
@@ -278,6 +280,28 @@ void TFrm_Main::setTabOrder() {
 }
 
 // --- Handlers -------------------------------------------------------------------------------------
+
+void TFrm_Main::upgradeHistoryFirst() {
+    if (!m_history || m_historyUpToDate) {
+        return;
+    }
+    try {
+        const std::unique_ptr<history::HistoryUpgrade> upgrade =
+            history::HistoryUpgrade::needed(m_historyFile, kHistoryReadWait);
+        if (upgrade) {
+            // A moment once in the file's life, before the run's first request: no row waits on it.
+            const QString text = QStringLiteral("正在升级历史记录（%1 条）…").arg(upgrade->rows());
+            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+            stat1->setPanelText(2, text);
+            stat1->repaint();
+            upgrade->run();
+        }
+        m_historyUpToDate = true;
+    } catch (const history::HistoryError& e) {
+        // The writer tries the file again for the run and tells the user what it costs in its box.
+        std::fprintf(stderr, "mervosk: %s\n", e.what());
+    }
+}
 
 void TFrm_Main::FormCreate() {
     con1 = std::make_shared<submission::TemplateStore>(m_databaseFile);

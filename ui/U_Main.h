@@ -166,6 +166,8 @@ private:
     void startHistory(const std::filesystem::path& file);
     /// What follows the start of a run: the link column when it checks links.
     void afterRunStart();
+    /// Before the first run: a history of an older format is upgraded, said in the status bar and on stderr.
+    void upgradeHistoryFirst();
     /// Starts the recheck of `plan` for `domain`, read off the GUI thread, unless a run is going by then.
     /// The retry of recheck `run`: its failed pages at their recorded addresses, with the recheck's settings.
     void retryRecheck(const history::RecordedRun& run, const std::vector<history::HistoryRow>& failed);
@@ -184,6 +186,7 @@ private:
     std::filesystem::path m_historyFile;
     std::shared_ptr<history::HistoryWriter> m_history;
     std::shared_ptr<history::HistoryRecorder> m_latestRun;
+    bool m_historyUpToDate = false;  ///< its format looked at, and upgraded where it was older
     /// What the next run started is, beyond a plain run (a retry, a recheck), applied to its setup; once.
     std::function<history::RunKind(submission::RunSetup& setup)> m_nextRun;
     /// What the recheck going found; null when none goes.

@@ -9,6 +9,7 @@
 #include "submission/history/HistoryLocation.h"
 #include "tools/history/HistoryCommandLine.h"
 #include "tools/history/HistoryCommands.h"
+#include "tools/submit/UpgradeFirst.h"
 #include "tools/history/HistoryToolError.h"
 #include "tools/history/HistoryUsage.h"
 
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         const std::filesystem::path file = line.history ? *line.history : history::defaultHistoryFile();
+        upgradeHistoryFirst(file, stderr);
         switch (line.command) {
             case HistoryCommandLine::Command::List:
                 listRuns(file, line.json, stdout);

@@ -26,6 +26,7 @@
 #include "tools/submit/InterruptWatch.h"
 #include "tools/submit/RetryOptions.h"
 #include "tools/submit/SubmitOptions.h"
+#include "tools/submit/UpgradeFirst.h"
 
 using namespace mervosk;
 
@@ -77,6 +78,14 @@ int main(int argc, char** argv) {
         historyFile = history::defaultHistoryFile();
     } catch (const history::HistoryError& e) {
         locationFailure = e.what();
+    }
+    // Before anything is requested, and before the history's reader or writer opens the file.
+    if (historyFile && (options.history || options.retry || options.recheck)) {
+        try {
+            tools::upgradeHistoryFirst(*historyFile, stderr);
+        } catch (const history::HistoryError& e) {
+            warn(e.what());  // the history's own users say what it costs them
+        }
     }
     tools::RetryRows retryRows;
     if (options.retry) {

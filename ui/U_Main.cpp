@@ -706,9 +706,7 @@ void TFrm_Main::recheckLinks(const std::string& domain) {
                     {MessageBoxRequest::Icon::Information, this, QStringLiteral("提示"),
                      QStringLiteral("历史记录中没有域名 %1 的外链，无需复查").arg(QString::fromStdString(domain))});
             } else {
-                runHandler(this, [&] {
-                    startRecheck(domain, *outcome.value->plan, std::move(outcome.value->lock));
-                });
+                runHandler(this, [&] { startRecheck(domain, *outcome.value->plan, std::move(outcome.value->lock)); });
             }
         });
 }

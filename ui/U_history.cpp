@@ -14,8 +14,8 @@
 
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistoryReader.h"
-#include "submission/history/RunDeletion.h"
 #include "submission/history/HistoryRecorder.h"
+#include "submission/history/RunDeletion.h"
 #include "ui/Fonts.h"
 #include "ui/LedgerText.h"
 #include "ui/LocalTime.h"

@@ -63,9 +63,10 @@ int main() {
                               !history::HistoryUpgrade::needed(file);
 
         const double rowsPerSecond = static_cast<double>(rows) / upgradeSeconds;
-        std::printf("history upgrade: %lld rows of format 1 (written in %.1f s) upgraded in %.2f s: %.0f rows/s, "
-                    "%zu pages in the ledger\n",
-                    static_cast<long long>(rows), writeSeconds, upgradeSeconds, rowsPerSecond, pages);
+        std::printf(
+            "history upgrade: %lld rows of format 1 (written in %.1f s) upgraded in %.2f s: %.0f rows/s, "
+            "%zu pages in the ledger\n",
+            static_cast<long long>(rows), writeSeconds, upgradeSeconds, rowsPerSecond, pages);
         if (!complete) {
             std::fprintf(stderr, "upgrade bench: rows or runs lost (%zu runs, %lld rows)\n", runs.size(),
                          static_cast<long long>(kept));
@@ -74,7 +75,9 @@ int main() {
         const bool met = rowsPerSecond >= goalRowsPerSecond;
         // At the small size the fixed costs and a busy machine's noise outweigh the rows.
         std::printf("  goal (>= %.0f rows/s): %s\n", goalRowsPerSecond,
-                    met ? "met" : isSmall ? "not judged at this size" : "MISSED");
+                    met       ? "met"
+                    : isSmall ? "not judged at this size"
+                              : "MISSED");
         return met || isSmall ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "upgrade bench: %s\n", e.what());

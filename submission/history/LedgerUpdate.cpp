@@ -91,8 +91,7 @@ void LedgerTable::markLossesTold(const std::string& domainKey) {
 }
 
 bool recheckTellsLosses(db::SqliteWriteConnection& connection, std::int64_t runId, const LedgerRunInfo& run) {
-    db::SqliteWriteStatement completed(connection,
-                                       "select kind = 'recheck' and finished = 1 from runs where id = ?1");
+    db::SqliteWriteStatement completed(connection, "select kind = 'recheck' and finished = 1 from runs where id = ?1");
     completed.bindInteger(1, runId);
     if (!completed.step() || completed.integer(0) == 0) {
         return false;

@@ -11,8 +11,8 @@
 
 #include "submission/history/DamagedFile.h"
 #include "submission/history/HistoryReader.h"
-#include "submission/history/RunDeletion.h"
 #include "submission/history/HistoryWriter.h"
+#include "submission/history/RunDeletion.h"
 #include "tests/history/HistoryFixture.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/process/ForeignLock.h"

@@ -50,10 +50,10 @@ struct Ledgers {
 };
 
 Ledgers ledgersOf(db::SqliteWriteConnection& connection) {
-    return {tableOf(connection, "select * from ledger order by domain_key, url", 18),
-            tableOf(connection,
-                    "select id, domain_key, new_count, lost_count, found_count, nofollow_count from runs order by id",
-                    6)};
+    return {
+        tableOf(connection, "select * from ledger order by domain_key, url", 18),
+        tableOf(connection,
+                "select id, domain_key, new_count, lost_count, found_count, nofollow_count from runs order by id", 6)};
 }
 
 std::string describe(const Table& table) {
@@ -74,10 +74,14 @@ HistoryRow randomRow(std::mt19937_64& random, std::int32_t sequence, const std::
     row.templateId = static_cast<std::int64_t>(random() % 5);
     row.templateText = "http://t" + std::to_string(random() % 5) + ".test/?u=@#$@#$";
     row.url = random() % 25 == 0 ? std::string() : url;  // a template that could not be read names no page
-    static const std::vector<std::optional<std::string>> verdicts{
-        "有链接", "nofollow", "仅文字", "无", "本站", "无法检查", std::nullopt};
-    static const std::vector<std::string> siteReasons{"HTTP 404",           "HTTP 410",        "HTTP 500",
-                                                      "HTTP 403",           "connection refused", "read timed out",
+    static const std::vector<std::optional<std::string>> verdicts{"有链接", "nofollow", "仅文字",    "无",
+                                                                  "本站",   "无法检查", std::nullopt};
+    static const std::vector<std::string> siteReasons{"HTTP 404",
+                                                      "HTTP 410",
+                                                      "HTTP 500",
+                                                      "HTTP 403",
+                                                      "connection refused",
+                                                      "read timed out",
                                                       "HTTP 404 (redirects: http://b.test/)"};
     static const std::vector<const char*> causes{kCauseTemplate, kCauseProxy, kCauseSetup, kCauseStop};
     // Rows of files from before causes were kept: the reason tells.
@@ -97,7 +101,7 @@ HistoryRow randomRow(std::mt19937_64& random, std::int32_t sequence, const std::
             row.status = "失败";
             row.cause = causes[random() % causes.size()];
             row.reason = *row.cause == std::string(kCauseTemplate) ? siteReasons[random() % siteReasons.size()]
-                                                                    : "proxy refused";
+                                                                   : "proxy refused";
             break;
         default:
             row.status = "失败";
@@ -176,12 +180,12 @@ TEST(LedgerPropertyTest, TheLedgerKeptRowByRowIsTheLedgerMadeAgain) {
     for (std::size_t i = 0; i < std::max(kept.pages.size(), made.pages.size()); ++i) {
         ASSERT_LT(i, kept.pages.size()) << "made, not kept: " << describe({made.pages[i]});
         ASSERT_LT(i, made.pages.size()) << "kept, not made: " << describe({kept.pages[i]});
-        ASSERT_EQ(kept.pages[i], made.pages[i]) << "kept: " << describe({kept.pages[i]})
-                                                << "made: " << describe({made.pages[i]});
+        ASSERT_EQ(kept.pages[i], made.pages[i])
+            << "kept: " << describe({kept.pages[i]}) << "made: " << describe({made.pages[i]});
     }
     for (std::size_t i = 0; i < kept.runCounts.size(); ++i) {
-        ASSERT_EQ(kept.runCounts[i], made.runCounts.at(i)) << "kept: " << describe({kept.runCounts[i]})
-                                                           << "made: " << describe({made.runCounts[i]});
+        ASSERT_EQ(kept.runCounts[i], made.runCounts.at(i))
+            << "kept: " << describe({kept.runCounts[i]}) << "made: " << describe({made.runCounts[i]});
     }
     EXPECT_EQ(kept, made);
 }

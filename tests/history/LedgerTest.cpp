@@ -10,10 +10,10 @@
 
 #include "platform/db/SqliteWriteConnection.h"
 #include "submission/history/HistoryReader.h"
-#include "submission/history/RunDeletion.h"
 #include "submission/history/HistoryWriter.h"
 #include "submission/history/LedgerRebuild.h"
 #include "submission/history/LedgerRules.h"
+#include "submission/history/RunDeletion.h"
 #include "tests/history/HistoryFixture.h"
 #include "tests/support/files/TempFolder.h"
 

@@ -9,9 +9,9 @@
 #include "submission/history/HistoryLocation.h"
 #include "tools/history/HistoryCommandLine.h"
 #include "tools/history/HistoryCommands.h"
-#include "tools/submit/UpgradeFirst.h"
 #include "tools/history/HistoryToolError.h"
 #include "tools/history/HistoryUsage.h"
+#include "tools/submit/UpgradeFirst.h"
 
 int main(int argc, char** argv) {
     using namespace mervosk;

@@ -125,9 +125,10 @@ void writeFormatOneHistory(const std::filesystem::path& file, const FormatOneSha
         sqlite3_bind_int64(rows.get(), 4, run % 2);
         check(opened, sqlite3_step(rows.get()), "insert rows");
     }
-    execute(opened, "update runs set success_count = (select count(*) from rows where run_id = runs.id and "
-                    "status = '成功'), link_count = case when check_links = 1 then (select count(*) from rows "
-                    "where run_id = runs.id and link in ('有链接', 'nofollow')) end");
+    execute(opened,
+            "update runs set success_count = (select count(*) from rows where run_id = runs.id and "
+            "status = '成功'), link_count = case when check_links = 1 then (select count(*) from rows "
+            "where run_id = runs.id and link in ('有链接', 'nofollow')) end");
     execute(opened, "commit");
     if (shape.wal) {
         execute(opened, "pragma wal_checkpoint(truncate)");

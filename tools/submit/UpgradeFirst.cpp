@@ -15,11 +15,14 @@ namespace {
 // After a signal, how long the upgrade has to roll back before the signal ends the program anyway; a rollback
 // cut short leaves the old file whole too, to be put right at its next opening.
 constexpr std::chrono::milliseconds kRollbackPatience{3000};
+// Another program's lock is not waited for long here: the history's reader or writer meets the file next, and
+// waits and tells as it always has.
+constexpr std::chrono::milliseconds kLockPatience{250};
 
 }  // namespace
 
 void upgradeHistoryFirst(const std::filesystem::path& historyFile, std::FILE* err) {
-    const std::unique_ptr<history::HistoryUpgrade> upgrade = history::HistoryUpgrade::needed(historyFile);
+    const std::unique_ptr<history::HistoryUpgrade> upgrade = history::HistoryUpgrade::needed(historyFile, kLockPatience);
     if (!upgrade) {
         return;
     }

@@ -83,8 +83,9 @@ int main(int argc, char** argv) {
     if (historyFile && (options.history || options.retry || options.recheck)) {
         try {
             tools::upgradeHistoryFirst(*historyFile, stderr);
-        } catch (const history::HistoryError& e) {
-            warn(e.what());  // the history's own users say what it costs them
+        } catch (const history::HistoryError&) {
+            // Not said here: the history's reader or writer opens the file next and says what it costs, once
+            // (a damaged file moved aside, a locked one waited for, rows lost).
         }
     }
     tools::RetryRows retryRows;

@@ -22,7 +22,8 @@ constexpr std::chrono::milliseconds kLockPatience{250};
 }  // namespace
 
 void upgradeHistoryFirst(const std::filesystem::path& historyFile, std::FILE* err) {
-    const std::unique_ptr<history::HistoryUpgrade> upgrade = history::HistoryUpgrade::needed(historyFile, kLockPatience);
+    const std::unique_ptr<history::HistoryUpgrade> upgrade =
+        history::HistoryUpgrade::needed(historyFile, kLockPatience);
     if (!upgrade) {
         return;
     }

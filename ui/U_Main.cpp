@@ -30,7 +30,10 @@
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistoryLocation.h"
 #include "submission/history/HistoryReader.h"
+#include "submission/history/HistoryUpgrade.h"
 #include "submission/history/HistoryWriter.h"
+#include "submission/history/RecheckClaim.h"
+#include "submission/history/RecheckLock.h"
 #include "submission/history/RecheckPlan.h"
 #include "submission/history/RecheckWalk.h"
 #include "submission/history/RetryWalk.h"
@@ -143,6 +146,7 @@ TFrm_Main::TFrm_Main(MainWindowSettings settings, QWidget* parent)
     }
     m_historyFile = settings.historyFile;
     m_controller->setRunPreparer([this](submission::RunSetup& setup) {
+        upgradeHistoryFirst();
         const history::RunKind kind = m_nextRun ? std::exchange(m_nextRun, nullptr)(setup) : history::RunKind::Run;
         m_latestRun =
             history::prepareRun(setup, {m_history, history::FrontEnd::Window, edt1->text().toStdString(), std::nullopt},
@@ -280,6 +284,28 @@ void TFrm_Main::setTabOrder() {
 }
 
 // --- Handlers -------------------------------------------------------------------------------------
+
+void TFrm_Main::upgradeHistoryFirst() {
+    if (!m_history || m_historyUpToDate) {
+        return;
+    }
+    try {
+        const std::unique_ptr<history::HistoryUpgrade> upgrade =
+            history::HistoryUpgrade::needed(m_historyFile, kHistoryReadWait);
+        if (upgrade) {
+            // A moment once in the file's life, before the run's first request: no row waits on it.
+            const QString text = QStringLiteral("正在升级历史记录（%1 条）…").arg(upgrade->rows());
+            std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+            stat1->setPanelText(2, text);
+            stat1->repaint();
+            upgrade->run();
+        }
+        m_historyUpToDate = true;
+    } catch (const history::HistoryError& e) {
+        // The writer tries the file again for the run and tells the user what it costs in its box.
+        std::fprintf(stderr, "mervosk: %s\n", e.what());
+    }
+}
 
 void TFrm_Main::FormCreate() {
     con1 = std::make_shared<submission::TemplateStore>(m_databaseFile);
@@ -432,6 +458,7 @@ void TFrm_Main::setSubmitEnabled(bool enabled) {
     }
     // A run has ended: what it found belongs in the ledger shown.
     const std::shared_ptr<history::RecheckTally> tally = std::exchange(m_recheckTally, nullptr);
+    m_recheckLock.reset();
     if (m_linksWindow != nullptr && m_linksWindow->isVisible()) {
         if (tally) {
             m_linksWindow->setRecheckSummary(QString::fromStdString(history::recheckSummary(tally->counts())));
@@ -598,6 +625,10 @@ void TFrm_Main::retryFailures(std::int64_t runId) {
         refuse(QStringLiteral("这次运行没有失败的模板"));
         return;
     }
+    if (run->run.kind == history::RunKind::Recheck) {
+        retryRecheck(*run, failed);
+        return;
+    }
     std::error_code ec;
     if (!std::filesystem::equivalent(run->run.store, con1->file(), ec)) {
         refuse(
@@ -612,34 +643,80 @@ void TFrm_Main::retryFailures(std::int64_t runId) {
     afterRunStart();
 }
 
+// A recheck's run: the retry of its failed pages requests them at their recorded addresses, as the recheck did,
+// and reads no store.
+void TFrm_Main::retryRecheck(const history::RecordedRun& run, const std::vector<history::HistoryRow>& failed) {
+    submission::RunSettings settings;
+    try {
+        settings = history::recheckSettings(run, m_controller->runSettings());
+    } catch (const submission::SettingValueError& e) {
+        MessageBoxes::showError(this, QString::fromUtf8(e.what()));  // a recorded setting out of its range
+        return;
+    }
+    edt1->setText(QString::fromStdString(run.run.domain));
+    m_nextRun = [settings](submission::RunSetup& setup) {
+        setup.settings = settings;
+        setup.store = nullptr;
+        return history::RunKind::Retry;
+    };
+    m_controller->submitInOrder(history::recheckWalk(history::recheckPagesOf(failed)));
+    m_nextRun = nullptr;
+    afterRunStart();
+}
+
+namespace {
+
+// What the window needs before a recheck starts, read off the GUI thread.
+struct RecheckStart {
+    std::shared_ptr<history::RecheckLock> lock;
+    std::optional<history::RecheckPlan> plan;
+    std::optional<std::string> refusal;  ///< another run of the domain is going
+};
+
+}  // namespace
+
 void TFrm_Main::recheckLinks(const std::string& domain) {
     if (runGoing()) {
         MessageBoxes::showModal({MessageBoxRequest::Icon::Information, this, QStringLiteral("提示"),
                                  QStringLiteral("正在提交，请等这次提交结束或停止后再复查外链")});
         return;
     }
-    runHistoryTask<std::optional<history::RecheckPlan>>(
+    runHistoryTask<RecheckStart>(
         this,
         [file = m_historyFile, writer = m_history, domain] {
+            RecheckStart start;
+            // Before anything is sent, as the console does: another recheck or checking run of the domain,
+            // in this program or another, keeps this one from starting.
+            try {
+                start.lock = history::claimRecheck(file, domain);
+            } catch (const history::RecheckBusy& e) {
+                start.refusal = e.what();
+                return start;
+            }
             if (writer) {
                 writer->flushFor(std::chrono::seconds(5));  // the latest run's pages belong in it
             }
-            return history::HistoryReader(file).recheckPlan(domain);
+            start.plan = history::HistoryReader(file).recheckPlan(domain);
+            return start;
         },
-        [this, domain](HistoryTaskOutcome<std::optional<history::RecheckPlan>> outcome) {
+        [this, domain](HistoryTaskOutcome<RecheckStart> outcome) {
             if (!outcome.value) {
                 MessageBoxes::showError(this, outcome.error);
-            } else if (!*outcome.value) {
+            } else if (outcome.value->refusal) {
+                MessageBoxes::showModal({MessageBoxRequest::Icon::Information, this, QStringLiteral("提示"),
+                                         QString::fromStdString(*outcome.value->refusal)});
+            } else if (!outcome.value->plan) {
                 MessageBoxes::showModal(
                     {MessageBoxRequest::Icon::Information, this, QStringLiteral("提示"),
                      QStringLiteral("历史记录中没有域名 %1 的外链，无需复查").arg(QString::fromStdString(domain))});
             } else {
-                runHandler(this, [&] { startRecheck(domain, **outcome.value); });
+                runHandler(this, [&] { startRecheck(domain, *outcome.value->plan, std::move(outcome.value->lock)); });
             }
         });
 }
 
-void TFrm_Main::startRecheck(const std::string& domain, const history::RecheckPlan& plan) {
+void TFrm_Main::startRecheck(const std::string& domain, const history::RecheckPlan& plan,
+                             std::shared_ptr<history::RecheckLock> lock) {
     if (runGoing()) {
         MessageBoxes::showModal({MessageBoxRequest::Icon::Information, this, QStringLiteral("提示"),
                                  QStringLiteral("正在提交，请等这次提交结束或停止后再复查外链")});
@@ -657,6 +734,7 @@ void TFrm_Main::startRecheck(const std::string& domain, const history::RecheckPl
     m_controller->submitInOrder(history::recheckWalk(plan.pages));
     m_nextRun = nullptr;
     if (runGoing()) {
+        m_recheckLock = std::move(lock);  // held until the run ends
         m_results->showLinkColumn();
     }
 }

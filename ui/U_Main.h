@@ -34,8 +34,11 @@ class TemplateStore;
 namespace mervosk::history {
 class HistoryRecorder;
 class HistoryWriter;
+class RecheckLock;
 class RecheckTally;
+struct HistoryRow;
 struct RecheckPlan;
+struct RecordedRun;
 enum class RunKind;
 }  // namespace mervosk::history
 
@@ -120,7 +123,8 @@ public:
     /// The history window, once opened.
     TFrm_history* historyWindow() const { return m_historyWindow; }
     /// Submits again the templates whose rows failed in the recorded run `runId`, for its domain, with the
-    /// settings of today; says why in a box when it cannot.
+    /// settings of today (a recheck's pages at their recorded addresses, with no store); says why in a box when
+    /// it cannot.
     void retryFailures(std::int64_t runId);
     /// Shows the links of `domain`: its ledger and its chart over time (none without a history file).
     void openLinks(const std::string& domain);
@@ -162,8 +166,13 @@ private:
     void startHistory(const std::filesystem::path& file);
     /// What follows the start of a run: the link column when it checks links.
     void afterRunStart();
+    /// Before the first run: a history of an older format is upgraded, said in the status bar and on stderr.
+    void upgradeHistoryFirst();
     /// Starts the recheck of `plan` for `domain`, read off the GUI thread, unless a run is going by then.
-    void startRecheck(const std::string& domain, const history::RecheckPlan& plan);
+    /// The retry of recheck `run`: its failed pages at their recorded addresses, with the recheck's settings.
+    void retryRecheck(const history::RecordedRun& run, const std::vector<history::HistoryRow>& failed);
+    void startRecheck(const std::string& domain, const history::RecheckPlan& plan,
+                      std::shared_ptr<history::RecheckLock> lock);
     /// Rows and progress arrive in bursts; they are shown together once the burst has been taken in.
     void flushPendingResults();
 
@@ -177,10 +186,13 @@ private:
     std::filesystem::path m_historyFile;
     std::shared_ptr<history::HistoryWriter> m_history;
     std::shared_ptr<history::HistoryRecorder> m_latestRun;
+    bool m_historyUpToDate = false;  ///< its format looked at, and upgraded where it was older
     /// What the next run started is, beyond a plain run (a retry, a recheck), applied to its setup; once.
     std::function<history::RunKind(submission::RunSetup& setup)> m_nextRun;
     /// What the recheck going found; null when none goes.
     std::shared_ptr<history::RecheckTally> m_recheckTally;
+    /// Keeps other rechecks of its domain away while the recheck goes; null when none goes.
+    std::shared_ptr<history::RecheckLock> m_recheckLock;
     TFrm_history* m_historyWindow = nullptr;
     TFrm_links* m_linksWindow = nullptr;
     std::function<void()> m_announcementCheck;

@@ -13,6 +13,7 @@
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryRecorder.h"
+#include "submission/history/RunDeletion.h"
 #include "ui/ColumnFitter.h"
 #include "ui/ExportFileDialog.h"
 #include "ui/Fonts.h"
@@ -261,7 +262,7 @@ void TFrm_history::deleteRun(std::int64_t id) {
             return;
         }
         const std::int64_t ids[] = {id};
-        reader.deleteRuns(ids);
+        history::deleteRuns(m_historyFile, ids, kReadWait);
     } catch (const history::HistoryError& e) {
         MessageBoxes::showError(this, QString::fromUtf8(e.what()));
     }

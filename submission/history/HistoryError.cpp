@@ -3,6 +3,7 @@
 #include "submission/history/HistoryError.h"
 
 #include "platform/db/PathText.h"
+#include "platform/db/SqliteFailure.h"
 
 namespace mervosk::history {
 
@@ -29,6 +30,19 @@ HistoryError HistoryError::noLocation() {
 HistoryError HistoryError::busy(const std::filesystem::path& file, std::string_view reason) {
     return {Kind::Busy,
             "历史记录正被其他程序占用（" + db::pathText(file) + "：" + std::string(reason) + "），请稍后再试"};
+}
+
+HistoryError HistoryError::ofSqlite(const std::filesystem::path& file, const db::SqliteFailure& failure) {
+    switch (failure.kind()) {
+        case db::SqliteFailure::Kind::Busy:
+            return busy(file, failure.what());
+        case db::SqliteFailure::Kind::Damaged:
+            return unreadable(file, "文件已损坏（" + std::string(failure.what()) + "）");
+        case db::SqliteFailure::Kind::CannotOpen:
+            return unreadable(file, "无法打开文件（" + std::string(failure.what()) + "）");
+        default:
+            return unreadable(file, failure.what());
+    }
 }
 
 }  // namespace mervosk::history

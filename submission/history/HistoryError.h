@@ -7,6 +7,10 @@
 #include <string>
 #include <string_view>
 
+namespace mervosk::db {
+class SqliteFailure;
+}
+
 namespace mervosk::history {
 
 /// A history file that cannot serve. what() is a message for the user, in Simplified Chinese, naming
@@ -29,6 +33,9 @@ public:
     static HistoryError newerFormat(const std::filesystem::path& file, long long version);
     static HistoryError noLocation();
     static HistoryError busy(const std::filesystem::path& file, std::string_view reason);
+    /// What a failure of SQLite on `file` means for the history: Busy for another program's lock held too long,
+    /// Unreadable otherwise.
+    static HistoryError ofSqlite(const std::filesystem::path& file, const db::SqliteFailure& failure);
 
 private:
     Kind m_kind;

@@ -15,25 +15,14 @@
 #include "platform/db/SqliteWriteStatement.h"
 #include "submission/ResultRow.h"
 #include "submission/history/HistoryError.h"
-#include "submission/history/HistorySchema.h"
-#include "submission/history/LedgerRebuild.h"
+#include "submission/history/HistoryOpening.h"
 #include "submission/history/LedgerRules.h"
 #include "submission/history/RunKindName.h"
 #include "submission/history/RunLocks.h"
+#include "submission/history/UntoldCause.h"
 
 namespace mervosk::history {
 namespace {
-
-std::string reasonFor(const db::SqliteFailure& e) {
-    switch (e.kind()) {
-        case db::SqliteFailure::Kind::Damaged:
-            return "文件已损坏（" + std::string(e.what()) + "）";
-        case db::SqliteFailure::Kind::CannotOpen:
-            return "无法打开文件（" + std::string(e.what()) + "）";
-        default:
-            return e.what();
-    }
-}
 
 std::optional<std::uint64_t> seedOf(const std::optional<std::string>& text) {
     if (!text) {
@@ -114,87 +103,10 @@ std::vector<HistoryRow> rowsOf(db::SqliteWriteStatement& s) {
         }
         row.canonical = s.optionalText(10);
         row.checkFailure = s.optionalText(11);
+        completeCause(row);
         rows.push_back(std::move(row));
     }
     return rows;
-}
-
-// What one row says of its template.
-enum class RowClass : std::uint8_t { Worked, Failed, Proxy, Setup, Stop, Unchecked };
-
-RowClass classOf(std::string_view status, std::optional<std::string_view> link, std::optional<std::string_view> cause,
-                 bool byLink) {
-    if (byLink && link && (*link == kLinkVerdictFound || *link == kLinkVerdictNofollow)) {
-        return RowClass::Worked;
-    }
-    if (byLink && link && *link == kLinkVerdictUnchecked) {
-        return RowClass::Unchecked;
-    }
-    if (status == submission::kStatusSuccess) {
-        return byLink ? RowClass::Failed : RowClass::Worked;
-    }
-    if (cause && *cause == kCauseProxy) {
-        return RowClass::Proxy;
-    }
-    if (cause && *cause == kCauseSetup) {
-        return RowClass::Setup;
-    }
-    if (cause && *cause == kCauseStop) {
-        return RowClass::Stop;
-    }
-    return RowClass::Failed;
-}
-
-void setAside(SetAsideRows& rows, RowClass kind) {
-    switch (kind) {
-        case RowClass::Proxy:
-            ++rows.proxy;
-            break;
-        case RowClass::Setup:
-            ++rows.setup;
-            break;
-        case RowClass::Stop:
-            ++rows.stop;
-            break;
-        case RowClass::Unchecked:
-            ++rows.unchecked;
-            break;
-        default:
-            break;
-    }
-}
-
-struct RowMark {
-    TemplateRecord* record;
-    std::uint32_t rank;  // of the row's run: 0 for the latest
-    RowClass kind;
-};
-
-// The rows of one template, latest run first: its latest `lastRuns` counted runs are judged, and what was set
-// aside since the oldest of them is told.
-void judgeRows(std::span<const RowMark> rows, std::size_t lastRuns) {
-    TemplateRecord& record = *rows.front().record;
-    const auto wanted = static_cast<std::int64_t>(lastRuns);
-    for (std::size_t first = 0; first < rows.size() && record.runs < wanted;) {
-        std::size_t end = first;
-        bool counted = false;
-        bool worked = false;
-        SetAsideRows aside;
-        for (; end < rows.size() && rows[end].rank == rows[first].rank; ++end) {
-            counted = counted || rows[end].kind == RowClass::Worked || rows[end].kind == RowClass::Failed;
-            worked = worked || rows[end].kind == RowClass::Worked;
-            setAside(aside, rows[end].kind);
-        }
-        if (counted) {
-            ++record.runs;
-            record.worked += worked ? 1 : 0;
-        }
-        // The set-aside rows of the oldest run judged were looked past, not passed over.
-        if (!counted || record.runs < wanted) {
-            record.setAside += aside;
-        }
-        first = end;
-    }
 }
 
 constexpr const char* kRowColumns =
@@ -204,24 +116,8 @@ constexpr const char* kRowColumns =
 
 }  // namespace
 
-HistoryReader::HistoryReader(std::filesystem::path file, std::chrono::milliseconds busyWait) : m_file(std::move(file)) {
-    std::error_code ec;
-    if (std::filesystem::symlink_status(m_file, ec).type() == std::filesystem::file_type::not_found) {
-        return;
-    }
-    guarded([&] {
-        m_connection =
-            std::make_unique<db::SqliteWriteConnection>(m_file, db::SqliteWriteConnection::Missing::Fail, busyWait);
-        m_connection->execute("pragma cell_size_check = on");
-        const HistorySchemaState state = checkHistorySchema(*m_connection, m_file);
-        if (state == HistorySchemaState::Empty) {
-            m_connection.reset();
-        } else if (state == HistorySchemaState::Older) {
-            // Reading an older file is its first open by this version: it is upgraded in place.
-            prepareHistorySchema(*m_connection, m_file);
-        }
-    });
-}
+HistoryReader::HistoryReader(std::filesystem::path file, std::chrono::milliseconds busyWait)
+    : m_file(std::move(file)), m_connection(openHistory(m_file, busyWait)) {}
 
 HistoryReader::~HistoryReader() = default;
 
@@ -237,10 +133,7 @@ auto HistoryReader::guarded(Action action) -> decltype(action()) {
         if (m_connection) {
             m_connection->rollbackQuietly();
         }
-        if (e.kind() == db::SqliteFailure::Kind::Busy) {
-            throw HistoryError::busy(m_file, e.what());
-        }
-        throw HistoryError::unreadable(m_file, reasonFor(e));
+        throw HistoryError::ofSqlite(m_file, e);
     }
 }
 
@@ -299,97 +192,6 @@ std::vector<HistoryRow> HistoryReader::failedRows(std::int64_t runId) {
 
 bool HistoryReader::runGoing(const RecordedRun& run) const {
     return run.unfinished() && RunLocks::isHeld(m_file, run.id);
-}
-
-std::size_t HistoryReader::deleteRuns(std::span<const std::int64_t> ids) {
-    if (connection() == nullptr || ids.empty()) {
-        return 0;
-    }
-    return guarded([&] {
-        m_connection->execute("begin immediate");
-        // The ledgers those runs counted in are made again without them.
-        std::set<std::string> ledgers;
-        db::SqliteWriteStatement keyOf(*m_connection,
-                                       "select domain_key from runs where id = ?1 and check_links = 1 "
-                                       "and domain_key is not null");
-        for (const std::int64_t id : ids) {
-            keyOf.reset();
-            keyOf.bindInteger(1, id);
-            if (keyOf.step()) {
-                ledgers.insert(keyOf.text(0));
-            }
-        }
-        db::SqliteWriteStatement deleteRows(*m_connection, "delete from rows where run_id = ?1");
-        db::SqliteWriteStatement deleteRun(*m_connection, "delete from runs where id = ?1");
-        std::size_t deleted = 0;
-        for (const std::int64_t id : ids) {
-            deleteRows.reset();
-            deleteRows.bindInteger(1, id);
-            deleteRows.step();
-            deleteRun.reset();
-            deleteRun.bindInteger(1, id);
-            deleteRun.step();
-            deleted += static_cast<std::size_t>(m_connection->changes());
-        }
-        if (!ledgers.empty()) {
-            rebuildLedger(*m_connection, ledgers);
-        }
-        m_connection->execute("commit");
-        return deleted;
-    });
-}
-
-TemplateRecords HistoryReader::templateRecords(std::size_t lastRuns, TemplateRecord::Basis basis) {
-    if (connection() == nullptr || lastRuns == 0) {
-        return {};
-    }
-    const bool byLink = basis == TemplateRecord::Basis::Link;
-    return guarded([&] {
-        // One pass over the rows, gathered per template and run in memory: a query that numbers and joins the
-        // runs of each template takes seconds on a history of 100,000 templates.
-        std::unordered_map<std::int64_t, std::int64_t> rankOf;  // run id -> 0 for the latest start, 1, …
-        {
-            db::SqliteWriteStatement s(*m_connection,
-                                       "select id from runs where ?1 = 0 or check_links = 1 "
-                                       "order by started_utc desc, id desc");
-            s.bindInteger(1, byLink ? 1 : 0);
-            while (s.step()) {
-                rankOf.emplace(s.integer(0), static_cast<std::int64_t>(rankOf.size()));
-            }
-        }
-        TemplateRecords records;
-        std::vector<RowMark> marks;
-        db::SqliteWriteStatement s(*m_connection,
-                                   "select template, run_id, status, link, cause from rows where template is not null");
-        const auto optionalView = [&](int column) {
-            return s.isNull(column) ? std::nullopt : std::optional<std::string_view>(s.textView(column));
-        };
-        while (s.step()) {
-            const auto rank = rankOf.find(s.integer(1));
-            if (rank == rankOf.end()) {
-                continue;
-            }
-            const std::string_view text = s.textView(0);
-            auto found = records.find(text);
-            if (found == records.end()) {
-                found = records.emplace(std::string(text), TemplateRecord{}).first;
-            }
-            marks.push_back({&found->second, static_cast<std::uint32_t>(rank->second),
-                             classOf(s.textView(2), optionalView(3), optionalView(4), byLink)});
-        }
-        std::sort(marks.begin(), marks.end(), [](const RowMark& a, const RowMark& b) {
-            return a.record != b.record ? std::less<>{}(a.record, b.record) : a.rank < b.rank;
-        });
-        for (std::size_t first = 0; first < marks.size();) {
-            std::size_t end = first + 1;
-            while (end < marks.size() && marks[end].record == marks[first].record) {
-                ++end;
-            }
-            judgeRows(std::span<const RowMark>(marks).subspan(first, end - first), lastRuns);
-            first = end;
-        }
-        return records;
-    });
 }
 
 std::vector<LedgerEntry> HistoryReader::ledger(std::string_view domain) {

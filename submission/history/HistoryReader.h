@@ -19,7 +19,6 @@
 #include "submission/history/LedgerEntry.h"
 #include "submission/history/RecheckPlan.h"
 #include "submission/history/RecordedRun.h"
-#include "submission/history/TemplateRecord.h"
 
 namespace mervosk::db {
 class SqliteWriteConnection;
@@ -27,8 +26,10 @@ class SqliteWriteConnection;
 
 namespace mervosk::history {
 
-/// Reads the history file, and deletes runs from it, while writers may be adding to it. A missing file,
-/// or one without tables yet, is an empty history; nothing is made. Not thread-safe.
+/// Reads the history file while writers may be adding to it; it changes nothing (but for the upgrade of an older
+/// file, see openHistory). Deleting runs is RunDeletion's, judging templates TemplateJudgement's, the upgrade
+/// HistoryUpgrade's. A missing file, or one without tables yet, is an empty history; nothing is made. Not
+/// thread-safe.
 /// Failures throw HistoryError naming the file (Unreadable for a damaged or locked file, NewerFormat,
 /// Foreign).
 class HistoryReader {
@@ -49,14 +50,6 @@ public:
     /// Whether the run is still going: not ended, and its writer's program still there (see RunLocks). A run
     /// whose program was killed is not.
     bool runGoing(const RecordedRun& run) const;
-    /// Deletes the runs with their rows, in one transaction; returns how many of them there were.
-    std::size_t deleteRuns(std::span<const std::int64_t> ids);
-
-    /// For every template text the history holds, how it fared in its last `lastRuns` runs (the runs
-    /// with a row of it, latest start first; a run with several rows of one text worked when one did).
-    /// Rows that failed by a proxy, the run's setup or a stop, and with Basis::Link pages that could not be
-    /// checked, are set aside: they are counted in TemplateRecord::setAside, never as a run that failed.
-    TemplateRecords templateRecords(std::size_t lastRuns, TemplateRecord::Basis basis);
 
     /// The ledger of `domain` (compared as the page check compares it: "www." aside, case, IDN forms): every
     /// page that was 有链接 or nofollow in at least one checking run of it, by address. Empty for a domain

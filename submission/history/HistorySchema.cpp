@@ -2,14 +2,13 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/history/HistorySchema.h"
 
-#include <array>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/db/SqliteWriteStatement.h"
 #include "submission/history/HistoryError.h"
-#include "submission/history/LedgerRebuild.h"
+#include "submission/history/HistoryUpgrade.h"
 
 namespace mervosk::history {
 namespace {
@@ -84,65 +83,6 @@ create table if not exists ledger (
 ) without rowid;
 )sql";
 
-// Step i lifts a file of version i + 1 to version i + 2; kCreateTables always makes the newest form.
-// After the steps the ledger is made again from the rows (see rebuildLedger), whatever the steps changed.
-constexpr std::array<const char*, 4> kUpgrades{
-    // 1 -> 2: the run's kind and its ledger counts, and the ledger of each domain.
-    R"sql(
-alter table runs add column kind text not null default 'run';
-alter table runs add column domain_key text;
-alter table runs add column new_count integer;
-alter table runs add column lost_count integer;
-alter table runs add column found_count integer;
-alter table runs add column nofollow_count integer;
-create table ledger (
-    domain_key       text not null,
-    url              text not null,
-    template_id      integer,
-    template         text,
-    state            text not null,
-    told_linked      integer,
-    verdict          text,
-    first_linked_utc text,
-    last_checked_utc text not null,
-    last_run_id      integer not null,
-    linked_count     integer not null,
-    checked_count    integer not null,
-    primary key (domain_key, url)
-) without rowid;
-)sql",
-    // 2 -> 3: whose failure a row is. Older rows kept only their reason, whose words are the program's own; GLOB
-    // matches them case by case, as they were written.
-    R"sql(
-alter table rows add column cause text;
-update rows set cause = case
-    when status = '成功' then null
-    when reason glob 'all proxies left out*' or reason glob 'trusted certificates cannot be loaded*'
-         or reason glob 'TLS setup failed:*' then 'setup'
-    when reason = 'request cancelled' then 'stop'
-    when reason glob 'SOCKS5: host name too long*' then 'template'
-    when reason glob 'proxy*' or reason glob 'SOCKS5:*' then 'proxy'
-    else 'template' end;
-)sql",
-    // 3 -> 4: the robots.txt and canonical flags of a row, and whether the run read robots.txt.
-    R"sql(
-    alter table runs add column check_robots integer not null default 0;
-    alter table rows add column robots integer;
-    alter table rows add column canonical text;
-    )sql",
-    // 4 -> 5: why a page could not be checked, and the ledger's reasons, streaks of silence and told losses.
-    R"sql(
-alter table rows add column check_failure text;
-alter table ledger add column lost_reason text;
-alter table ledger add column unknown_reason text;
-alter table ledger add column last_linked_utc text;
-alter table ledger add column unreachable_since_utc text;
-alter table ledger add column unreachable_checks integer not null default 0;
-alter table ledger add column loss_told integer not null default 0;
-)sql",
-};
-static_assert(kHistorySchemaVersion == 1 + static_cast<long long>(kUpgrades.size()));
-
 struct TableColumns {
     const char* table;
     std::vector<std::string> columns;
@@ -208,12 +148,6 @@ HistorySchemaState checkSchemaInOneSnapshot(db::SqliteWriteConnection& connectio
     return HistorySchemaState::Current;
 }
 
-void upgradeFrom(db::SqliteWriteConnection& connection, long long version) {
-    for (long long step = version - 1; step < static_cast<long long>(kUpgrades.size()); ++step) {
-        connection.execute(kUpgrades[static_cast<std::size_t>(step)]);
-    }
-}
-
 }  // namespace
 
 HistorySchemaState checkHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
@@ -235,6 +169,12 @@ HistorySchemaState checkHistorySchema(db::SqliteWriteConnection& connection, con
     }
 }
 
+void markHistorySchemaCurrent(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
+    // A pragma takes no parameters; the number is our own.
+    connection.execute("pragma user_version = " + std::to_string(kHistorySchemaVersion));
+    checkColumns(connection, file);
+}
+
 void prepareHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file) {
     if (checkHistorySchema(connection, file) == HistorySchemaState::Current) {
         return;
@@ -247,12 +187,9 @@ void prepareHistorySchema(db::SqliteWriteConnection& connection, const std::file
             if (state == HistorySchemaState::Empty) {
                 connection.execute(kCreateTables);
             } else {
-                upgradeFrom(connection, connection.queryNumber("pragma user_version"));
-                rebuildLedger(connection);
+                upgradeHistoryTables(connection, connection.queryNumber("pragma user_version"));
             }
-            // A pragma takes no parameters; the number is our own.
-            connection.execute("pragma user_version = " + std::to_string(kHistorySchemaVersion));
-            checkColumns(connection, file);
+            markHistorySchemaCurrent(connection, file);
         }
         connection.execute("commit");
     } catch (...) {

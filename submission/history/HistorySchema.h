@@ -9,7 +9,7 @@
 namespace mervosk::history {
 
 /// The format of the history's tables, kept in PRAGMA user_version. Each version past 1 has one upgrade
-/// step that lifts a file of the version before it in place.
+/// step that lifts a file of the version before it in place (see HistoryUpgrade).
 inline constexpr long long kHistorySchemaVersion = 5;
 
 /// What a file holds, as far as the history's tables go.
@@ -20,9 +20,13 @@ enum class HistorySchemaState {
 };
 
 /// Makes the tables in a file that has none yet, upgrades those of an older version in place (all steps in
-/// one transaction), or checks those of a file of this version; safe against another program doing the
-/// same at the same moment. Throws db::SqliteFailure, HistoryError (Foreign, NewerFormat) naming `file`.
+/// one transaction; a front end does that first with HistoryUpgrade, to say so), or checks those of a file of
+/// this version; safe against another program doing the same at the same moment. Throws db::SqliteFailure,
+/// HistoryError (Foreign, NewerFormat) naming `file`.
 void prepareHistorySchema(db::SqliteWriteConnection& connection, const std::filesystem::path& file);
+
+/// Within the transaction that made or upgraded the tables: sets this version and checks the columns.
+void markHistorySchemaCurrent(db::SqliteWriteConnection& connection, const std::filesystem::path& file);
 
 /// Which of the three states the file is in, with the tables of a Current file checked. Throws
 /// db::SqliteFailure, HistoryError (Foreign, NewerFormat).

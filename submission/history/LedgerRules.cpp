@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "submission/ResultRow.h"
+#include "submission/history/UntoldCause.h"
 #include "submission/history/UtcTime.h"
 #include "submission/linkcheck/LinkDomain.h"
 #include "submission/linkcheck/LinkVerdict.h"
@@ -102,7 +103,9 @@ void becomeUnknown(LedgerPageRecord& page, std::string reason) {
 
 CheckFacts checkFactsOf(const HistoryRow& row) {
     if (row.status != submission::kStatusSuccess) {
-        if (row.cause && *row.cause != kCauseTemplate) {
+        // A row of an older file may keep no cause: its reason tells it.
+        const std::string_view cause = row.cause ? std::string_view(*row.cause) : causeOfReason(row.reason);
+        if (cause != kCauseTemplate) {
             return {CheckOutcome::NotReached, row.reason};
         }
         return {saysPageGone(row.reason) ? CheckOutcome::PageGone : CheckOutcome::Unanswered, row.reason};
@@ -118,6 +121,10 @@ CheckFacts checkFactsOf(const HistoryRow& row) {
     }
     // 仅文字, 无, and any verdict added later.
     return {CheckOutcome::NotLinked, {}};
+}
+
+bool reachesSite(const HistoryRow& row) {
+    return checkFactsOf(row).outcome != CheckOutcome::NotReached;
 }
 
 bool countsInLedger(const LedgerRunInfo& run, const HistoryRow& row) {

@@ -78,6 +78,9 @@ struct LedgerStep {
 /// that does not answer makes it 未知, and lost only after kUnreachableChecks such checks over kUnreachableSpan.
 LedgerStep applyCheck(LedgerPageRecord& page, std::int64_t runId, const LedgerRunInfo& run, const HistoryRow& row);
 
+/// Whether `row` tells anything of its site: false for a row failed by a proxy, the setup or a stop.
+bool reachesSite(const HistoryRow& row);
+
 /// Whether `row` of `run` is a check of a page the ledger keeps.
 bool countsInLedger(const LedgerRunInfo& run, const HistoryRow& row);
 

@@ -90,13 +90,26 @@ void LedgerTable::markLossesTold(const std::string& domainKey) {
     m_told.step();
 }
 
-bool recheckTellsLosses(db::SqliteWriteConnection& connection, std::int64_t runId) {
-    db::SqliteWriteStatement s(connection, R"sql(
-        select kind = 'recheck' and finished = 1
-               and exists (select 1 from rows where run_id = ?1 and (cause is null or cause = 'template'))
-        from runs where id = ?1)sql");
-    s.bindInteger(1, runId);
-    return s.step() && s.integer(0) != 0;
+bool recheckTellsLosses(db::SqliteWriteConnection& connection, std::int64_t runId, const LedgerRunInfo& run) {
+    db::SqliteWriteStatement completed(connection, "select kind = 'recheck' and finished = 1 from runs where id = ?1");
+    completed.bindInteger(1, runId);
+    if (!completed.step() || completed.integer(0) == 0) {
+        return false;
+    }
+    // The rule the ledger's own steps follow: a row that moved its page.
+    db::SqliteWriteStatement rows(connection, "select url, status, reason, cause from rows where run_id = ?1");
+    rows.bindInteger(1, runId);
+    HistoryRow row;
+    while (rows.step()) {
+        row.url = rows.textView(0);
+        row.status = rows.textView(1);
+        row.reason = rows.textView(2);
+        row.cause = rows.optionalText(3);
+        if (countsInLedger(run, row) && reachesSite(row)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void LedgerTable::countInRun(std::int64_t runId, const LedgerStep& step, const HistoryRow& row) {
@@ -149,7 +162,7 @@ void LedgerUpdate::rowWritten(std::int64_t runId, const HistoryRow& row) {
 
 void LedgerUpdate::runEnded(std::int64_t runId) {
     const LedgerRunInfo& run = runInfo(runId);
-    if (run.checkLinks && run.domainKey && recheckTellsLosses(m_connection, runId)) {
+    if (run.checkLinks && run.domainKey && recheckTellsLosses(m_connection, runId, run)) {
         m_table.markLossesTold(*run.domainKey);
     }
 }

@@ -33,9 +33,9 @@ private:
     db::SqliteWriteStatement m_told;
 };
 
-/// Whether run `runId` is a recheck that went through its whole list and reached the site at least once: the
-/// losses it leaves have been told.
-bool recheckTellsLosses(db::SqliteWriteConnection& connection, std::int64_t runId);
+/// Whether run `runId` (known as `run`) is a recheck that went through its whole list and reached the site at
+/// least once (a row that moved its page, as the rebuild counts it): the losses it leaves have been told.
+bool recheckTellsLosses(db::SqliteWriteConnection& connection, std::int64_t runId, const LedgerRunInfo& run);
 
 /// Keeps the ledger as the writer writes rows, inside the same transaction as each batch of them.
 class LedgerUpdate {

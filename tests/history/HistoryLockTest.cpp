@@ -12,6 +12,7 @@
 #include "submission/history/DamagedFile.h"
 #include "submission/history/HistoryReader.h"
 #include "submission/history/HistoryWriter.h"
+#include "submission/history/RunDeletion.h"
 #include "tests/history/HistoryFixture.h"
 #include "tests/support/files/TempFolder.h"
 #include "tests/support/process/ForeignLock.h"
@@ -131,7 +132,7 @@ TEST_F(HistoryLockTest, RowsOfARunDeletedMeanwhileAreDropped) {
     writer.flush();
     ASSERT_TRUE(writer.recordedId(doomed).has_value());
     const std::int64_t ids[] = {*writer.recordedId(doomed)};
-    HistoryReader(m_file).deleteRuns(ids);
+    deleteRuns(m_file, ids);
 
     const auto other = writer.beginRun(runFor("other.example"));
     writer.addRow(doomed, rowOf(2, "http://b.test/", "成功"));

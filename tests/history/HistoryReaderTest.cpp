@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
 #include "submission/history/HistoryReader.h"
+#include "submission/history/RunDeletion.h"
+#include "submission/history/TemplateJudgement.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -47,7 +49,7 @@ TEST_F(HistoryReaderTest, MissingFileIsAnEmptyHistoryAndIsNotMade) {
     EXPECT_TRUE(reader.runs().empty());
     EXPECT_TRUE(reader.rows(1).empty());
     EXPECT_FALSE(reader.run(1).has_value());
-    EXPECT_TRUE(reader.templateRecords(3, TemplateRecord::Basis::Success).empty());
+    EXPECT_TRUE(judgeTemplates(m_file, 3, TemplateRecord::Basis::Success).empty());
     EXPECT_FALSE(std::filesystem::exists(m_file));
 }
 
@@ -146,7 +148,7 @@ TEST_F(HistoryReaderTest, DeletesRunsWithTheirRows) {
     const auto third = record("three.example", {"成功"});
     HistoryReader reader(m_file);
     const std::vector<std::int64_t> ids{first, third, 12345};
-    EXPECT_EQ(reader.deleteRuns(ids), 2u);
+    EXPECT_EQ(deleteRuns(m_file, ids), 2u);
     const auto runs = reader.runs();
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].id, second);
@@ -200,7 +202,7 @@ TEST_P(TemplateRecordTest, JudgesTheLastRunsOfEachTemplate) {
         }
     }
     HistoryReader reader(m_file);
-    const auto records = reader.templateRecords(c.lastRuns, c.basis);
+    const auto records = judgeTemplates(m_file, c.lastRuns, c.basis);
     const auto found = records.find("t1");
     const TemplateRecord record = found == records.end() ? TemplateRecord{} : found->second;
     EXPECT_EQ(record.runs, c.runs);
@@ -239,7 +241,7 @@ TEST_F(HistoryReaderTest, RepeatedTemplateInOneRunWorkedWhenOneRowDid) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     HistoryReader reader(m_file);
-    const auto records = reader.templateRecords(3, TemplateRecord::Basis::Success);
+    const auto records = judgeTemplates(m_file, 3, TemplateRecord::Basis::Success);
     EXPECT_EQ(records.at("same").runs, 3);
     EXPECT_EQ(records.at("same").worked, 1);
     EXPECT_TRUE(records.at("other").neverWorked(3));

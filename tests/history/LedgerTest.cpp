@@ -13,6 +13,7 @@
 #include "submission/history/HistoryWriter.h"
 #include "submission/history/LedgerRebuild.h"
 #include "submission/history/LedgerRules.h"
+#include "submission/history/RunDeletion.h"
 #include "tests/history/HistoryFixture.h"
 #include "tests/support/files/TempFolder.h"
 
@@ -215,7 +216,7 @@ TEST_F(LedgerTest, DeletingRunsMakesTheirLedgerAgainWithoutThem) {
     record("example.org", {{"/z", "有链接"}});
 
     HistoryReader reader(m_file);
-    ASSERT_EQ(reader.deleteRuns(std::vector<std::int64_t>{first}), 1u);
+    ASSERT_EQ(deleteRuns(m_file, std::vector<std::int64_t>{first}), 1u);
     EXPECT_TRUE(reader.ledger("example.com").empty()) << "no run left found /a or /b linked";
     EXPECT_EQ(reader.ledger("example.org").size(), 1u);
     const std::vector<RecordedRun> runs = reader.runs();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "submission/history/HistoryReader.h"
+#include "submission/history/RunDeletion.h"
 #include "tools/history/HistoryLines.h"
 #include "tools/history/HistoryToolError.h"
 
@@ -78,7 +79,7 @@ void deleteRuns(const std::filesystem::path& file, const std::vector<std::int64_
             throw HistoryUsageError("运行 " + std::to_string(id) + " 尚未结束");
         }
     }
-    const std::size_t deleted = reader.deleteRuns(runs);
+    const std::size_t deleted = history::deleteRuns(file, runs);
     std::fprintf(err, "删除 %zu 次运行\n", deleted);
 }
 

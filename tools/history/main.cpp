@@ -11,6 +11,7 @@
 #include "tools/history/HistoryCommands.h"
 #include "tools/history/HistoryToolError.h"
 #include "tools/history/HistoryUsage.h"
+#include "tools/submit/UpgradeFirst.h"
 
 int main(int argc, char** argv) {
     using namespace mervosk;
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         const std::filesystem::path file = line.history ? *line.history : history::defaultHistoryFile();
+        upgradeHistoryFirst(file, stderr);
         switch (line.command) {
             case HistoryCommandLine::Command::List:
                 listRuns(file, line.json, stdout);

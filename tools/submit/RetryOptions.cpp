@@ -2,19 +2,14 @@
 // Copyright (c) 2026 The Mervosk developers
 #include "tools/submit/RetryOptions.h"
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "submission/history/HistoryReader.h"
-#include "submission/history/LedgerRules.h"
+#include "submission/history/RecheckClaim.h"
 
 namespace mervosk::tools {
 namespace {
-
-// How long a recheck that finds the domain's lock taken looks for the other run in the file, to name it.
-constexpr std::chrono::milliseconds kOtherRunPatience{2000};
 
 // The file may have been edited by hand: a value the options would refuse is refused here too.
 int recordedNumber(submission::RunNumber number, long long value, const char* column, std::int64_t id) {
@@ -78,27 +73,11 @@ RetryRows prepareRetry(SubmitOptions& options, const std::filesystem::path& hist
 
 std::unique_ptr<history::RecheckLock> claimRecheck(const SubmitOptions& options,
                                                    const std::filesystem::path& historyFile) {
-    const std::string going = "复查 " + options.domain + " 正在进行";
-    const std::optional<std::string> key = history::ledgerDomainKey(options.domain);
-    if (!key) {
-        return nullptr;  // no ledger to keep apart: planRecheck() refuses it
+    try {
+        return history::claimRecheck(historyFile, options.domain);
+    } catch (const history::RecheckBusy& e) {
+        throw RetryRefused(e.what());
     }
-    std::unique_ptr<history::RecheckLock> lock = history::RecheckLock::tryTake(historyFile, *key);
-    if (!lock) {
-        // Another recheck holds the domain; its run reaches the file within a moment of its start.
-        const auto until = std::chrono::steady_clock::now() + kOtherRunPatience;
-        do {
-            if (const auto other = history::HistoryReader(historyFile).goingCheckingRun(options.domain)) {
-                throw RetryRefused(going + "（运行 " + std::to_string(*other) + "）");
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        } while (std::chrono::steady_clock::now() < until);
-        throw RetryRefused(going);
-    }
-    if (const auto other = history::HistoryReader(historyFile).goingCheckingRun(options.domain)) {
-        throw RetryRefused(going + "（运行 " + std::to_string(*other) + "）");
-    }
-    return lock;
 }
 
 history::RecheckPlan planRecheck(SubmitOptions& options, const std::filesystem::path& historyFile) {

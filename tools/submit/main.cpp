@@ -28,6 +28,7 @@
 #include "tools/submit/InterruptWatch.h"
 #include "tools/submit/RetryOptions.h"
 #include "tools/submit/SubmitOptions.h"
+#include "tools/submit/UpgradeFirst.h"
 
 using namespace mervosk;
 
@@ -81,6 +82,15 @@ int main(int argc, char** argv) {
         historyFile = history::defaultHistoryFile();
     } catch (const history::HistoryError& e) {
         locationFailure = e.what();
+    }
+    // Before anything is requested, and before the history's reader or writer opens the file.
+    if (historyFile && (options.history || options.retry || options.recheck)) {
+        try {
+            tools::upgradeHistoryFirst(*historyFile, stderr);
+        } catch (const history::HistoryError&) {
+            // Not said here: the history's reader or writer opens the file next and says what it costs, once
+            // (a damaged file moved aside, a locked one waited for, rows lost).
+        }
     }
     tools::RetryRows retryRows;
     if (options.retry) {

@@ -15,6 +15,7 @@
 #include "platform/db/PathText.h"
 #include "submission/history/HistoryLocation.h"
 #include "submission/history/HistoryReader.h"
+#include "submission/history/TemplateJudgement.h"
 #include "tools/templates/BackupBeside.h"
 #include "tools/templates/RefusedInput.h"
 #include "tools/templates/TemplateFileWriter.h"
@@ -153,9 +154,8 @@ void pruneTemplates(const CommandLine& line, std::FILE* out, std::FILE* err) {
     const Walk walk = readWalk(line.database);
 
     const auto historyFile = line.history ? *line.history : history::defaultHistoryFile();
-    history::HistoryReader reader(historyFile);
     const auto basis = line.noLink ? history::TemplateRecord::Basis::Link : history::TemplateRecord::Basis::Success;
-    history::TemplateRecords records = reader.templateRecords(line.runs, basis);
+    history::TemplateRecords records = history::judgeTemplates(historyFile, line.runs, basis);
     const Judgement judgement = judge(walk, records, line.runs);
 
     const std::string runs = std::to_string(line.runs);

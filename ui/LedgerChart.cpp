@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QFontMetrics>
+#include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
@@ -77,8 +78,6 @@ QLineSeries* lineOf(QAbstractItemModel* rows, int column, const QColor& colour, 
     QPen pen(colour, 2, style);
     pen.setCapStyle(Qt::RoundCap);
     series->setPen(pen);
-    series->setPointLabelsColor(colour);
-    series->setPointLabelsFormat(QStringLiteral("@yPoint"));
     mapRows(series, rows, column);
     return series;
 }
@@ -127,8 +126,6 @@ LedgerChart::LedgerChart(LedgerChartModel* model, QWidget* parent)
     m_lost->setMarkerShape(QScatterSeries::MarkerShapeCircle);
     m_lost->setColor(lostInk());
     m_lost->setBorderColor(lostInk());
-    m_lost->setPointLabelsColor(lostInk());
-    m_lost->setPointLabelsFormat(QStringLiteral("@yPoint"));
     mapRows(m_lost, losses, LedgerChartModel::LostColumn);
     for (QXYSeries* series : std::initializer_list<QXYSeries*>{m_links, m_nofollow, m_lost}) {
         chart->addSeries(series);
@@ -150,11 +147,18 @@ LedgerChart::LedgerChart(LedgerChartModel* model, QWidget* parent)
     for (QXYSeries* series : std::initializer_list<QXYSeries*>{m_links, m_nofollow, m_lost}) {
         series->attachAxis(m_time);
         series->attachAxis(m_pages);
-        series->setPointLabelsFont(chartFont(11));
+    }
+    const std::array<QColor, 3> inks{linkedInk(), nofollowInk(), lostInk()};
+    for (std::size_t i = 0; i < m_loneFigures.size(); ++i) {
+        m_loneFigures[i] = new QGraphicsSimpleTextItem(chart);
+        m_loneFigures[i]->setFont(chartFont(12));
+        m_loneFigures[i]->setBrush(inks[i]);
+        m_loneFigures[i]->setZValue(10);
+        m_loneFigures[i]->hide();
     }
     // The legend shares its row with the span choice, at the left of it.
     chart->legend()->detachFromChart();
-    chart->legend()->setFont(chartFont(12));
+    chart->legend()->setFont(chartFont(11));
     chart->legend()->setBackgroundVisible(false);
 
     m_spanLabel = new QLabel(QStringLiteral("范围(&D):"), this);
@@ -185,6 +189,8 @@ LedgerChart::LedgerChart(LedgerChartModel* model, QWidget* parent)
     connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& plot) {
         if (!m_scaling && std::abs(plot.width() - m_scaledWidth) >= 1) {
             showSpan();
+        } else {
+            placeLoneFigures();
         }
     });
     placeControls();
@@ -222,6 +228,8 @@ void LedgerChart::showSpan() {
     if (shown.empty()) {
         m_note->setText(m_model->summary());
         m_note->show();
+        m_loneRow = -1;
+        placeLoneFigures();
         return;
     }
     QDateTime from = m_model->time(shown.front());
@@ -260,14 +268,56 @@ void LedgerChart::showSpan() {
 
     // Points where each can be told apart; a lone run with its figures beside it.
     const auto count = static_cast<qreal>(shown.size());
-    const bool lone = shown.size() == 1;
     for (QXYSeries* series : std::initializer_list<QXYSeries*>{m_links, m_nofollow}) {
         series->setPointsVisible(count * 10 <= width);
-        series->setMarkerSize(lone ? 10 : 7);
-        series->setPointLabelsVisible(lone);
+        series->setMarkerSize(shown.size() == 1 ? 10 : 7);
     }
-    m_lost->setMarkerSize(count * 10 <= width ? 9 : 6);
-    m_lost->setPointLabelsVisible(lone);
+    m_lost->setMarkerSize(count * 10 <= width ? 9 : 5);
+    m_loneRow = shown.size() == 1 ? shown.front() : -1;
+    placeLoneFigures();
+}
+
+void LedgerChart::placeLoneFigures() {
+    if (m_loneRow < 0) {
+        for (QGraphicsSimpleTextItem* figure : m_loneFigures) {
+            figure->hide();
+        }
+        return;
+    }
+    const history::LedgerPoint& point = m_model->points()[static_cast<std::size_t>(m_loneRow)];
+    const auto at = static_cast<qreal>(m_model->time(m_loneRow).toMSecsSinceEpoch());
+    const std::array<std::int64_t, 3> values{LedgerChartModel::linkedPages(point), point.nofollowCount,
+                                             point.lostCount};
+    const std::array<int, 3> columns{LedgerChartModel::LinkColumn, LedgerChartModel::NofollowColumn,
+                                     LedgerChartModel::LostColumn};
+    struct Figure {
+        QGraphicsSimpleTextItem* text;
+        QPointF marker;
+    };
+    std::vector<Figure> figures;
+    for (std::size_t i = 0; i < m_loneFigures.size(); ++i) {
+        // A run that lost nothing has no lost point to stand beside.
+        m_loneFigures[i]->setVisible(i != 2 || values[i] > 0);
+        if (m_loneFigures[i]->isVisible()) {
+            m_loneFigures[i]->setText(QStringLiteral("%1 %2")
+                                          .arg(m_model->headerData(columns[i], Qt::Horizontal).toString())
+                                          .arg(values[i]));
+            figures.push_back(
+                {m_loneFigures[i], chart()->mapToPosition(QPointF(at, static_cast<qreal>(values[i])), m_links)});
+        }
+    }
+    std::stable_sort(figures.begin(), figures.end(),
+                     [](const Figure& a, const Figure& b) { return a.marker.y() < b.marker.y(); });
+    const QRectF plot = chart()->plotArea();
+    qreal below = plot.top();  // the lowest text so far: each next one goes under it, not over it
+    for (const Figure& figure : figures) {
+        const QRectF box = figure.text->boundingRect();
+        const qreal x = figure.marker.x() + 10 + box.width() <= plot.right() ? figure.marker.x() + 10
+                                                                              : figure.marker.x() - 10 - box.width();
+        const qreal y = std::max(below, figure.marker.y() - box.height() / 2);
+        figure.text->setPos(x, y);
+        below = y + box.height();
+    }
 }
 
 QString LedgerChart::valuesAt(const QPoint& position) const {

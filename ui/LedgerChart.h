@@ -4,9 +4,11 @@
 
 #include <QChartView>
 #include <QDateTime>
+#include <array>
 #include <functional>
 
 class QComboBox;
+class QGraphicsSimpleTextItem;
 class QDateTimeAxis;
 class QLabel;
 class QLineSeries;
@@ -36,6 +38,8 @@ public:
     QComboBox* spanChoice() const { return m_span; }
     /// What stands in the chart's place when it has nothing to show.
     QLabel* note() const { return m_note; }
+    /// The figures written beside the points of a run shown alone; hidden when more are shown.
+    const std::array<QGraphicsSimpleTextItem*, 3>& loneFigures() const { return m_loneFigures; }
     /// Where "now" is, for the last days; the clock by default.
     void setClock(std::function<QDateTime()> now);
     /// The figures of the run under this place of the view, as its tooltip shows them; empty if none is near.
@@ -49,6 +53,7 @@ private:
     void followModel();
     void showSpan();
     void placeControls();
+    void placeLoneFigures();
 
     LedgerChartModel* m_model;
     QLineSeries* m_links = nullptr;
@@ -59,6 +64,9 @@ private:
     QLabel* m_spanLabel = nullptr;
     QComboBox* m_span = nullptr;
     QLabel* m_note = nullptr;
+    /// Beside the points of a lone run: its 有链接, nofollow and lost pages.
+    std::array<QGraphicsSimpleTextItem*, 3> m_loneFigures{};
+    int m_loneRow = -1;
     std::function<QDateTime()> m_now;
     qreal m_scaledWidth = -1;  ///< the plot's width the time axis was last chosen for
     bool m_scaling = false;

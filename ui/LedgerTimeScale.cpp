@@ -109,6 +109,11 @@ TimeScale timeScaleFor(const QDateTime& first, const QDateTime& last, int plotWi
         TimeScale scale;
         scale.min = floored(start, step);
         const qint64 intervals = std::max<qint64>(1, (to - scale.min.toMSecsSinceEpoch() + step - 1) / step);
+        if (step >= 30 * kDay) {
+            // Ticks this far apart fall on no round day anyway: the runs in the middle, by whole days.
+            const qint64 spare = scale.min.msecsTo(start) + (scale.min.toMSecsSinceEpoch() + intervals * step - to);
+            scale.min = scale.min.addDays(-(spare / 2 - scale.min.msecsTo(start)) / kDay);
+        }
         scale.max = scale.min.addMSecs(intervals * step);
         scale.tickCount = static_cast<int>(std::min<qint64>(intervals + 1, 1000));
         const Labelling labelling = labellingFor(step, scale.min, scale.max);

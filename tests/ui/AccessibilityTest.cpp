@@ -399,11 +399,12 @@ private slots:
         // The chart's span: a combo box named by its label.
         QAccessibleInterface* span = accessible(links->cht1->spanChoice());
         QCOMPARE(span->role(), QAccessible::ComboBox);
-        QCOMPARE(span->text(QAccessible::Name), QStringLiteral("范围"));
+        QCOMPARE(links->cht1->spanChoice()->accessibleName(), QStringLiteral("范围"));
         QCOMPARE(span->text(QAccessible::Value), QStringLiteral("全部"));
         bool spanLabelled = false;
         for (const auto& relation : span->relations(QAccessible::Label)) {
-            spanLabelled = spanLabelled || relation.first->object() == links->cht1->spanChoice()->parent()->findChild<QLabel*>(QStringLiteral("lblSpan"));
+            spanLabelled = spanLabelled ||
+                           relation.first->object() == links->cht1->findChild<QLabel*>(QStringLiteral("lblSpan"));
         }
         QVERIFY(spanLabelled);
         QAccessibleInterface* figures = accessible(links->tbl1);

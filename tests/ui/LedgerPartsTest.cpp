@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QSet>
@@ -183,9 +184,15 @@ private slots:
         QCOMPARE(lost->count(), 0);
         // A lone run with its figures beside it, in the middle of the axis.
         QVERIFY(links->pointsVisible());
-        QVERIFY(links->pointLabelsVisible());
-        QVERIFY(chart.timeAxis()->min().toMSecsSinceEpoch() < links->at(0).x());
-        QVERIFY(chart.timeAxis()->max().toMSecsSinceEpoch() > links->at(0).x());
+        QStringList figures;
+        for (const QGraphicsSimpleTextItem* figure : chart.loneFigures()) {
+            if (figure->isVisible()) {
+                figures << figure->text();
+            }
+        }
+        QCOMPARE(figures, (QStringList{"有链接 4", "其中 nofollow 1"}));  // and nothing lost
+        QVERIFY(static_cast<qreal>(chart.timeAxis()->min().toMSecsSinceEpoch()) < links->at(0).x());
+        QVERIFY(static_cast<qreal>(chart.timeAxis()->max().toMSecsSinceEpoch()) > links->at(0).x());
     }
 
     void theExportWritesThePagesShownWithTheirCounts() {

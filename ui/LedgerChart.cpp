@@ -158,8 +158,9 @@ LedgerChart::LedgerChart(LedgerChartModel* model, QWidget* parent)
     }
     // The legend shares its row with the span choice, at the left of it.
     chart->legend()->detachFromChart();
-    chart->legend()->setFont(chartFont(11));
+    chart->legend()->setFont(chartFont(12));
     chart->legend()->setBackgroundVisible(false);
+    chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
 
     m_spanLabel = new QLabel(QStringLiteral("范围(&D):"), this);
     m_spanLabel->setObjectName(QStringLiteral("lblSpan"));
@@ -182,6 +183,8 @@ LedgerChart::LedgerChart(LedgerChartModel* model, QWidget* parent)
     m_note->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     viewport()->setMouseTracking(true);
+    // Nothing in the picture answers keys: Tab goes on to the span choice.
+    setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("外链走势图"));
     connect(model, &QAbstractItemModel::modelReset, this, [this] { followModel(); });
     connect(m_span, &QComboBox::currentIndexChanged, this, [this] { showSpan(); });
@@ -367,7 +370,9 @@ void LedgerChart::placeControls() {
     m_span->setGeometry(right - choice.width(), top, choice.width(), choice.height());
     m_spanLabel->setGeometry(right - choice.width() - label.width() - 4, top + (choice.height() - label.height()) / 2,
                              label.width(), label.height());
-    chart()->legend()->setGeometry(QRectF(4, top, std::max(0, m_spanLabel->x() - 12), kRowHeight - top));
+    // Its layout breaks a row where the next marker, were it as wide as the one before, would not fit: given
+    // the whole row, its three markers stay on one line and still end well before the span choice.
+    chart()->legend()->setGeometry(QRectF(4, top, std::max(0, width() - 8), kRowHeight - top));
     chart()->legend()->update();
     m_note->setGeometry(0, kRowHeight, width(), std::max(0, height() - kRowHeight));
 }

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateTimeAxis>
 #include <QFontMetrics>
+#include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLabel>
 #include <QLegend>
@@ -150,11 +151,15 @@ LedgerChart::LedgerChart(LedgerChartModel* model, QWidget* parent)
     }
     const std::array<QColor, 3> inks{linkedInk(), nofollowInk(), lostInk()};
     for (std::size_t i = 0; i < m_loneFigures.size(); ++i) {
-        m_loneFigures[i] = new QGraphicsSimpleTextItem(chart);
+        // On a plate of the chart's white: a line may pass under it.
+        auto* plate = new QGraphicsRectItem(chart);
+        plate->setBrush(QColor(255, 255, 255, 220));
+        plate->setPen(Qt::NoPen);
+        plate->setZValue(10);
+        plate->hide();
+        m_loneFigures[i] = new QGraphicsSimpleTextItem(plate);
         m_loneFigures[i]->setFont(chartFont(12));
         m_loneFigures[i]->setBrush(inks[i]);
-        m_loneFigures[i]->setZValue(10);
-        m_loneFigures[i]->hide();
     }
     // The legend shares its row with the span choice, at the left of it.
     chart->legend()->detachFromChart();
@@ -283,7 +288,7 @@ void LedgerChart::showSpan() {
 void LedgerChart::placeLoneFigures() {
     if (m_loneRow < 0) {
         for (QGraphicsSimpleTextItem* figure : m_loneFigures) {
-            figure->hide();
+            figure->parentItem()->hide();
         }
         return;
     }
@@ -300,7 +305,7 @@ void LedgerChart::placeLoneFigures() {
     std::vector<Figure> figures;
     for (std::size_t i = 0; i < m_loneFigures.size(); ++i) {
         // A run that lost nothing has no lost point to stand beside.
-        m_loneFigures[i]->setVisible(i != 2 || values[i] > 0);
+        m_loneFigures[i]->parentItem()->setVisible(i != 2 || values[i] > 0);
         if (m_loneFigures[i]->isVisible()) {
             m_loneFigures[i]->setText(QStringLiteral("%1 %2")
                                           .arg(m_model->headerData(columns[i], Qt::Horizontal).toString())
@@ -318,7 +323,9 @@ void LedgerChart::placeLoneFigures() {
         const qreal x = figure.marker.x() + 10 + box.width() <= plot.right() ? figure.marker.x() + 10
                                                                               : figure.marker.x() - 10 - box.width();
         const qreal y = std::max(below, figure.marker.y() - box.height() / 2);
-        figure.text->setPos(x, y);
+        auto* plate = static_cast<QGraphicsRectItem*>(figure.text->parentItem());
+        plate->setRect(box.adjusted(-2, 0, 2, 0));
+        plate->setPos(x, y);
         below = y + box.height();
     }
 }

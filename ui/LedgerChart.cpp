@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "ui/Fonts.h"
 #include "ui/LedgerChartModel.h"
@@ -58,8 +59,7 @@ protected:
             return false;
         }
         // A run that lost nothing leaves no point: a row of them would cover the axis.
-        return !m_lossesOnly ||
-               source->data(source->index(row, LedgerChartModel::LostColumn, parent)).toLongLong() > 0;
+        return !m_lossesOnly || source->data(source->index(row, LedgerChartModel::LostColumn, parent)).toLongLong() > 0;
     }
 
 private:
@@ -307,9 +307,8 @@ void LedgerChart::placeLoneFigures() {
         // A run that lost nothing has no lost point to stand beside.
         m_loneFigures[i]->parentItem()->setVisible(i != 2 || values[i] > 0);
         if (m_loneFigures[i]->isVisible()) {
-            m_loneFigures[i]->setText(QStringLiteral("%1 %2")
-                                          .arg(m_model->headerData(columns[i], Qt::Horizontal).toString())
-                                          .arg(values[i]));
+            m_loneFigures[i]->setText(
+                QStringLiteral("%1 %2").arg(m_model->headerData(columns[i], Qt::Horizontal).toString()).arg(values[i]));
             figures.push_back(
                 {m_loneFigures[i], chart()->mapToPosition(QPointF(at, static_cast<qreal>(values[i])), m_links)});
         }
@@ -321,7 +320,7 @@ void LedgerChart::placeLoneFigures() {
     for (const Figure& figure : figures) {
         const QRectF box = figure.text->boundingRect();
         const qreal x = figure.marker.x() + 10 + box.width() <= plot.right() ? figure.marker.x() + 10
-                                                                              : figure.marker.x() - 10 - box.width();
+                                                                             : figure.marker.x() - 10 - box.width();
         const qreal y = std::max(below, figure.marker.y() - box.height() / 2);
         auto* plate = static_cast<QGraphicsRectItem*>(figure.text->parentItem());
         plate->setRect(box.adjusted(-2, 0, 2, 0));

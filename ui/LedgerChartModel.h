@@ -28,9 +28,7 @@ public:
     void setPoints(std::vector<history::LedgerPoint> points);
     const std::vector<history::LedgerPoint>& points() const { return m_points; }
     /// The pages 有链接 of a run, nofollow ones included.
-    static std::int64_t linkedPages(const history::LedgerPoint& point) {
-        return point.linkCount + point.nofollowCount;
-    }
+    static std::int64_t linkedPages(const history::LedgerPoint& point) { return point.linkCount + point.nofollowCount; }
     /// When the run of `row` started, in local time; invalid if its time could not be read.
     const QDateTime& time(int row) const { return m_times[static_cast<std::size_t>(row)]; }
     /// The figures of one run, a line each, as the chart shows them under the pointer.

@@ -18,11 +18,11 @@ constexpr qint64 kDay = 24 * kHour;
 constexpr int kLabelGap = 12;
 
 std::vector<qint64> roundSteps() {
-    std::vector<qint64> steps{kSecond,      2 * kSecond, 5 * kSecond,  10 * kSecond, 15 * kSecond, 30 * kSecond,
-                              kMinute,      2 * kMinute, 5 * kMinute,  10 * kMinute, 15 * kMinute, 30 * kMinute,
-                              kHour,        2 * kHour,   3 * kHour,    6 * kHour,    12 * kHour,   kDay,
-                              2 * kDay,     3 * kDay,    7 * kDay,     14 * kDay,    30 * kDay,    61 * kDay,
-                              91 * kDay,    122 * kDay,  183 * kDay,   365 * kDay};
+    std::vector<qint64> steps{kSecond,   2 * kSecond, 5 * kSecond, 10 * kSecond, 15 * kSecond, 30 * kSecond,
+                              kMinute,   2 * kMinute, 5 * kMinute, 10 * kMinute, 15 * kMinute, 30 * kMinute,
+                              kHour,     2 * kHour,   3 * kHour,   6 * kHour,    12 * kHour,   kDay,
+                              2 * kDay,  3 * kDay,    7 * kDay,    14 * kDay,    30 * kDay,    61 * kDay,
+                              91 * kDay, 122 * kDay,  183 * kDay,  365 * kDay};
     for (const qint64 years : {2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
         steps.push_back(years * 36525 * kDay / 100);
     }

@@ -403,8 +403,8 @@ private slots:
         QCOMPARE(span->text(QAccessible::Value), QStringLiteral("全部"));
         bool spanLabelled = false;
         for (const auto& relation : span->relations(QAccessible::Label)) {
-            spanLabelled = spanLabelled ||
-                           relation.first->object() == links->cht1->findChild<QLabel*>(QStringLiteral("lblSpan"));
+            spanLabelled =
+                spanLabelled || relation.first->object() == links->cht1->findChild<QLabel*>(QStringLiteral("lblSpan"));
         }
         QVERIFY(spanLabelled);
         QAccessibleInterface* figures = accessible(links->tbl1);

@@ -120,9 +120,9 @@ private slots:
         QSet<QString> texts;
         for (std::size_t i = 0; i < labels.size(); ++i) {
             const QString text = labels[i]->toPlainText();
-            QVERIFY2(!text.contains(QStringLiteral("...")) && !text.contains(QChar(0x2026)) &&
-                         !text.contains(QChar(0x22EE)),
-                     qPrintable(text));  // not cut short
+            QVERIFY2(
+                !text.contains(QStringLiteral("...")) && !text.contains(QChar(0x2026)) && !text.contains(QChar(0x22EE)),
+                qPrintable(text));  // not cut short
             texts.insert(text);
             if (i > 0) {
                 QVERIFY2(labels[i - 1]->sceneBoundingRect().right() <= labels[i]->sceneBoundingRect().left() + 1,

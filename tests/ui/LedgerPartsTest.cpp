@@ -141,7 +141,8 @@ private slots:
         // Each run at its own time, to the second.
         QSet<qint64> times;
         for (int row = 0; row < model.rowCount(); ++row) {
-            const QVariant time = model.data(model.index(row, LedgerChartModel::TimeColumn), LedgerChartModel::TimeRole);
+            const QVariant time =
+                model.data(model.index(row, LedgerChartModel::TimeColumn), LedgerChartModel::TimeRole);
             QVERIFY(time.isValid());
             times.insert(time.toLongLong());
         }

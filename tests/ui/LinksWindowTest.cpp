@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(nofollow->at(0).y(), 1.0);
         QCOMPARE(nofollow->at(1).y(), 1.0);
         QVERIFY(linked->at(0).x() < linked->at(1).x());
-        QCOMPARE(lost->count(), 1);  // the first run lost nothing
+        QCOMPARE(lost->count(), 1);                              // the first run lost nothing
         QCOMPARE(lost->at(0), QPointF(linked->at(1).x(), 1.0));  // /a
         QVERIFY2(links->lbl3->text().contains(QStringLiteral("丢失 1")), qPrintable(links->lbl3->text()));
 

@@ -44,4 +44,17 @@ std::optional<QColor> ledgerStateColour(history::LedgerState state) {
     }
 }
 
+// The hues of the backgrounds above, dark enough for lines and marks.
+QColor linkedInk() {
+    return QColor(24, 128, 56);
+}
+
+QColor nofollowInk() {
+    return QColor(0, 102, 204);
+}
+
+QColor lostInk() {
+    return QColor(200, 16, 46);
+}
+
 }  // namespace mervosk::ui

@@ -23,4 +23,12 @@ QString ledgerReasonWord(const history::LedgerEntry& entry);
 /// The background that marks a page that came or went; none for the others.
 std::optional<QColor> ledgerStateColour(history::LedgerState state);
 
+/// The chart's colours, each strong enough to read as a thin line on white (at least 3:1 against it).
+/// 有链接: the green of the pages that came.
+QColor linkedInk();
+/// 其中 nofollow: a blue apart from the other two.
+QColor nofollowInk();
+/// 本次丢失: the red of the pages that went.
+QColor lostInk();
+
 }  // namespace mervosk::ui

@@ -72,6 +72,8 @@ TFrm_history::TFrm_history(std::filesystem::path historyFile, Retry retry, QWidg
     tbl1->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("域名"), QStringLiteral("条数"),
                                      QStringLiteral("成功"), QStringLiteral("有链接"), QStringLiteral("状态"),
                                      QStringLiteral("新增"), QStringLiteral("丢失")});
+    // The same count as the links window's chart: nofollow pages are linked pages too.
+    tbl1->horizontalHeaderItem(4)->setToolTip(QStringLiteral("有链接的网页，nofollow 的也算在内"));
     tbl1->verticalHeader()->hide();
     tbl1->setSelectionBehavior(QAbstractItemView::SelectRows);
     tbl1->setSelectionMode(QAbstractItemView::SingleSelection);

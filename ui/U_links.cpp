@@ -61,10 +61,11 @@ TFrm_links::TFrm_links(std::filesystem::path historyFile, std::shared_ptr<histor
     m_figures = new LedgerChartModel(this);
     cht1 = new LedgerChart(m_figures, this);
     cht1->setObjectName(QStringLiteral("cht1"));
-    cht1->setGeometry(10, 28, 410, 240);
+    cht1->setGeometry(10, 28, 360, 240);
 
+    // Wide enough for its headers, and for a scroll bar once the runs outgrow it.
     tbl1 = addReadOnlyList(*this, QStringLiteral("tbl1"), QStringLiteral("每次检查的外链数"),
-                           QRect(430, 28, kWidth - 440, 240), m_figures);
+                           QRect(380, 28, kWidth - 390, 240), m_figures);
     auto* figureColumns = new ColumnFitter(*tbl1, LedgerChartModel::TimeColumn);
 
     lbl2 = new QLabel(QStringLiteral("状态(&T):"), this);

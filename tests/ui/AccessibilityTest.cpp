@@ -397,6 +397,17 @@ private slots:
         QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("外链走势图"));
         QCOMPARE(chart->text(QAccessible::Description), links->figures().summary());
         QVERIFY(chart->text(QAccessible::Description).contains(QStringLiteral("有链接")));
+        // The chart's span: a combo box named by its label.
+        QAccessibleInterface* span = accessible(links->cht1->spanChoice());
+        QCOMPARE(span->role(), QAccessible::ComboBox);
+        QCOMPARE(links->cht1->spanChoice()->accessibleName(), QStringLiteral("范围"));
+        QCOMPARE(span->text(QAccessible::Value), QStringLiteral("全部"));
+        bool spanLabelled = false;
+        for (const auto& relation : span->relations(QAccessible::Label)) {
+            spanLabelled =
+                spanLabelled || relation.first->object() == links->cht1->findChild<QLabel*>(QStringLiteral("lblSpan"));
+        }
+        QVERIFY(spanLabelled);
         QAccessibleInterface* figures = accessible(links->tbl1);
         QCOMPARE(figures->role(), QAccessible::Table);
         QCOMPARE(figures->text(QAccessible::Name), QStringLiteral("每次检查的外链数"));
@@ -404,7 +415,7 @@ private slots:
         QCOMPARE(byRun->rowCount(), 1);
         QCOMPARE(byRun->columnCount(), 4);
         QCOMPARE(byRun->cellAt(0, mervosk::ui::LedgerChartModel::LinkColumn)->text(QAccessible::Name),
-                 QString::number(links->figures().points().front().linkCount));
+                 QString::number(mervosk::ui::LedgerChartModel::linkedPages(links->figures().points().front())));
 
         QAccessibleInterface* filter = accessible(links->cmb1);
         QCOMPARE(filter->role(), QAccessible::ComboBox);

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
 #include <QAbstractItemModelTester>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QColor>
+#include <QDateTime>
+#include <QDateTimeAxis>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
+#include <QScatterSeries>
+#include <QSet>
 #include <QTest>
 #include <optional>
 #include <vector>
@@ -129,18 +131,33 @@ private slots:
     void theChartModelGivesEveryRunItsFiguresAndItsOwnPlaceOnTheAxis() {
         LedgerChartModel model;
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QCOMPARE(model.summary(), QStringLiteral("还没有检查过外链的运行"));
+        QCOMPARE(model.summary(), QStringLiteral("还没有检查结果"));
         model.setPoints(samplePoints());
         QCOMPARE(model.rowCount(), 4);
+        // 有链接 counts the nofollow pages in, as the history does; 其中 nofollow is a part of it.
         QCOMPARE(model.data(model.index(2, LedgerChartModel::LinkColumn)).toInt(), 4);
+        QCOMPARE(model.data(model.index(3, LedgerChartModel::LinkColumn)).toInt(), 3);
         QCOMPARE(model.data(model.index(3, LedgerChartModel::NofollowColumn)).toInt(), 2);
         QCOMPARE(model.data(model.index(3, LedgerChartModel::LostColumn)).toInt(), 3);
         QCOMPARE(model.data(model.index(0, LedgerChartModel::TimeColumn)).toString(),
                  mervosk::ui::localTime("2026-05-01T10:00:00.000Z"));
-        const QStringList labels = model.axisLabels();
-        QCOMPARE(labels.size(), 4);
-        QCOMPARE(QSet<QString>(labels.begin(), labels.end()).size(), 4);
-        QVERIFY(model.summary().contains(QStringLiteral("丢失 3")));
+        const auto header = [&model](int column) { return model.headerData(column, Qt::Horizontal).toString(); };
+        QCOMPARE((QStringList{header(0), header(1), header(2), header(3)}),
+                 (QStringList{"时间", "有链接", "其中 nofollow", "本次丢失"}));
+        // Each run at its own time, to the second.
+        QSet<qint64> times;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QVariant time =
+                model.data(model.index(row, LedgerChartModel::TimeColumn), LedgerChartModel::TimeRole);
+            QVERIFY(time.isValid());
+            times.insert(time.toLongLong());
+        }
+        QCOMPARE(times.size(), 4);
+        QCOMPARE(model.data(model.index(3, LedgerChartModel::TimeColumn), LedgerChartModel::TimeRole).toLongLong() -
+                     model.data(model.index(2, LedgerChartModel::TimeColumn), LedgerChartModel::TimeRole).toLongLong(),
+                 30000);
+        QVERIFY(model.summary().contains(QStringLiteral("本次丢失 3")));
+        QVERIFY(model.summary().contains(QStringLiteral("有链接 3（其中 nofollow 2）")));
     }
 
     void theChartDrawsTheFiguresOfItsModelAndFollowsIt() {
@@ -150,32 +167,39 @@ private slots:
         QLineSeries* links = chart.linkSeries();
         QLineSeries* nofollow = chart.nofollowSeries();
         QCOMPARE(links->name(), QStringLiteral("有链接"));
-        QCOMPARE(nofollow->name(), QStringLiteral("nofollow"));
+        QCOMPARE(nofollow->name(), QStringLiteral("其中 nofollow"));
+        QCOMPARE(chart.lostSeries()->name(), QStringLiteral("本次丢失"));
         QCOMPARE(links->count(), 4);
         QCOMPARE(nofollow->count(), 4);
         const std::vector<LedgerPoint> points = samplePoints();
         for (int i = 0; i < 4; ++i) {
             const LedgerPoint& point = points[static_cast<std::size_t>(i)];
-            QCOMPARE(links->at(i), QPointF(i, static_cast<qreal>(point.linkCount)));
-            QCOMPARE(nofollow->at(i), QPointF(i, static_cast<qreal>(point.nofollowCount)));
+            const auto at = static_cast<qreal>(
+                QDateTime::fromString(QString::fromStdString(point.startedUtc), Qt::ISODateWithMs).toMSecsSinceEpoch());
+            QCOMPARE(links->at(i), QPointF(at, static_cast<qreal>(point.linkCount + point.nofollowCount)));
+            QCOMPARE(nofollow->at(i), QPointF(at, static_cast<qreal>(point.nofollowCount)));
         }
-        QCOMPARE(chart.lostSeries()->count(), 1);
-        QBarSet* lost = chart.lostSeries()->barSets().front();
-        QCOMPARE(lost->label(), QStringLiteral("丢失"));
-        QCOMPARE(lost->count(), 4);
-        QCOMPARE(lost->at(3), 3.0);
-        // Day and time on two lines: one long line would be cut under a bar.
-        QStringList categories = chart.timeAxis()->categories();
-        QCOMPARE(categories.size(), 4);
-        QVERIFY(categories.front().contains(QStringLiteral("<br>")));
-        categories.replaceInStrings(QStringLiteral("<br>"), QStringLiteral(" "));
-        QCOMPARE(categories, model.axisLabels());
+        // The runs that lost pages, each at its time; none for the first, which lost none.
+        QScatterSeries* lost = chart.lostSeries();
+        QCOMPARE(lost->count(), 3);
+        QCOMPARE(lost->at(0).x(), links->at(1).x());
+        QCOMPARE(lost->at(2).y(), 3.0);
         QCOMPARE(chart.accessibleDescription(), model.summary());
 
         model.setPoints({samplePoints().front()});
         QCOMPARE(links->count(), 1);
-        QCOMPARE(chart.lostSeries()->barSets().front()->count(), 1);
-        QCOMPARE(chart.timeAxis()->count(), 1);
+        QCOMPARE(lost->count(), 0);
+        // A lone run with its figures beside it, in the middle of the axis.
+        QVERIFY(links->pointsVisible());
+        QStringList figures;
+        for (const QGraphicsSimpleTextItem* figure : chart.loneFigures()) {
+            if (figure->isVisible()) {
+                figures << figure->text();
+            }
+        }
+        QCOMPARE(figures, (QStringList{"有链接 4", "其中 nofollow 1"}));  // and nothing lost
+        QVERIFY(static_cast<qreal>(chart.timeAxis()->min().toMSecsSinceEpoch()) < links->at(0).x());
+        QVERIFY(static_cast<qreal>(chart.timeAxis()->max().toMSecsSinceEpoch()) > links->at(0).x());
     }
 
     void theExportWritesThePagesShownWithTheirCounts() {

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Copyright (c) 2026 The Mervosk developers
 #include <QAccessible>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QComboBox>
+#include <QDateTimeAxis>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QProcess>
 #include <QPushButton>
+#include <QScatterSeries>
 #include <QTableWidget>
 #include <QTest>
+#include <QValueAxis>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -300,15 +301,15 @@ private slots:
         QCOMPARE(links->figures().points(), points);
         QLineSeries* linked = links->cht1->linkSeries();
         QLineSeries* nofollow = links->cht1->nofollowSeries();
-        QBarSet* lost = links->cht1->lostSeries()->barSets().front();
+        QScatterSeries* lost = links->cht1->lostSeries();
         QCOMPARE(linked->count(), 2);
-        QCOMPARE(linked->at(0).y(), 1.0);  // /a
-        QCOMPARE(linked->at(1).y(), 1.0);  // /c
+        QCOMPARE(linked->at(0).y(), 2.0);  // /a, and /b nofollow
+        QCOMPARE(linked->at(1).y(), 2.0);  // /c, and /b
         QCOMPARE(nofollow->at(0).y(), 1.0);
         QCOMPARE(nofollow->at(1).y(), 1.0);
-        QCOMPARE(lost->count(), 2);
-        QCOMPARE(lost->at(0), 0.0);
-        QCOMPARE(lost->at(1), 1.0);  // /a
+        QVERIFY(linked->at(0).x() < linked->at(1).x());
+        QCOMPARE(lost->count(), 1);                              // the first run lost nothing
+        QCOMPARE(lost->at(0), QPointF(linked->at(1).x(), 1.0));  // /a
         QVERIFY2(links->lbl3->text().contains(QStringLiteral("丢失 1")), qPrintable(links->lbl3->text()));
 
         // The filter keeps the pages of one state.
@@ -316,6 +317,61 @@ private slots:
         QCOMPARE(shown.rowCount(), 1);
         QCOMPARE(cellOf(shown, 0, LedgerModel::UrlColumn), QString::fromStdString(m_server->url("/a")));
         QVERIFY(cellOf(shown, 0, LedgerModel::UrlColumn, Qt::BackgroundRole) != QString());
+    }
+
+    void theHistoryAndTheChartCountTheSamePagesAsLinked() {
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        runTwiceWithChanges(*window, boxes);
+        mervosk::ui::TFrm_links* links = openLinks(*window);
+        QVERIFY(links != nullptr);
+        mervosk::ui::TFrm_history* history = window->historyWindow();
+        QTableWidget* runs = history->tbl1;
+        QCOMPARE(runs->horizontalHeaderItem(4)->text(), QStringLiteral("有链接"));
+        const mervosk::ui::LedgerChartModel& figures = links->figures();
+        QCOMPARE(figures.headerData(mervosk::ui::LedgerChartModel::LinkColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("有链接"));
+        QCOMPARE(figures.headerData(mervosk::ui::LedgerChartModel::NofollowColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("其中 nofollow"));
+        QCOMPARE(figures.headerData(mervosk::ui::LedgerChartModel::LostColumn, Qt::Horizontal).toString(),
+                 QStringLiteral("本次丢失"));
+        // Run for run, the history's 有链接 and the chart's, its table's and its line's.
+        QCOMPARE(figures.rowCount(), 2);
+        for (int row = 0; row < figures.rowCount(); ++row) {
+            const auto& point = figures.points()[static_cast<std::size_t>(row)];
+            int listed = -1;
+            for (int run = 0; run < runs->rowCount(); ++run) {
+                if (runs->item(run, 0)->data(Qt::UserRole).toLongLong() == point.runId) {
+                    listed = run;
+                }
+            }
+            QVERIFY(listed >= 0);
+            const QString linked = runs->item(listed, 4)->text();
+            QCOMPARE(linked, QStringLiteral("2"));  // one 有链接 and one nofollow page
+            QCOMPARE(cellOf(figures, row, mervosk::ui::LedgerChartModel::LinkColumn), linked);
+            QCOMPARE(links->cht1->linkSeries()->at(row).y(), linked.toDouble());
+            QCOMPARE(cellOf(figures, row, mervosk::ui::LedgerChartModel::NofollowColumn), QStringLiteral("1"));
+            // The history's 丢失 of a run and the chart's 本次丢失 are the pages that run lost.
+            QCOMPARE(cellOf(figures, row, mervosk::ui::LedgerChartModel::LostColumn), runs->item(listed, 7)->text());
+        }
+    }
+
+    void aDomainNeverCheckedShowsNoAxisOfTheDomainBefore() {
+        BoxRecorder boxes;
+        auto window = makeWindow();
+        runOnce(*window, boxes, 1);
+        mervosk::ui::TFrm_links* links = openLinks(*window);
+        QVERIFY(links != nullptr);
+        QVERIFY(links->cht1->timeAxis()->isVisible());
+        QVERIFY(!links->cht1->note()->isVisible());
+        window->openLinks("nothing.example");
+        QTRY_VERIFY(!links->reading());
+        QCOMPARE(links->domain(), std::string("nothing.example"));
+        QCOMPARE(links->figures().rowCount(), 0);
+        QVERIFY(!links->cht1->timeAxis()->isVisible());
+        QVERIFY(!links->cht1->pageAxis()->isVisible());
+        QVERIFY(links->cht1->note()->isVisible());
+        QCOMPARE(links->cht1->note()->text(), QStringLiteral("还没有检查结果"));
     }
 
     void theRecheckRunsInTheMainListAndTheLedgerFollowsIt() {
@@ -344,7 +400,8 @@ private slots:
         QTRY_VERIFY(!links->reading() && links->figures().rowCount() == 2);
         QCOMPARE(links->ledger().count(LedgerState::Lost), 1);
         QCOMPARE(links->ledger().count(LedgerState::Present), 1);
-        QCOMPARE(links->cht1->lostSeries()->barSets().front()->at(1), 1.0);
+        QCOMPARE(links->cht1->lostSeries()->count(), 1);
+        QCOMPARE(links->cht1->lostSeries()->at(0).y(), 1.0);
         QVERIFY2(links->lbl3->text().startsWith(QStringLiteral("复查 2 条：仍在 1 条，新增 0 条，丢失 1 条")),
                  qPrintable(links->lbl3->text()));
         // Kept as a recheck, as the console's would be.

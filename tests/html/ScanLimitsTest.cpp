@@ -2,6 +2,7 @@
 // Copyright (c) 2026 The Mervosk developers
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -51,11 +52,14 @@ TEST(ScanLimits, ElementsOpenAtOnceAreLimited) {
 
 // By default any depth is read: the parser behind keeps no more than a few thousand elements open.
 TEST(ScanLimits, AnyDepthOfNestingIsRead) {
+    // Depth is what is tried here, not time: a sanitizer's build parses many times slower.
+    ScanLimits limits;
+    limits.cpuBase = std::chrono::minutes(5);
     for (const std::string open : {"<div>", "<span>", "<svg><g>"}) {
         const std::string body = repeated(open, 1000000) + "<a href=\"http://a.test/\">x</a><div>y" +
                                  repeated("</div>", 1000) + "<a href=\"http://b.test/\">z</a>";
         ScanTranscript transcript;
-        HtmlScanner scanner(transcript, "text/html");
+        HtmlScanner scanner(transcript, "text/html", HtmlScanner::Kind::Html, limits);
         for (std::size_t at = 0; at < body.size(); at += 16384) {
             scanner.feed(std::string_view(body).substr(at, 16384));
         }

@@ -462,9 +462,22 @@ std::string runWithoutDescriptors(int jobs, std::uint16_t port) {
     return said.str();
 }
 
+// The sanitizers' runtime opens a pipe of its own to tell whether memory can be read (their type checks do):
+// with every descriptor taken, it reports a fault where there is none.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerRuntime = true;
+#else
+constexpr bool kSanitizerRuntime = false;
+#endif
+#define SKIP_UNDER_SANITIZERS()                                                             \
+    if (kSanitizerRuntime) {                                                                \
+        GTEST_SKIP() << "the sanitizers' runtime itself needs descriptors this test takes"; \
+    }
+
 class NoDescriptorRun : public testing::TestWithParam<int> {};
 
 TEST_P(NoDescriptorRun, EveryRowIsTheSetupsFailureNeverTheTemplates) {
+    SKIP_UNDER_SANITIZERS();
     const int jobs = GetParam();
     LimitedChild child([&](const std::string& port) {
         return runWithoutDescriptors(jobs, static_cast<std::uint16_t>(std::stoi(port)));
@@ -487,6 +500,7 @@ TEST_P(NoDescriptorRun, EveryRowIsTheSetupsFailureNeverTheTemplates) {
 INSTANTIATE_TEST_SUITE_P(Jobs, NoDescriptorRun, testing::Values(1, 4));
 
 TEST(NoDescriptorLookup, IsTheMachinesFailureThoughTheSystemSaysNotFound) {
+    SKIP_UNDER_SANITIZERS();
     LimitedChild child([](const std::string&) {
         const std::shared_ptr<http::NameResolver> system = http::systemResolver();
         lowerOpenFileLimit(64);

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QSet>
 #include <mutex>
 
 #include "ui/widgets/LinkLabel.h"
@@ -19,6 +20,13 @@ namespace {
 // The dynamic property that marks a window to be read as a frame.
 constexpr char kFrameProperty[] = "mervoskReadAsFrame";
 
+// The classes of the windows marked so; the factory is asked about every object, some still being made or
+// unmade, so it looks at an object only once its class name says it is one of ours.
+QSet<QString>& frameClasses() {
+    static QSet<QString> classes;
+    return classes;
+}
+
 QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     if (className == QLatin1String(PanelStatusBar::staticMetaObject.className())) {
         return new PanelStatusBarAccessible(static_cast<PanelStatusBar*>(object));
@@ -32,8 +40,8 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
         auto* box = static_cast<QComboBox*>(object);
         return box->isEditable() ? nullptr : new NamedComboBoxAccessible(box);
     }
-    if (object != nullptr && object->isWidgetType() && object->property(kFrameProperty).toBool() &&
-        className == QLatin1String(object->metaObject()->className())) {
+    if (object != nullptr && frameClasses().contains(className) && object->isWidgetType() &&
+        object->property(kFrameProperty).toBool() && className == QLatin1String(object->metaObject()->className())) {
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     }
     return nullptr;
@@ -48,6 +56,7 @@ void installAccessibleFactory() {
 
 void readAsFrame(QWidget& window) {
     installAccessibleFactory();
+    frameClasses().insert(QString::fromLatin1(window.metaObject()->className()));
     window.setProperty(kFrameProperty, true);
 }
 

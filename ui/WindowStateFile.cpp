@@ -47,7 +47,7 @@ WindowStateFile::WindowStateFile(QString path) : m_path(std::move(path)) {}
 
 QString WindowStateFile::standardPath() {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification ignores a relative path.
+    // A relative XDG_STATE_HOME is no place to keep anything: it would move with the working folder.
     if (base.isEmpty() || QDir::isRelativePath(base)) {
         base = QDir::homePath() + QStringLiteral("/.local/state");
     }

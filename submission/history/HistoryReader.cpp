@@ -17,6 +17,7 @@
 #include "submission/history/HistoryError.h"
 #include "submission/history/HistoryOpening.h"
 #include "submission/history/LedgerRules.h"
+#include "submission/history/LedgerUpdate.h"
 #include "submission/history/RunKindName.h"
 #include "submission/history/RunLocks.h"
 #include "submission/history/UntoldCause.h"
@@ -260,37 +261,15 @@ std::optional<RecheckPlan> HistoryReader::recheckPlan(std::string_view domain) {
         return std::nullopt;
     }
     return guarded([&]() -> std::optional<RecheckPlan> {
-        db::SqliteWriteStatement pages(*m_connection, R"sql(
-            select url, template_id, template, state, told_linked, verdict, first_linked_utc, last_checked_utc,
-                   last_run_id, linked_count, checked_count, lost_reason, unknown_reason, last_linked_utc,
-                   unreachable_since_utc, unreachable_checks, loss_told
-            from ledger where domain_key = ?1 and first_linked_utc is not null order by url)sql");
+        db::SqliteWriteStatement pages(*m_connection, "select url, " MERVOSK_LEDGER_PAGE_COLUMNS
+                                                      " from ledger where domain_key = ?1 and first_linked_utc is not"
+                                                      " null order by url");
         pages.bindText(1, *key);
         RecheckPlan plan;
         while (pages.step()) {
             RecheckPage page;
             page.url = pages.text(0);
-            LedgerPageRecord& ledger = page.ledger;
-            ledger.templateId = pages.optionalInteger(1);
-            ledger.templateText = pages.optionalText(2);
-            ledger.state = ledgerStateOfCode(pages.text(3));
-            if (const auto told = pages.optionalInteger(4)) {
-                ledger.toldLinked = *told != 0;
-            }
-            ledger.verdict = pages.optionalText(5);
-            ledger.firstLinkedUtc = pages.optionalText(6);
-            ledger.lastCheckedUtc = pages.text(7);
-            ledger.lastRunId = pages.integer(8);
-            ledger.linkedCount = pages.integer(9);
-            ledger.checkedCount = pages.integer(10);
-            if (const auto reason = pages.optionalText(11)) {
-                ledger.lostReason = lostReasonOfCode(*reason);
-            }
-            ledger.unknownReason = pages.optionalText(12);
-            ledger.lastLinkedUtc = pages.optionalText(13);
-            ledger.unreachableSinceUtc = pages.optionalText(14);
-            ledger.unreachableChecks = pages.integer(15);
-            ledger.lossTold = pages.integer(16) != 0;
+            page.ledger = ledgerPageAt(pages, 1);
             plan.pages.push_back(std::move(page));
         }
         if (plan.pages.empty()) {

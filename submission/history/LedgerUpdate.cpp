@@ -8,12 +8,33 @@
 
 namespace mervosk::history {
 
+LedgerPageRecord ledgerPageAt(const db::SqliteWriteStatement& s, int first) {
+    LedgerPageRecord page;
+    page.templateId = s.optionalInteger(first);
+    page.templateText = s.optionalText(first + 1);
+    page.state = ledgerStateOfCode(s.text(first + 2));
+    if (const auto told = s.optionalInteger(first + 3)) {
+        page.toldLinked = *told != 0;
+    }
+    page.verdict = s.optionalText(first + 4);
+    page.firstLinkedUtc = s.optionalText(first + 5);
+    page.lastCheckedUtc = s.text(first + 6);
+    page.lastRunId = s.integer(first + 7);
+    page.linkedCount = s.integer(first + 8);
+    page.checkedCount = s.integer(first + 9);
+    if (const auto reason = s.optionalText(first + 10)) {
+        page.lostReason = lostReasonOfCode(*reason);
+    }
+    page.unknownReason = s.optionalText(first + 11);
+    page.lastLinkedUtc = s.optionalText(first + 12);
+    page.unreachableSinceUtc = s.optionalText(first + 13);
+    page.unreachableChecks = s.integer(first + 14);
+    page.lossTold = s.integer(first + 15) != 0;
+    return page;
+}
+
 LedgerTable::LedgerTable(db::SqliteWriteConnection& connection)
-    : m_find(connection, R"sql(
-          select template_id, template, state, told_linked, verdict, first_linked_utc, last_checked_utc,
-                 last_run_id, linked_count, checked_count, lost_reason, unknown_reason, last_linked_utc,
-                 unreachable_since_utc, unreachable_checks, loss_told
-          from ledger where domain_key = ?1 and url = ?2)sql"),
+    : m_find(connection, "select " MERVOSK_LEDGER_PAGE_COLUMNS " from ledger where domain_key = ?1 and url = ?2"),
       m_store(connection, R"sql(
           insert or replace into ledger (domain_key, url, template_id, template, state, told_linked, verdict,
                                          first_linked_utc, last_checked_utc, last_run_id, linked_count,
@@ -34,27 +55,7 @@ std::optional<LedgerPageRecord> LedgerTable::find(const std::string& domainKey, 
     if (!m_find.step()) {
         return std::nullopt;
     }
-    LedgerPageRecord page;
-    page.templateId = m_find.optionalInteger(0);
-    page.templateText = m_find.optionalText(1);
-    page.state = ledgerStateOfCode(m_find.text(2));
-    if (const auto told = m_find.optionalInteger(3)) {
-        page.toldLinked = *told != 0;
-    }
-    page.verdict = m_find.optionalText(4);
-    page.firstLinkedUtc = m_find.optionalText(5);
-    page.lastCheckedUtc = m_find.text(6);
-    page.lastRunId = m_find.integer(7);
-    page.linkedCount = m_find.integer(8);
-    page.checkedCount = m_find.integer(9);
-    if (const auto reason = m_find.optionalText(10)) {
-        page.lostReason = lostReasonOfCode(*reason);
-    }
-    page.unknownReason = m_find.optionalText(11);
-    page.lastLinkedUtc = m_find.optionalText(12);
-    page.unreachableSinceUtc = m_find.optionalText(13);
-    page.unreachableChecks = m_find.integer(14);
-    page.lossTold = m_find.integer(15) != 0;
+    LedgerPageRecord page = ledgerPageAt(m_find, 0);
     m_find.reset();
     return page;
 }

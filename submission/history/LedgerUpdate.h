@@ -14,6 +14,15 @@
 
 namespace mervosk::history {
 
+/// The columns of a ledger line that ledgerPageAt() reads, in its order.
+#define MERVOSK_LEDGER_PAGE_COLUMNS                                                                         \
+    "template_id, template, state, told_linked, verdict, first_linked_utc, last_checked_utc, last_run_id, " \
+    "linked_count, checked_count, lost_reason, unknown_reason, last_linked_utc, unreachable_since_utc, "    \
+    "unreachable_checks, loss_told"
+
+/// The ledger line a statement selected with MERVOSK_LEDGER_PAGE_COLUMNS from column `first` on.
+LedgerPageRecord ledgerPageAt(const db::SqliteWriteStatement& s, int first);
+
 /// The ledger's statements on one connection, shared by the writer and the rebuild.
 class LedgerTable {
 public:

@@ -11,6 +11,7 @@
 
 #include "platform/db/SqliteFailure.h"
 #include "submission/history/HistoryError.h"
+#include "submission/history/HistoryOpening.h"
 #include "submission/history/HistorySchema.h"
 #include "submission/history/LedgerRebuild.h"
 
@@ -87,14 +88,11 @@ void upgradeHistoryTables(db::SqliteWriteConnection& connection, long long versi
 
 std::unique_ptr<HistoryUpgrade> HistoryUpgrade::needed(const std::filesystem::path& file,
                                                        std::chrono::milliseconds busyWait) {
-    std::error_code ec;
-    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
-        return nullptr;
-    }
     try {
-        auto connection =
-            std::make_unique<db::SqliteWriteConnection>(file, db::SqliteWriteConnection::Missing::Fail, busyWait);
-        connection->execute("pragma cell_size_check = on");
+        auto connection = connectToHistory(file, busyWait);
+        if (!connection) {
+            return nullptr;
+        }
         const HistorySchemaState state = [&] {
             try {
                 return checkHistorySchema(*connection, file);
